@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Every caption, label, help text, warning and error of the program, loaded by id.
+// Control ids and string ids share one numbering: the help text of a control is
+// the string whose id equals the control's id.
+namespace strings {
+
+// The text of the given id, or an empty string when the table has none.
+const std::string& loadString(int id);
+
+// True when the table holds a text for the id.
+bool hasString(int id);
+
+}  // namespace strings
