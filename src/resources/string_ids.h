@@ -5,6 +5,8 @@ namespace strings {
 
 enum StringId : int {
     InvalidSetupError = 2001,
+    UnknownArgumentError = 2002,
+    PortNotAvailableError = 2003,
 };
 
 }  // namespace strings
