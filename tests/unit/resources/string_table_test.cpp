@@ -103,6 +103,15 @@ TEST(StringTable, LineBreaksAreRealLineBreaks) {
     }
 }
 
+// A help request shows the string of the control's id; a refused I.D. or location
+// shows the text of its edit, so these must not be empty.
+TEST(StringTable, ControlsWithHelpHaveAHelpText) {
+    for (int controlId : {1101, 1118, 1145, 1301, 1313, 1318, 1350, 1355, 1402, 1406}) {
+        SCOPED_TRACE(controlId);
+        EXPECT_FALSE(strings::loadString(controlId).empty());
+    }
+}
+
 TEST(StringTable, UnknownIdGivesEmptyText) {
     for (int id : {0, -1, 2313, 99999}) {
         SCOPED_TRACE(id);
