@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line of one run asks for. Parsing is a pure function so the
+// window program, the headless front end and tests share it.
+enum class RunMode { InfraRed, Modem, Sms, Archive };
+
+// How -P was written: -P<number>, -P<number>*<precall>, -P<number>*M<precall>,
+// -PR, or -PF[speed] (fixed line: the modem listens).
+enum class ModemForm { Number, PreCall, PreCallM, Plain, FixedLine };
+
+struct CommandLine {
+    RunMode mode = RunMode::InfraRed;
+    int portNumber = 1;        // -C<digit>
+    std::string portDevice;    // -C/dev/... names the device directly
+    std::string filePath;      // -F<path>
+    bool pendingView = false;  // -N
+    bool smsFlag = false;
+    bool archiveFlag = false;
+
+    bool modem = false;        // -P was given
+    ModemForm modemForm = ModemForm::Plain;
+    std::string phoneNumber;
+    std::string preCallNumber;
+    int fixedLineSpeed = 19200;
+    int modemPortNumber = 1;   // the port known when -P was read
+    std::string modemPortDevice;
+
+    std::string directoryFile; // -V<path>
+    std::string execDir;
+    std::string dataDir;
+
+    // Set when an argument has an unknown switch letter: the argument itself.
+    bool unknownSwitch = false;
+    std::string badArgument;
+};
+
+// At most this many arguments are taken from a command line.
+constexpr int MaxArguments = 9;
+
+// Cuts a command line text into arguments: runs of blanks become one blank,
+// one leading and one trailing blank go, the rest splits at blanks. An empty
+// text stands for "-C1".
+std::vector<std::string> splitCommandLine(const std::string& text);
+
+struct DirectoryDefaults {
+    std::string execDir;
+    std::string dataDir;
+};
+
+// Gives the text of a file, or nothing when it cannot be read.
+using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// Reads the arguments in order (at most MaxArguments of them). Directories start
+// at the given defaults; a directory file named by -V is read through the reader
+// when its argument is reached, so a later argument still overrides it.
+CommandLine parseArguments(const std::vector<std::string>& args, const DirectoryDefaults& defaults,
+                           const FileReader& readFile = readWholeFile);
+
+// The default program and data directories below a home directory.
+DirectoryDefaults defaultDirectories(const std::string& home);
+
+// Applies the DATA_DIR and EXEC_DIR lines of a directory file text. Keys compare
+// without case; values keep their case (paths on this system are case-sensitive).
+void applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs);
+
+// The ERROR 102 message for an unknown switch: the text, " Letter" and the argument.
+std::string unknownSwitchMessage(const std::string& argument);

@@ -1,0 +1,130 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const DirectoryDefaults Home = defaultDirectories("/home/eng");
+
+CommandLine parse(const std::string& text,
+                  const std::map<std::string, std::string>& files = {}) {
+    auto reader = [&files](const std::string& path) -> std::optional<std::string> {
+        auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    };
+    return parseArguments(splitCommandLine(text), Home, reader);
+}
+
+}  // namespace
+
+TEST(CommandLineSplit, BlanksCollapseAndEmptyMeansPortOne) {
+    EXPECT_EQ(splitCommandLine("-C1  -N"), (std::vector<std::string>{"-C1", "-N"}));
+    EXPECT_EQ(splitCommandLine(" -C1 -N "), (std::vector<std::string>{"-C1", "-N"}));
+    EXPECT_EQ(splitCommandLine(""), (std::vector<std::string>{"-C1"}));
+    EXPECT_EQ(splitCommandLine("   "), (std::vector<std::string>{"-C1"}));
+}
+
+TEST(CommandLineSplit, AtMostNineArgumentsAreTaken) {
+    const auto args = splitCommandLine("-W -W -W -W -W -W -W -W -C2 -C3");
+    ASSERT_EQ(args.size(), 9u);
+    EXPECT_EQ(args.back(), "-C2");
+}
+
+TEST(CommandLineMode, ModeFollowsTheSwitches) {
+    struct Case {
+        const char* text;
+        RunMode mode;
+    } cases[] = {
+        {"", RunMode::InfraRed},
+        {"-C2", RunMode::InfraRed},
+        {"-FC:\\X\\00012.FMS", RunMode::Sms},
+        {"-FC:\\X\\LOG.DAT", RunMode::Archive},
+        {"-F/data/log.dat", RunMode::Sms},
+        {"-F/data/a.FMS -F/data/b.DAT", RunMode::Archive},
+        {"-F/data/b.DAT -F/data/a.FMS", RunMode::Archive},
+        {"-P0123456", RunMode::Modem},
+        {"-P0123 -F/x/a.FMS", RunMode::Sms},
+        {"-W -c3", RunMode::InfraRed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse(c.text).mode, c.mode) << c.text;
+}
+
+TEST(CommandLinePort, DigitOrDevicePathAndLaterWins) {
+    EXPECT_EQ(parse("").portNumber, 1);
+    EXPECT_EQ(parse("-C2 -C4").portNumber, 4);
+    const auto byPath = parse("-C/dev/pts/7");
+    EXPECT_EQ(byPath.portDevice, "/dev/pts/7");
+    EXPECT_EQ(parse("-C/dev/pts/7 -C3").portDevice, "");
+    EXPECT_EQ(parse("-C/dev/pts/7 -C3").portNumber, 3);
+}
+
+TEST(CommandLineModem, PortIsTheOneKnownWhenPIsRead) {
+    const auto before = parse("-C2 -PF");
+    EXPECT_EQ(before.modemPortNumber, 2);
+    EXPECT_EQ(before.modemForm, ModemForm::FixedLine);
+    EXPECT_EQ(before.fixedLineSpeed, 19200);
+    EXPECT_EQ(parse("-PF -C2").modemPortNumber, 1);
+    EXPECT_EQ(parse("-C/dev/ttyUSB0 -PR").modemPortDevice, "/dev/ttyUSB0");
+}
+
+TEST(CommandLineModem, FormsOfTheNumber) {
+    struct Case {
+        const char* text;
+        ModemForm form;
+        const char* phone;
+        const char* preCall;
+        int speed;
+    } cases[] = {
+        {"-P01234567", ModemForm::Number, "01234567", "", 19200},
+        {"-P0123*9", ModemForm::PreCall, "0123", "9", 19200},
+        {"-P0123*M77", ModemForm::PreCallM, "0123", "77", 19200},
+        {"-P0123*m77", ModemForm::PreCallM, "0123", "77", 19200},
+        {"-PR", ModemForm::Plain, "", "", 19200},
+        {"-pf9600", ModemForm::FixedLine, "", "", 9600},
+        {"-PF", ModemForm::FixedLine, "", "", 19200},
+    };
+    for (const auto& c : cases) {
+        const auto cl = parse(c.text);
+        EXPECT_EQ(cl.modemForm, c.form) << c.text;
+        EXPECT_EQ(cl.phoneNumber, c.phone) << c.text;
+        EXPECT_EQ(cl.preCallNumber, c.preCall) << c.text;
+        EXPECT_EQ(cl.fixedLineSpeed, c.speed) << c.text;
+    }
+}
+
+TEST(CommandLineFlags, PendingViewStaysSetAndWIsIgnored) {
+    EXPECT_TRUE(parse("-N -C2").pendingView);
+    EXPECT_FALSE(parse("-W").pendingView);
+    EXPECT_FALSE(parse("-W").unknownSwitch);
+}
+
+TEST(CommandLineErrors, UnknownLetterNamesTheArgument) {
+    const auto cl = parse("-C2 -X");
+    EXPECT_TRUE(cl.unknownSwitch);
+    EXPECT_EQ(cl.badArgument, "-X");
+    EXPECT_TRUE(parse("-").unknownSwitch);
+    EXPECT_TRUE(parse("-P").unknownSwitch);
+    EXPECT_NE(unknownSwitchMessage("-X").find("ERROR 102"), std::string::npos);
+    const std::string msg = unknownSwitchMessage("-X");
+    EXPECT_EQ(msg.substr(msg.size() - 9), " Letter-X");
+}
+
+TEST(CommandLineDirectories, DefaultsDriveLetterAndDirectoryFile) {
+    const auto plain = parse("");
+    EXPECT_EQ(plain.execDir, "/home/eng/brackwen");
+    EXPECT_EQ(plain.dataDir, "/home/eng/brackwen/data");
+    EXPECT_EQ(parse("-VD").execDir, "/home/eng/brackwen");
+
+    const std::map<std::string, std::string> files = {
+        {"/etc/dirs.txt", "data_dir=/srv/Logger Data\r\nEXEC_DIR=/opt/Brackwen\r\nOTHER=1\r\n"}};
+    const auto withFile = parse("-V/etc/dirs.txt", files);
+    EXPECT_EQ(withFile.dataDir, "/srv/Logger Data");
+    EXPECT_EQ(withFile.execDir, "/opt/Brackwen");
+    EXPECT_EQ(withFile.directoryFile, "/etc/dirs.txt");
+
+    const auto missing = parse("-V/nowhere/dirs.txt", files);
+    EXPECT_EQ(missing.dataDir, "/home/eng/brackwen/data");
+}
