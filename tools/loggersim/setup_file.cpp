@@ -106,6 +106,18 @@ std::optional<std::vector<std::uint8_t>> parseHexList(const std::string& value) 
     return hex::parseBytes(digits);
 }
 
+// "ff * 480": one hex byte repeated a decimal number of times.
+std::optional<std::vector<std::uint8_t>> parseRepeat(const std::string& value) {
+    const auto star = value.find('*');
+    if (star == std::string::npos) return std::nullopt;
+    const auto byte = parseHexList(value.substr(0, star));
+    int count = 0;
+    if (!byte || byte->size() != 1 ||
+        !parseInt(trim(value.substr(star + 1)), 10, 1, SimLogger::MemorySize, count))
+        return std::nullopt;
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(count), (*byte)[0]);
+}
+
 std::optional<int> sectionSlot(const std::string& name) {
     const std::string n = normaliseKey(name);
     if (n == "logger") return LoggerSection;
@@ -274,10 +286,12 @@ std::optional<Failure> applyMemoryEntry(SimLogger& sim, const Entry& e) {
     if (e.value.size() >= 2 && e.value.front() == '"') {
         const std::string text = unquote(e.value);
         bytes.assign(text.begin(), text.end());
+    } else if (const auto repeated = parseRepeat(e.value)) {
+        bytes = *repeated;
     } else if (const auto parsed = parseHexList(e.value)) {
         bytes = *parsed;
     } else {
-        return Failure{e.lineNo, "memory bytes must be hex digit pairs or a quoted text"};
+        return Failure{e.lineNo, "memory bytes must be hex pairs, a quoted text or XX * COUNT"};
     }
     if (address + static_cast<int>(bytes.size()) > SimLogger::MemorySize)
         return Failure{e.lineNo, "memory bytes run past the end of the logger memory"};
