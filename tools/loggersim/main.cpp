@@ -15,7 +15,8 @@ void onSignal(int) { stopRequested = true; }
 
 void usage() {
     std::cerr << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
-                 "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n";
+                 "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
+                 "                 [--exit-on-stdin-close]\n";
 }
 
 bool readInt(const char* text, int low, int high, int& out) {
@@ -33,6 +34,10 @@ bool readInt(const char* text, int low, int high, int& out) {
 bool parseArguments(int argc, char** argv, SimOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--exit-on-stdin-close") {
+            o.exitOnStdinClose = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const char* value = argv[++i];
         if (arg == "--setup") o.setupPath = value;

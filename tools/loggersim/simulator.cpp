@@ -9,6 +9,7 @@
 #include <iostream>
 #include <poll.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -64,15 +65,22 @@ bool Simulator::start() {
 }
 
 int Simulator::run(const std::atomic<bool>& stop) {
+    const int parent = options_.exitOnStdinClose ? STDIN_FILENO : -1;
     while (!stop) {
-        pollfd fds[2] = {{device_.fd(), POLLIN, 0}, {control_.fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, PollIntervalMs);
+        pollfd fds[3] = {{device_.fd(), POLLIN, 0}, {control_.fd(), POLLIN, 0}, {parent, POLLIN, 0}};
+        const int ready = ::poll(fds, 3, PollIntervalMs);
         if (ready < 0 && errno != EINTR) return 1;
         if (ready <= 0) continue;
+        if (fds[2].revents != 0 && parentGone()) return 0;
         if (fds[1].revents & POLLIN) serveControl();
         if (device_.isOpen() && (fds[0].revents & POLLIN)) serveDevice();
     }
     return 0;
+}
+
+bool Simulator::parentGone() {
+    char byte;
+    return ::read(STDIN_FILENO, &byte, 1) <= 0;
 }
 
 void Simulator::serveDevice() {

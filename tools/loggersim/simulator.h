@@ -20,6 +20,7 @@ struct SimOptions {
     int baud = 19200;
     int replyDelayMs = 10;
     std::vector<std::string> faults;  // directives applied before the first byte
+    bool exitOnStdinClose = false;    // a test harness holds our standard input open
 };
 
 // Runs the simulated logger on a pseudo-terminal until told to stop.
@@ -35,6 +36,8 @@ public:
     int run(const std::atomic<bool>& stop);
 
 private:
+    // Standard input closed (the harness ended or died): time to go.
+    static bool parentGone();
     void serveDevice();
     void serveControl();
     void execute(const std::string& line);
