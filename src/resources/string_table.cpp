@@ -3,14 +3,23 @@
 #include <unordered_map>
 
 namespace strings {
-namespace {
 
-// id -> text, exactly as the program shows them (typing errors included).
-const std::unordered_map<int, std::string>& table() {
-    static const std::unordered_map<int, std::string> entries = {
+const std::vector<Entry>& allEntries() {
+    static const std::vector<Entry> entries = {
 #include "string_table.inc"
     };
     return entries;
+}
+
+namespace {
+
+const std::unordered_map<int, std::string>& table() {
+    static const std::unordered_map<int, std::string> byId = [] {
+        std::unordered_map<int, std::string> m;
+        for (const Entry& e : allEntries()) m.emplace(e.id, e.text);
+        return m;
+    }();
+    return byId;
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+#include "safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+namespace {
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and returns the errno of a failed close, 0 otherwise.
+    int close() {
+        if (fd_ < 0) return 0;
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates a new, unused file beside `path`; the umask applies as to any new file.
+// Returns the descriptor, or -1 with errno set.
+int createTemporaryBeside(const std::string& path, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+int writeAll(int fd, const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// A replaced file keeps the permission bits it had.
+void keepModeOf(const std::string& path, int fd) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+}
+
+// Makes the rename itself durable; a directory that cannot be synced changes nothing.
+void syncDirectory(const std::string& dir) {
+    FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
+}
+
+FileStatus readRegularFile(const std::string& path, std::size_t size, Bytes& out, bool exact) {
+    // Non-blocking so that a FIFO in the record's place cannot hang the thread.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) return FileStatus::fromErrno(path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return FileStatus::fromErrno(path, errno);
+    if (!S_ISREG(st.st_mode)) return FileStatus::failure(path, "not a regular file");
+    Bytes buffer(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd.get(), buffer.data() + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return FileStatus::fromErrno(path, errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (exact && done < size)
+        return FileStatus::failure(path, "file is shorter than " + std::to_string(size) + " bytes");
+    buffer.resize(done);
+    out = std::move(buffer);
+    return FileStatus::success();
+}
+
+}  // namespace
+
+FileStatus writeFileAtomically(const std::string& path, const Bytes& bytes) {
+    std::string tempPath;
+    FileDescriptor fd(createTemporaryBeside(path, tempPath));
+    if (!fd.valid()) return FileStatus::fromErrno(path, errno);
+    keepModeOf(path, fd.get());
+    int error = writeAll(fd.get(), bytes);
+    if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+    const int closeError = fd.close();
+    if (error == 0) error = closeError;
+    if (error == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(tempPath.c_str());
+        return FileStatus::fromErrno(path, error);
+    }
+    syncDirectory(directoryOf(path));
+    return FileStatus::success();
+}
+
+std::string toTextMode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+FileStatus writeTextFile(const std::string& path, const std::string& text) {
+    const std::string stored = toTextMode(text);
+    return writeFileAtomically(path, Bytes(stored.begin(), stored.end()));
+}
+
+FileStatus readExactly(const std::string& path, std::size_t size, Bytes& out) {
+    return readRegularFile(path, size, out, true);
+}
+
+FileStatus readUpTo(const std::string& path, std::size_t size, Bytes& out) {
+    return readRegularFile(path, size, out, false);
+}
+
+FileStatus removeIfPresent(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return FileStatus::success();
+    return FileStatus::fromErrno(path, errno);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}

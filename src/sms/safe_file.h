@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "file_status.h"
+
+// File access for the files that the SMS host program and the viewer read.
+// A file is never written in place: the bytes go to a new file beside it,
+// are flushed to disk and then renamed over the old name, so a full disk, a
+// read-only directory or a crash leaves the old file whole.
+
+using Bytes = std::vector<std::uint8_t>;
+
+FileStatus writeFileAtomically(const std::string& path, const Bytes& bytes);
+
+// Text written the way a Windows text-mode write stores it: every "\n" becomes
+// carriage return and line feed. Nothing else is changed.
+std::string toTextMode(const std::string& text);
+FileStatus writeTextFile(const std::string& path, const std::string& text);
+
+// Reads the first `size` bytes of a regular file. A file that is missing,
+// shorter, unreadable or not a regular file is a failure and `out` is untouched.
+FileStatus readExactly(const std::string& path, std::size_t size, Bytes& out);
+
+// Reads up to `size` bytes of a regular file into `out` (resized to what was read).
+FileStatus readUpTo(const std::string& path, std::size_t size, Bytes& out);
+
+// Removes a file; a file that does not exist is no error.
+FileStatus removeIfPresent(const std::string& path);
+
+bool isRegularFile(const std::string& path);
+
+// Joins two path parts with the platform separator.
+std::string joinPath(const std::string& dir, const std::string& name);

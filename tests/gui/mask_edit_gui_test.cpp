@@ -1,0 +1,105 @@
+#include "ex_time_edit.h"
+#include "small_time_edit.h"
+#include "time_edit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QtTest>
+
+// Real key events reach the masked edits the way a user's keys do.
+class MaskEditGuiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typingOverwritesAndStepsOverColon();
+    void hourStopsAt23();
+    void backspaceBlanksInTimeEditAndRestoresInExtended();
+    void pasteCutDeleteAndInsertChangeNothing();
+    void smallTimeLastDigitStays();
+    void getTimeReadsTimeOfDay_data();
+    void getTimeReadsTimeOfDay();
+
+private:
+    template <typename Edit>
+    static void showWithText(Edit& edit, const QString& text, int caret);
+};
+
+template <typename Edit>
+void MaskEditGuiTest::showWithText(Edit& edit, const QString& text, int caret) {
+    edit.SetTime(text);
+    edit.show();
+    edit.setFocus();
+    edit.setCursorPosition(caret);
+}
+
+void MaskEditGuiTest::typingOverwritesAndStepsOverColon() {
+    CTimeEdit edit;
+    showWithText(edit, QStringLiteral("12:30"), 0);
+    QTest::keyClicks(&edit, QStringLiteral("09"));
+    QCOMPARE(edit.text(), QStringLiteral("09:30"));
+    QCOMPARE(edit.cursorPosition(), 3);
+    QTest::keyClicks(&edit, QStringLiteral("45"));
+    QCOMPARE(edit.text(), QStringLiteral("09:45"));
+}
+
+void MaskEditGuiTest::hourStopsAt23() {
+    CTimeEdit edit;
+    showWithText(edit, QStringLiteral("12:30"), 0);
+    QTest::keyClicks(&edit, QStringLiteral("24"));
+    QCOMPARE(edit.text(), QStringLiteral("22:30"));
+    QCOMPARE(edit.cursorPosition(), 1);
+}
+
+void MaskEditGuiTest::backspaceBlanksInTimeEditAndRestoresInExtended() {
+    CTimeEdit time;
+    showWithText(time, QStringLiteral("12:30"), 5);
+    QTest::keyClick(&time, Qt::Key_Backspace);
+    QCOMPARE(time.text(), QStringLiteral("12:3 "));
+
+    CExTimeEdit extended;
+    showWithText(extended, QStringLiteral("01:02:03"), 0);
+    QTest::keyClicks(&extended, QStringLiteral("2"));
+    QCOMPARE(extended.GetText(), QStringLiteral("21:02:03"));
+    QTest::keyClick(&extended, Qt::Key_Backspace);
+    QCOMPARE(extended.GetText(), QStringLiteral("01:02:03"));
+}
+
+void MaskEditGuiTest::pasteCutDeleteAndInsertChangeNothing() {
+    QApplication::clipboard()->setText(QStringLiteral("99:99"));
+    CTimeEdit edit;
+    showWithText(edit, QStringLiteral("12:30"), 0);
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QTest::keyClick(&edit, Qt::Key_Insert);
+    QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(edit.text(), QStringLiteral("12:30"));
+}
+
+void MaskEditGuiTest::smallTimeLastDigitStays() {
+    CSmallTimeEdit edit;
+    showWithText(edit, QStringLiteral("01:30"), 0);
+    QTest::keyClicks(&edit, QStringLiteral("4159"));
+    QCOMPARE(edit.GetText(), QStringLiteral("41:50"));
+}
+
+void MaskEditGuiTest::getTimeReadsTimeOfDay_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QTime>("expected");
+    QTest::newRow("morning") << QStringLiteral("09:45") << QTime(9, 45);
+    QTest::newRow("last minute") << QStringLiteral("23:59") << QTime(23, 59);
+    QTest::newRow("blank") << QStringLiteral("  :  ") << QTime();
+    QTest::newRow("half typed") << QStringLiteral("1 :30") << QTime();
+}
+
+void MaskEditGuiTest::getTimeReadsTimeOfDay() {
+    QFETCH(QString, shown);
+    QFETCH(QTime, expected);
+    CTimeEdit edit;
+    edit.SetTime(shown);
+    QCOMPARE(edit.GetTime(), expected);
+}
+
+QTEST_MAIN(MaskEditGuiTest)
+#include "mask_edit_gui_test.moc"

@@ -1,0 +1,134 @@
+#include "safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include "sms_test_support.h"
+
+TEST(TextMode, EveryLineFeedGainsACarriageReturn) {
+    const struct {
+        std::string text;
+        std::string stored;
+    } cases[] = {
+        {"", ""},
+        {"0\n", "0\r\n"},
+        {"a\n\nb", "a\r\n\r\nb"},
+        {"no line end", "no line end"},
+        // Text mode converts blindly, as a Windows write does.
+        {"x\r\n", "x\r\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toTextMode(c.text), c.stored) << c.text;
+}
+
+TEST(AtomicWrite, ReplacesTheFileAndLeavesNothingBeside) {
+    TempDir dir;
+    const std::string path = dir / "00002.fms";
+    writeFileBytes(path, {1, 2, 3, 4, 5, 6});
+    const Bytes fresh = patternRecord();
+    ASSERT_TRUE(writeFileAtomically(path, fresh));
+    EXPECT_EQ(readFileBytes(path), fresh);
+    EXPECT_EQ(directoryNames(dir.path()), std::vector<std::string>{"00002.fms"});
+}
+
+TEST(AtomicWrite, AReplacedFileKeepsItsPermissions) {
+    TempDir dir;
+    const std::string path = dir / "record.fms";
+    writeFileBytes(path, {1});
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(writeFileAtomically(path, {2}));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(AtomicWrite, TextFileIsStoredWithCarriageReturns) {
+    TempDir dir;
+    const std::string path = dir / "00002.cmd";
+    ASSERT_TRUE(writeTextFile(path, "0\n+44\n30000200"));
+    EXPECT_EQ(readFileText(path), "0\r\n+44\r\n30000200");
+}
+
+TEST(AtomicWrite, ReadOnlyDirectoryFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string data = dir.makeDir("data");
+    const std::string path = data + "/record.fms";
+    const Bytes old = patternRecord(1);
+    writeFileBytes(path, old);
+    ::chmod(data.c_str(), 0555);
+    const bool refused = runUnprivileged([&] {
+        const FileStatus status = writeFileAtomically(path, patternRecord(2));
+        return !status.ok && status.path == path && !status.reason.empty();
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(readFileBytes(path), old);
+    EXPECT_EQ(directoryNames(data), std::vector<std::string>{"record.fms"});
+}
+
+TEST(AtomicWrite, FullDiskFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string path = dir / "record.fms";
+    const Bytes old = patternRecord(1);
+    writeFileBytes(path, old);
+    FileStatus status;
+    {
+        FileSizeLimit limit(100);
+        status = writeFileAtomically(path, patternRecord(2));
+    }
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.path, path);
+    EXPECT_EQ(readFileBytes(path), old);
+    EXPECT_EQ(directoryNames(dir.path()), std::vector<std::string>{"record.fms"});
+}
+
+TEST(AtomicWrite, MissingDirectoryOrDirectoryInThePlaceFails) {
+    TempDir dir;
+    dir.makeDir("taken");
+    for (const std::string& path : {dir / "absent/record.fms", dir / "taken"}) {
+        const FileStatus status = writeFileAtomically(path, {1, 2});
+        EXPECT_FALSE(status.ok) << path;
+        EXPECT_EQ(status.path, path);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+    EXPECT_EQ(directoryNames(dir.path()), std::vector<std::string>{"taken"});
+}
+
+TEST(ReadExactly, RefusesWhatIsNotAWholeFileAndLeavesTheBufferAlone) {
+    TempDir dir;
+    writeFileBytes(dir / "short", Bytes(379, 0x41));
+    dir.makeDir("folder");
+    for (const std::string& path : {dir / "missing", dir / "short", dir / "folder"}) {
+        Bytes out{9, 9};
+        const FileStatus status = readExactly(path, 380, out);
+        EXPECT_FALSE(status.ok) << path;
+        EXPECT_EQ(status.path, path);
+        EXPECT_EQ(out, (Bytes{9, 9})) << path;
+    }
+}
+
+TEST(ReadExactly, TakesTheFirstBytesOfALongerFile) {
+    TempDir dir;
+    Bytes longer = patternRecord();
+    longer.push_back(0xEE);
+    writeFileBytes(dir / "long", longer);
+    Bytes out;
+    ASSERT_TRUE(readExactly(dir / "long", 380, out));
+    EXPECT_EQ(out, patternRecord());
+}
+
+TEST(ReadExactly, UnreadableFileFails) {
+    TempDir dir;
+    const std::string path = dir / "locked";
+    writeFileBytes(path, patternRecord());
+    ::chmod(path.c_str(), 0200);
+    EXPECT_TRUE(runUnprivileged([&] {
+        Bytes out;
+        return !readExactly(path, 380, out).ok && out.empty();
+    }));
+}
+
+TEST(RemoveIfPresent, AMissingFileIsNoError) {
+    TempDir dir;
+    writeFileBytes(dir / "there", {1});
+    EXPECT_TRUE(removeIfPresent(dir / "there"));
+    EXPECT_TRUE(removeIfPresent(dir / "never"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "there"));
+}

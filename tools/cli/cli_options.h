@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What loggerconfig-cli was asked to do: the program's own switches (-C, -P,
+// -F, -N, -V, -W) plus the front end's options and one action.
+enum class CliAction { Read, Set, DeletePending };
+enum class PendingViewChoice { Ask, Pending, Current };
+
+struct Assignment {
+    std::string name;   // "hostNumber", "ch0.locationText", ...
+    std::string value;
+};
+
+struct CliOptions {
+    std::vector<std::string> programArgs;
+    CliAction action = CliAction::Read;
+    std::vector<Assignment> assignments;
+    bool yes = false;             // answer Yes to every question
+    int retries = 3;              // how often warning 201 is answered with a retry
+    int timeoutSeconds = 60;      // how long a read or a send may take in all
+    PendingViewChoice view = PendingViewChoice::Ask;
+};
+
+struct CliParseResult {
+    std::optional<CliOptions> options;
+    std::string error;  // set when options is empty
+};
+
+CliParseResult parseCliArguments(const std::vector<std::string>& args);
+
+const char* cliUsage();
