@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "fms_record.h"
+
+// The stored setup of archive mode: an archive file in the record-file layout.
+class ArchiveReader {
+public:
+    ArchiveReader(std::string archivePath, std::string dataDir, std::string programDir)
+        : archivePath_(std::move(archivePath)),
+          dataDir_(std::move(dataDir)),
+          programDir_(std::move(programDir)) {}
+    virtual ~ArchiveReader() = default;
+
+    // Reads up to 380 bytes of the file into the record; false when the file
+    // cannot be opened, leaving the record as it was. A shorter file fills
+    // only its own length.
+    bool ReadArchive(const std::string& path);
+
+    const std::string& archivePath() const { return archivePath_; }
+    const std::string& dataDir() const { return dataDir_; }
+    const std::string& programDir() const { return programDir_; }
+    const FmsRecord& record() const { return record_; }
+
+private:
+    std::string archivePath_;
+    std::string dataDir_;
+    std::string programDir_;
+    FmsRecord record_;
+};

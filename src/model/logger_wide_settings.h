@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "calendar_time.h"
+
+// The settings of the connected logger as a whole, decoded from record 0 by
+// decodeLogger and edited by the dial-back dialog, the alarm dialog, the logging
+// page and the main window. One set per session (see SessionData).
+struct LoggerWideSettings {
+    static constexpr std::size_t AlarmNumberCapacity = 55;
+    static constexpr std::size_t HostNumberLength = 16;
+    static constexpr int ProfileSlotCount = 10;
+    static constexpr int ProfileSlotSize = 48;
+    static constexpr int SignalSampleCount = 100;
+    static constexpr int HubRecordSize = 33;
+
+    // ---- change flags ----
+    int alarmNumberChanged = 0;
+    int callInChanged = 0;
+    int loggingIntervalChanged = 0;
+    int samplingIntervalChanged = 0;
+    int startChanged = 0;
+    int clockSetRequested = 0;
+    int startMode = 0;  // 0 none, 1 at the entered time, 2 now
+
+    // ---- intervals and logging start ----
+    int startStopMode = 0;  // 0 or 8
+    int loggingIntervalCode = 0;
+    int samplingIntervalCode = 0;
+    std::string startTimeText = "00:00";
+    CalendarTime startDate;
+    std::uint8_t prePowerCode = 0;
+
+    // ---- alarm number and call-in ----
+    std::string alarmNumber;  // at most AlarmNumberCapacity characters
+    std::string hostNumber;
+    std::string firstCallInTime = "00:00";
+    std::string secondCallInTime = "00:00";
+    std::array<int, 7> callInDays{};  // Sunday first
+    int randomHours = 0;
+    int hubListen = 0;
+    int hasHub = 0;
+    int routingNumber = 0;
+    int fullSms = 0;
+    int callType = 0;  // 0 data, 1 SMS
+    int trigger = 0;   // 0 interval, 1 time, 2 two times
+    int callInOn = 0;
+    std::string messagesLeft;
+
+    // ---- capabilities ----
+    int firmwareA = 0;  // firmware number of the multi-channel family
+    int firmwareB = 0;  // firmware number of the other families
+    int fastestNormalMs = 60000;
+    int fastestStartStopMs = 60000;
+    int hasSamplingInterval = 0;
+    int hasDisplayOptions = 0;
+    int allowsStartStop = 0;
+    int hasProfiling = 0;
+
+    // ---- optional memory blocks ----
+    std::string voiceNumber;
+    std::string dataNumber;
+    std::array<std::uint8_t, SignalSampleCount> signalSamples{};
+    std::uint16_t messageCountA = 0;
+    std::uint16_t messageCountB = 0;
+    std::uint8_t lastError = 0;
+    std::array<std::uint8_t, HubRecordSize> hubRecords{};
+    std::array<std::array<std::uint8_t, ProfileSlotSize>, ProfileSlotCount> alarmProfiles{};
+
+    // ---- session ----
+    int modemVariant = 0;  // 1 while the modem connection is the current mode
+    int currentChannel = 0;
+    CalendarTime clockReference;
+    std::chrono::seconds clockOffset{0};
+
+    // The logging interval in milliseconds: the time base of pulse scaling and
+    // alarm delays.
+    int intervalMs() const;
+    // Logging and sampling interval chosen by position in the offered list.
+    // A different position stores its code and raises the interval's flag.
+    void selectLoggingInterval(int position);
+    void selectSamplingInterval(int position);
+    // Dial-back period by list position: stores its text when the position
+    // differs, raises callInChanged in either case.
+    void selectCallInPeriod(int position);
+    // Cut to AlarmNumberCapacity characters; flag on a difference.
+    void setAlarmNumber(const std::string& text);
+    // Pre-power time in seconds as typed; a text differing from the shown one
+    // stores the code (capped at 126 s) and raises startChanged.
+    void setPrePowerText(const std::string& text);
+
+    // The 100 signal samples when every one is at most 99, else nothing.
+    std::optional<std::array<std::uint8_t, SignalSampleCount>> signalRecord() const;
+};
+
+// The sampling interval list is shown unless start-stop runs at the 10 ms table.
+bool samplingListShown(const LoggerWideSettings& wide);
