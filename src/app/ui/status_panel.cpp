@@ -1,0 +1,28 @@
+#include "status_panel.h"
+
+#include <QPainter>
+
+StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("statusText"));
+    QFont statusFont = font();
+    statusFont.setBold(true);
+    statusFont.setPointSizeF(statusFont.pointSizeF() * 1.1);
+    setFont(statusFont);
+}
+
+void StatusPanel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+QSize StatusPanel::sizeHint() const {
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("Waiting for response")) + 8,
+                 fontMetrics().height() * 2);
+}
+
+void StatusPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QColor(0x10, 0x30, 0x80));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
+}
