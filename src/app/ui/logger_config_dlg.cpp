@@ -90,8 +90,8 @@ CLoggerConfigDlg::~CLoggerConfigDlg() = default;
 void CLoggerConfigDlg::buildControls() {
     auto* layout = new QHBoxLayout(this);
     sheet_ = new CPropertySheet1(this);
-    const QSize sheetSize = dialogUnitsToPixels(*this, SheetWidth, TemplateHeight - 14);
-    sheet_->setMinimumSize(sheetSize);
+    const DialogUnits units(font());
+    sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(TemplateHeight - 14));
     layout->addWidget(sheet_, 1);
 
     auto* side = new QWidget(this);
@@ -106,12 +106,11 @@ void CLoggerConfigDlg::buildControls() {
     for (QWidget* dialog : {loggingPage_, profileList_, emptyDialog_}) sideLayout->addWidget(dialog);
     profileList_->hide();
     emptyDialog_->hide();
-    side->setMinimumWidth(dialogUnitsToPixels(*this, SideWidth, 0).width());
+    side->setMinimumWidth(units.toPixelsX(SideWidth));
     layout->addWidget(side);
 
     layout->addWidget(buildRightColumn());
-    const QSize templateSize = dialogUnitsToPixels(*this, TemplateWidth, TemplateHeight);
-    resize(templateSize.expandedTo(sizeHint()));
+    resize(QSize(units.toPixelsX(TemplateWidth), units.toPixelsY(TemplateHeight)).expandedTo(sizeHint()));
 }
 
 QWidget* CLoggerConfigDlg::buildRightColumn() {
