@@ -338,10 +338,12 @@ void takeCurrentChannel(const LoggerSetup& r, LoggerWideSettings& w) {
 }
 
 CalendarTime loggerClock(const LoggerSetup& r, LoggerWideSettings& w) {
-    const auto date = encodings::checkDate({r.byteAt(0, 5), r.byteAt(0, 6), r.byteAt(0, 7)});
-    if (!date.valid) w.clockSetRequested = 1;
+    const encodings::DateParts date{r.byteAt(0, 5), r.byteAt(0, 6), r.byteAt(0, 7)};
+    if (!encodings::isValidDate(date)) w.clockSetRequested = 1;
     const int second = r.firmwareNumber(w) == 0 ? 0 : r.byteAt(ConfigLine, 8);
-    w.clockReference = CalendarTime::fromParts(encodings::fullYearOfClock(date.date.year2), date.date.month,
-                                               date.date.day, r.byteAt(0, 3), r.byteAt(0, 2), second);
+    // Out-of-range parts of a bad clock carry as a calendar does; the set request
+    // puts the logger right at the next send.
+    w.clockReference = CalendarTime::fromParts(encodings::fullYearOfClock(date.year2), date.month, date.day,
+                                               r.byteAt(0, 3), r.byteAt(0, 2), second);
     return w.clockReference;
 }

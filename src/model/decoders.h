@@ -58,5 +58,5 @@ void decodeProfiles(const LoggerSetup& scratch, LoggerWideSettings& wide);
 void takeCurrentChannel(const LoggerSetup& record, LoggerWideSettings& wide);
 
 // The logger's own clock; becomes clockReference. An invalid date raises
-// clockSetRequested (and reads as 01/01/01).
+// clockSetRequested; its parts carry as a calendar does.
 CalendarTime loggerClock(const LoggerSetup& record0, LoggerWideSettings& wide);

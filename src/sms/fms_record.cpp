@@ -13,7 +13,7 @@ FileStatus FmsRecord::readFile(const std::string& path) {
 }
 
 FileStatus FmsRecord::writeFile(const std::string& path) const {
-    return writeFileAtomically(path, Bytes(bytes_.begin(), bytes_.end()));
+    return writeFileAtomically(path, fileBytes());
 }
 
 std::size_t FmsRecord::assign(const std::uint8_t* data, std::size_t size) {

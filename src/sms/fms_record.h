@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "file_status.h"
 
@@ -60,6 +61,7 @@ public:
     void loadSetupInto(LoggerSetup& setup) const;
 
     const Image& bytes() const { return bytes_; }
+    std::vector<std::uint8_t> fileBytes() const { return {bytes_.begin(), bytes_.end()}; }
     std::uint8_t at(std::size_t offset) const { return bytes_.at(offset); }
 
 private:

@@ -103,21 +103,50 @@ FileStatus readRegularFile(const std::string& path, std::size_t size, Bytes& out
 }  // namespace
 
 FileStatus writeFileAtomically(const std::string& path, const Bytes& bytes) {
+    StagedFile file(path);
+    FileStatus status = file.stage(bytes);
+    return status ? file.commit() : status;
+}
+
+FileStatus StagedFile::stage(const Bytes& bytes) {
+    discard();
     std::string tempPath;
-    FileDescriptor fd(createTemporaryBeside(path, tempPath));
-    if (!fd.valid()) return FileStatus::fromErrno(path, errno);
-    keepModeOf(path, fd.get());
+    FileDescriptor fd(createTemporaryBeside(path_, tempPath));
+    if (!fd.valid()) return FileStatus::fromErrno(path_, errno);
+    keepModeOf(path_, fd.get());
     int error = writeAll(fd.get(), bytes);
     if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
     const int closeError = fd.close();
     if (error == 0) error = closeError;
-    if (error == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(tempPath.c_str());
-        return FileStatus::fromErrno(path, error);
+        return FileStatus::fromErrno(path_, error);
     }
-    syncDirectory(directoryOf(path));
+    tempPath_ = std::move(tempPath);
     return FileStatus::success();
+}
+
+FileStatus StagedFile::commit() {
+    if (tempPath_.empty()) return FileStatus::failure(path_, "nothing staged");
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        discard();
+        return FileStatus::fromErrno(path_, error);
+    }
+    tempPath_.clear();
+    syncDirectory(directoryOf(path_));
+    return FileStatus::success();
+}
+
+void StagedFile::discard() {
+    if (tempPath_.empty()) return;
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}
+
+Bytes textModeBytes(const std::string& text) {
+    const std::string stored = toTextMode(text);
+    return Bytes(stored.begin(), stored.end());
 }
 
 std::string toTextMode(const std::string& text) {
@@ -131,8 +160,7 @@ std::string toTextMode(const std::string& text) {
 }
 
 FileStatus writeTextFile(const std::string& path, const std::string& text) {
-    const std::string stored = toTextMode(text);
-    return writeFileAtomically(path, Bytes(stored.begin(), stored.end()));
+    return writeFileAtomically(path, textModeBytes(text));
 }
 
 FileStatus readExactly(const std::string& path, std::size_t size, Bytes& out) {

@@ -15,6 +15,31 @@ using Bytes = std::vector<std::uint8_t>;
 
 FileStatus writeFileAtomically(const std::string& path, const Bytes& bytes);
 
+// The two halves of an atomic write, so that several files can be written
+// in full before any of them replaces its old version. A staged file that is
+// neither committed nor discarded is discarded when it goes.
+class StagedFile {
+public:
+    explicit StagedFile(std::string path) : path_(std::move(path)) {}
+    ~StagedFile() { discard(); }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Writes the bytes to a new file beside the target and flushes it.
+    FileStatus stage(const Bytes& bytes);
+    // Renames the staged file over the target.
+    FileStatus commit();
+    void discard();
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string tempPath_;
+};
+
+Bytes textModeBytes(const std::string& text);
+
 // Text written the way a Windows text-mode write stores it: every "\n" becomes
 // carriage return and line feed. Nothing else is changed.
 std::string toTextMode(const std::string& text);

@@ -1,0 +1,74 @@
+// loggersim: a simulated data logger on a pseudo-terminal. See README.md.
+#include "simulator.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void onSignal(int) { stopRequested = true; }
+
+void usage() {
+    std::cerr << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
+                 "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
+                 "                 [--modem | --fixed-line] [--exit-on-stdin-close]\n";
+}
+
+bool readInt(const char* text, int low, int high, int& out) {
+    try {
+        std::size_t used = 0;
+        const long value = std::stol(text, &used, 10);
+        if (used != std::strlen(text) || value < low || value > high) return false;
+        out = static_cast<int>(value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool parseArguments(int argc, char** argv, SimOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--exit-on-stdin-close" || arg == "--modem" || arg == "--fixed-line") {
+            if (arg == "--exit-on-stdin-close") o.exitOnStdinClose = true;
+            else o.line = arg == "--modem" ? SimOptions::Line::Modem : SimOptions::Line::FixedLine;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        if (arg == "--setup") o.setupPath = value;
+        else if (arg == "--link") o.linkPath = value;
+        else if (arg == "--log") o.logPath = value;
+        else if (arg == "--control") o.controlPath = value;
+        else if (arg == "--fault") o.faults.emplace_back(value);
+        else if (arg == "--baud") { if (!readInt(value, 50, 4000000, o.baud)) return false; }
+        else if (arg == "--reply-delay-ms") { if (!readInt(value, 0, 60000, o.replyDelayMs)) return false; }
+        else return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    if (!parseArguments(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Simulator simulator(std::move(options));
+    if (!simulator.start()) return 1;
+    return simulator.run(stopRequested);
+}

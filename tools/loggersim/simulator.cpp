@@ -1,0 +1,165 @@
+#include "simulator.h"
+
+#include "ir_session.h"
+#include "modem_session.h"
+#include "setup_file.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int PollIntervalMs = 20;  // the modem's guard times need ticks this often
+
+} // namespace
+
+Simulator::Simulator(SimOptions options) : options_(std::move(options)) {}
+
+void Simulator::say(const std::string& line) {
+    std::cout << line << '\n' << std::flush;
+}
+
+bool Simulator::start() {
+    if (options_.setupPath.empty()) {
+        logger_ = defaultLogger();
+    } else {
+        SetupLoad load = loadSetupFile(options_.setupPath);
+        if (!load.logger) {
+            std::cerr << "loggersim: " << load.error << '\n';
+            return false;
+        }
+        logger_ = std::move(*load.logger);
+    }
+    for (const std::string& text : options_.faults) {
+        const DirectiveParse parse = parseDirective(text);
+        std::string error = parse.error;
+        if (!parse.directive || !apply(*parse.directive, error)) {
+            std::cerr << "loggersim: --fault " << text << ": " << error << '\n';
+            return false;
+        }
+    }
+    if (!options_.logPath.empty()) {
+        log_.open(options_.logPath, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!log_) {
+            std::cerr << "loggersim: cannot write " << options_.logPath << '\n';
+            return false;
+        }
+    }
+    std::string error;
+    if (!options_.controlPath.empty() && !control_.open(options_.controlPath, error)) {
+        std::cerr << "loggersim: " << error << '\n';
+        return false;
+    }
+    if (!device_.open(options_.linkPath, error)) {
+        std::cerr << "loggersim: " << error << '\n';
+        return false;
+    }
+    auto sink = [this](const std::string& c) { logCommand(c); };
+    switch (options_.line) {
+    case SimOptions::Line::InfraRed:
+        session_ = std::make_unique<IrSession>(logger_, faults_, sink);
+        break;
+    case SimOptions::Line::Modem:
+        session_ = std::make_unique<ModemSession>(ModemSession::Form::Modem, logger_, faults_, sink);
+        break;
+    case SimOptions::Line::FixedLine:
+        session_ = std::make_unique<ModemSession>(ModemSession::Form::FixedLine, logger_, faults_, sink);
+        break;
+    }
+    say(device_.devicePath());
+    return true;
+}
+
+int Simulator::run(const std::atomic<bool>& stop) {
+    const int parent = options_.exitOnStdinClose ? STDIN_FILENO : -1;
+    while (!stop) {
+        pollfd fds[3] = {{device_.fd(), POLLIN, 0}, {control_.fd(), POLLIN, 0}, {parent, POLLIN, 0}};
+        const int ready = ::poll(fds, 3, PollIntervalMs);
+        if (ready < 0 && errno != EINTR) return 1;
+        if (ready > 0) {
+            if (fds[2].revents != 0 && parentGone()) return 0;
+            if (fds[1].revents & POLLIN) serveControl();
+            if (device_.isOpen() && (fds[0].revents & POLLIN)) serveDevice();
+        }
+        if (device_.isOpen()) send(session_->tick(Moment::now()));
+    }
+    return 0;
+}
+
+bool Simulator::parentGone() {
+    char byte;
+    return ::read(STDIN_FILENO, &byte, 1) <= 0;
+}
+
+void Simulator::serveDevice() {
+    std::uint8_t buffer[256];
+    const long n = device_.readAvailable(buffer, sizeof buffer);
+    if (n <= 0) return;
+    send(session_->receive(buffer, static_cast<std::size_t>(n), Moment::now()));
+}
+
+void Simulator::send(const std::vector<Output>& outputs) {
+    for (const Output& o : outputs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(options_.replyDelayMs + o.extraDelayMs));
+        device_.writePaced(o.bytes, options_.baud);
+    }
+}
+
+void Simulator::serveControl() {
+    for (const std::string& line : control_.readLines()) execute(line);
+}
+
+void Simulator::execute(const std::string& line) {
+    const DirectiveParse parse = parseDirective(line);
+    std::string error = parse.error;
+    if (parse.directive && apply(*parse.directive, error)) say("ok " + line);
+    else say("error " + line + ": " + error);
+}
+
+bool Simulator::apply(const Directive& d, std::string& error) {
+    switch (d.kind) {
+    case Directive::Kind::SetFault: faults_.set(d.fault, d.number); return true;
+    case Directive::Kind::Normal: faults_.clear(); return true;
+    case Directive::Kind::ReplyDelay: options_.replyDelayMs = d.number; return true;
+    case Directive::Kind::Baud: options_.baud = d.number; return true;
+    case Directive::Kind::Identity: {
+        int number = std::stoi(d.text.substr(2), nullptr, 16);
+        for (int slot = 0; slot < SimLogger::SlotCount; ++slot) {
+            logger_.setByte(slot, 1, 2, static_cast<std::uint8_t>(d.text[0]));
+            logger_.setByte(slot, 1, 3, static_cast<std::uint8_t>(d.text[1]));
+            logger_.setByte(slot, 1, 4, static_cast<std::uint8_t>(number >> 8));
+            logger_.setByte(slot, 1, 5, static_cast<std::uint8_t>(number + slot));
+        }
+        return true;
+    }
+    case Directive::Kind::Load: {
+        SetupLoad load = loadSetupFile(d.text);
+        if (!load.logger) {
+            error = load.error;
+            return false;
+        }
+        logger_ = std::move(*load.logger);
+        return true;
+    }
+    case Directive::Kind::Close:
+        device_.close();
+        return true;
+    case Directive::Kind::Reopen:
+        if (!device_.open(options_.linkPath, error)) return false;
+        say("device " + device_.devicePath());
+        return true;
+    }
+    return false;
+}
+
+void Simulator::logCommand(const std::string& command) {
+    if (!log_.is_open()) return;
+    log_ << command << '\n';
+    log_.flush();
+}

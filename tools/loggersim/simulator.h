@@ -1,0 +1,57 @@
+#pragma once
+
+#include "control_fifo.h"
+#include "fault_plan.h"
+#include "line_session.h"
+#include "pty_device.h"
+#include "sim_logger.h"
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SimOptions {
+    std::string setupPath;
+    std::string linkPath;
+    std::string logPath;
+    std::string controlPath;
+    int baud = 19200;
+    int replyDelayMs = 10;
+    std::vector<std::string> faults;  // directives applied before the first byte
+    bool exitOnStdinClose = false;    // a test harness holds our standard input open
+    enum class Line { InfraRed, Modem, FixedLine } line = Line::InfraRed;
+};
+
+// Runs the simulated logger on a pseudo-terminal until told to stop.
+class Simulator {
+public:
+    explicit Simulator(SimOptions options);
+
+    // Loads the setup, opens the device and the control pipe, prints the
+    // device path as the first line on standard output. False with a message
+    // on standard error when something cannot be set up.
+    bool start();
+    // Serves until `stop` becomes true; returns the exit code.
+    int run(const std::atomic<bool>& stop);
+
+private:
+    // Standard input closed (the harness ended or died): time to go.
+    static bool parentGone();
+    void serveDevice();
+    void serveControl();
+    void execute(const std::string& line);
+    bool apply(const Directive& d, std::string& error);
+    void logCommand(const std::string& command);
+    void send(const std::vector<Output>& outputs);
+    static void say(const std::string& line);
+
+    SimOptions options_;
+    SimLogger logger_;
+    FaultPlan faults_;
+    PtyDevice device_;
+    ControlFifo control_;
+    std::ofstream log_;
+    std::unique_ptr<LineSession> session_;
+};
