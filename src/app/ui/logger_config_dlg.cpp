@@ -491,13 +491,9 @@ void CLoggerConfigDlg::loadSetupIntoPages() {
     CalendarTime loggerTime;
     {
         auto lock = link_->lockData();
+        // The link thread has decoded and checked the setup before announcing it.
         LoggerSetup& record0 = link_->records[0];
         LoggerWideSettings& wide = link_->session.wide;
-        if (decodeLogger(record0, wide) == SetupCheck::Invalid) {
-            lock.unlock();
-            QMessageBox::critical(this, loadText(strings::MainCaption), loadText(strings::InvalidSetupError));
-            endProgramNow();
-        }
         channels = record0.channelCount();
         controller = record0.controllerMode() != 0;
         currentChannel = wide.currentChannel;

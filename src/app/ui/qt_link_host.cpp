@@ -95,7 +95,12 @@ void QtLinkHost::setProgressPosition(int position) {
 }
 
 void QtLinkHost::closeProgress() {
-    if (progressWindow_) progressWindow_->hide();
+    if (!progressWindow_) return;
+    // Give the focus back to the main window rather than to no window at all,
+    // which the pacing would take for the user having left the program.
+    const bool hadFocus = progressWindow_->isActiveWindow();
+    progressWindow_->hide();
+    if (hadFocus) window_.activateWindow();
 }
 
 ProgressWindow* QtLinkHost::progressWindow() const { return progressWindow_; }
