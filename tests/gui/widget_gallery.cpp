@@ -4,6 +4,7 @@
 
 #include "chart_wnd.h"
 #include "dialog_units.h"
+#include "editable_list.h"
 #include "ex_time_edit.h"
 #include "line_chart_ctrl.h"
 #include "small_time_edit.h"
@@ -133,6 +134,50 @@ QPixmap signalChart() {
     return dialog.grab();
 }
 
+EditableList* profileList(QWidget* panel, const DialogUnits& du, QRect place, int rows,
+                          const QStringList& headers) {
+    auto* list = new EditableList(panel);
+    list->setGeometry(du.rect(place.x(), place.y(), place.width(), place.height()));
+    list->setColumnWidth(0, 77);
+    list->setColumnWidth(1, 77);
+    list->setHorizontalHeaderLabels(headers);
+    list->setRowCount(rows);
+    return list;
+}
+
+// The controller's profile panel: a time profile with a valve column, and the
+// summer-time periods; one cell of each list is being edited.
+QPixmap controllerLists(bool summerEdited, int editedColumn) {
+    QWidget panel;
+    const DialogUnits du(panel.font());
+    panel.resize(du.toPixelsX(220), du.toPixelsY(102));
+    EditableList* points = profileList(&panel, du, QRect(2, 1, 106, 99), 10,
+                                       {QStringLiteral("Time (hh:mm)"), QStringLiteral("Pressure (m)")});
+    const char* const times[] = {"00:00", "05:30", "07:00", "09:30", "16:00", "22:00"};
+    const char* const valves[] = {"Low", "High", "High", "Vent", "High", "Low"};
+    for (int row = 0; row < 10; ++row) {
+        points->setCellText(row, 0, row < 6 ? QString::fromLatin1(times[row]) : QStringLiteral("  :  "));
+        points->setCellText(row, 1, row < 6 ? QString::fromLatin1(valves[row]) : QString());
+    }
+    points->SetModes(ListCursor::TimeMode, ListCursor::ValveMode, 0);
+    EditableList* summer = profileList(&panel, du, QRect(112, 47, 105, 53), 4,
+                                       {QStringLiteral("From"), QStringLiteral("To")});
+    summer->setCellText(0, 0, QStringLiteral("31/03/24"));
+    summer->setCellText(0, 1, QStringLiteral("27/10/24"));
+    for (int row = 1; row < 4; ++row)
+        for (int column = 0; column < 2; ++column)
+            summer->setCellText(row, column, QStringLiteral("   /   /"));
+    summer->SetModes(ListCursor::DateMode, ListCursor::DateMode, 0);
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel))
+        std::fprintf(stderr, "window not exposed\n");
+    if (summerEdited)
+        summer->OpenEditor(editedColumn, 0);
+    else
+        points->OpenEditor(editedColumn, 3);
+    return panel.grab();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,5 +198,8 @@ int main(int argc, char** argv) {
     ok = save(shown(charts.frame), folder, QStringLiteral("alarm_charts.png")) && ok;
     ok = save(chartWithTip(*charts.high, 11), folder, QStringLiteral("chart_tip.png")) && ok;
     ok = save(signalChart(), folder, QStringLiteral("signal_chart.png")) && ok;
+    ok = save(controllerLists(false, 0), folder, QStringLiteral("list_time_editor.png")) && ok;
+    ok = save(controllerLists(false, 1), folder, QStringLiteral("list_valve_editor.png")) && ok;
+    ok = save(controllerLists(true, 1), folder, QStringLiteral("list_date_picker.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -5,9 +5,9 @@
 IrSession::IrSession(SimLogger& logger, FaultPlan& faults, CommandSink onCommand)
     : logger_(logger), faults_(faults), onCommand_(std::move(onCommand)) {}
 
-std::vector<ir::Bytes> IrSession::receive(const std::uint8_t* data, std::size_t size,
-                                          std::time_t hostNow) {
-    std::vector<ir::Bytes> out;
+std::vector<Output> IrSession::receive(const std::uint8_t* data, std::size_t size,
+                                       const Moment& now) {
+    std::vector<Output> out;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = static_cast<char>(data[i]);
         if (c == '\n') continue;
@@ -21,8 +21,8 @@ std::vector<ir::Bytes> IrSession::receive(const std::uint8_t* data, std::size_t 
         const bool dropped = std::exchange(overlong_, false);
         if (command.empty() || dropped) continue;
         if (onCommand_) onCommand_(command);
-        ir::Bytes bytes = answer(command, hostNow);
-        if (!bytes.empty()) out.push_back(std::move(bytes));
+        ir::Bytes bytes = answer(command, now.wall);
+        if (!bytes.empty()) out.push_back({0, std::move(bytes)});
     }
     return out;
 }

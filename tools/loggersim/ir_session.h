@@ -2,24 +2,23 @@
 
 #include "fault_plan.h"
 #include "ir_frames.h"
+#include "line_session.h"
 #include "sim_logger.h"
 
 #include <ctime>
-#include <functional>
 #include <string>
 #include <vector>
 
 // The logger's side of the infra-red head: collects command text up to each
 // carriage return, lets the logger answer, and shapes the answer by the
 // faults asked for. Fed with received bytes; returns the bytes to send.
-class IrSession {
+class IrSession : public LineSession {
 public:
-    using CommandSink = std::function<void(const std::string&)>;
-
     IrSession(SimLogger& logger, FaultPlan& faults, CommandSink onCommand);
 
-    // Bytes to send for every command completed by `data`, one entry each.
-    std::vector<ir::Bytes> receive(const std::uint8_t* data, std::size_t size, std::time_t hostNow);
+    // The answer to every command completed by `data`, one entry each.
+    std::vector<Output> receive(const std::uint8_t* data, std::size_t size,
+                                const Moment& now) override;
 
     // A command longer than this is no command of the logger's; it is dropped
     // whole rather than kept growing.

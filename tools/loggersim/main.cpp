@@ -16,7 +16,7 @@ void onSignal(int) { stopRequested = true; }
 void usage() {
     std::cerr << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
                  "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
-                 "                 [--exit-on-stdin-close]\n";
+                 "                 [--modem | --fixed-line] [--exit-on-stdin-close]\n";
 }
 
 bool readInt(const char* text, int low, int high, int& out) {
@@ -34,8 +34,9 @@ bool readInt(const char* text, int low, int high, int& out) {
 bool parseArguments(int argc, char** argv, SimOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--exit-on-stdin-close") {
-            o.exitOnStdinClose = true;
+        if (arg == "--exit-on-stdin-close" || arg == "--modem" || arg == "--fixed-line") {
+            if (arg == "--exit-on-stdin-close") o.exitOnStdinClose = true;
+            else o.line = arg == "--modem" ? SimOptions::Line::Modem : SimOptions::Line::FixedLine;
             continue;
         }
         if (i + 1 >= argc) return false;

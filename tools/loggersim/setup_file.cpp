@@ -283,7 +283,10 @@ std::optional<Failure> applyMemoryEntry(SimLogger& sim, const Entry& e) {
     if (!parseInt(e.key, 16, 0, SimLogger::MemorySize - 1, address))
         return Failure{e.lineNo, "memory fields are a hex address"};
     std::vector<std::uint8_t> bytes;
-    if (e.value.size() >= 2 && e.value.front() == '"') {
+    if (!e.value.empty() && e.value.front() == '"') {
+        if (e.value.size() < 2 || e.value.back() != '"' ||
+            e.value.find('"', 1) != e.value.size() - 1)
+            return Failure{e.lineNo, "a memory text is one quoted string"};
         const std::string text = unquote(e.value);
         bytes.assign(text.begin(), text.end());
     } else if (const auto repeated = parseRepeat(e.value)) {

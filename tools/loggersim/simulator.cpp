@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "ir_session.h"
+#include "modem_session.h"
 #include "setup_file.h"
 
 #include <cerrno>
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr int PollIntervalMs = 100;
+constexpr int PollIntervalMs = 20;  // the modem's guard times need ticks this often
 
 } // namespace
 
@@ -58,8 +60,18 @@ bool Simulator::start() {
         std::cerr << "loggersim: " << error << '\n';
         return false;
     }
-    session_ = std::make_unique<IrSession>(logger_, faults_,
-                                           [this](const std::string& c) { logCommand(c); });
+    auto sink = [this](const std::string& c) { logCommand(c); };
+    switch (options_.line) {
+    case SimOptions::Line::InfraRed:
+        session_ = std::make_unique<IrSession>(logger_, faults_, sink);
+        break;
+    case SimOptions::Line::Modem:
+        session_ = std::make_unique<ModemSession>(ModemSession::Form::Modem, logger_, faults_, sink);
+        break;
+    case SimOptions::Line::FixedLine:
+        session_ = std::make_unique<ModemSession>(ModemSession::Form::FixedLine, logger_, faults_, sink);
+        break;
+    }
     say(device_.devicePath());
     return true;
 }
@@ -70,10 +82,12 @@ int Simulator::run(const std::atomic<bool>& stop) {
         pollfd fds[3] = {{device_.fd(), POLLIN, 0}, {control_.fd(), POLLIN, 0}, {parent, POLLIN, 0}};
         const int ready = ::poll(fds, 3, PollIntervalMs);
         if (ready < 0 && errno != EINTR) return 1;
-        if (ready <= 0) continue;
-        if (fds[2].revents != 0 && parentGone()) return 0;
-        if (fds[1].revents & POLLIN) serveControl();
-        if (device_.isOpen() && (fds[0].revents & POLLIN)) serveDevice();
+        if (ready > 0) {
+            if (fds[2].revents != 0 && parentGone()) return 0;
+            if (fds[1].revents & POLLIN) serveControl();
+            if (device_.isOpen() && (fds[0].revents & POLLIN)) serveDevice();
+        }
+        if (device_.isOpen()) send(session_->tick(Moment::now()));
     }
     return 0;
 }
@@ -87,14 +101,14 @@ void Simulator::serveDevice() {
     std::uint8_t buffer[256];
     const long n = device_.readAvailable(buffer, sizeof buffer);
     if (n <= 0) return;
-    for (const ir::Bytes& reply :
-         session_->receive(buffer, static_cast<std::size_t>(n), std::time(nullptr)))
-        send(reply);
+    send(session_->receive(buffer, static_cast<std::size_t>(n), Moment::now()));
 }
 
-void Simulator::send(const ir::Bytes& bytes) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(options_.replyDelayMs));
-    device_.writePaced(bytes, options_.baud);
+void Simulator::send(const std::vector<Output>& outputs) {
+    for (const Output& o : outputs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(options_.replyDelayMs + o.extraDelayMs));
+        device_.writePaced(o.bytes, options_.baud);
+    }
 }
 
 void Simulator::serveControl() {

@@ -2,7 +2,7 @@
 
 #include "control_fifo.h"
 #include "fault_plan.h"
-#include "ir_session.h"
+#include "line_session.h"
 #include "pty_device.h"
 #include "sim_logger.h"
 
@@ -21,6 +21,7 @@ struct SimOptions {
     int replyDelayMs = 10;
     std::vector<std::string> faults;  // directives applied before the first byte
     bool exitOnStdinClose = false;    // a test harness holds our standard input open
+    enum class Line { InfraRed, Modem, FixedLine } line = Line::InfraRed;
 };
 
 // Runs the simulated logger on a pseudo-terminal until told to stop.
@@ -43,7 +44,7 @@ private:
     void execute(const std::string& line);
     bool apply(const Directive& d, std::string& error);
     void logCommand(const std::string& command);
-    void send(const ir::Bytes& bytes);
+    void send(const std::vector<Output>& outputs);
     static void say(const std::string& line);
 
     SimOptions options_;
@@ -52,5 +53,5 @@ private:
     PtyDevice device_;
     ControlFifo control_;
     std::ofstream log_;
-    std::unique_ptr<IrSession> session_;
+    std::unique_ptr<LineSession> session_;
 };

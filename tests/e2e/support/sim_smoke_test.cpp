@@ -44,8 +44,12 @@ public:
     // `expected` bytes came or `timeout` passed.
     Bytes ask(const std::string& command, std::size_t expected,
               std::chrono::milliseconds timeout = 3000ms) {
+        return exchange(command + "\r", expected, timeout);
+    }
+    Bytes exchange(const std::string& bytes, std::size_t expected,
+                   std::chrono::milliseconds timeout = 3000ms) {
         ::tcflush(fd_, TCIFLUSH);
-        write(command + "\r");
+        write(bytes);
         Bytes got;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (got.size() < expected) {
@@ -157,4 +161,29 @@ TEST(LoggerSimEndToEnd, FaultsSwitchedMidRunThroughTheControlPipe) {
     struct stat st {};
     EXPECT_NE(::lstat(sim.linkPath().c_str(), &st), 0) << "the link goes with the device";
     EXPECT_NE(::access(device.c_str(), F_OK), 0) << "the device disappears";
+}
+
+TEST(LoggerSimEndToEnd, ModemDialsConnectsGreetsAndAnswersFrames) {
+    SimProcess::Options options = sample("controller_mode1.ini");
+    options.extraArgs = {"--modem"};
+    SimProcess sim(options);
+    ASSERT_TRUE(sim.running()) << sim.error();
+    Port port(sim.devicePath());
+    const Bytes ok = port.exchange("ATX0E0S0=1\r", 17);
+    EXPECT_NE(std::string(ok.begin(), ok.end()).find("\r\nOK\r\n"), std::string::npos);
+    const Bytes connect = port.exchange("ATDT0123456\r", 17);
+    EXPECT_EQ(std::string(connect.begin(), connect.end()), "\r\nCONNECT 19200\r\n");
+    const Bytes dots = port.exchange("", 2);
+    EXPECT_EQ(std::string(dots.begin(), dots.end()), "..");
+
+    // 'A' 0 0: information part 0, lines 0 and 1 of the setup
+    const std::string infoPart{'\x0d', 'A', '\0', '\0', static_cast<char>(0x100 - 0x0d - 'A')};
+    const Bytes frame = port.exchange(infoPart, 28);
+    ASSERT_EQ(frame.size(), 28u);
+    std::uint8_t sum = 0;
+    for (auto b : frame) sum = static_cast<std::uint8_t>(sum + b);
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(Bytes(frame.begin() + 15, frame.begin() + 19), (Bytes{'N', 'W', 0x00, 0x30}));
+    ASSERT_TRUE(sim.waitForCommand("frame 0D410000B2", 2000ms));
+    EXPECT_EQ(sim.commands(), (std::vector<std::string>{"ATX0E0S0=1", "ATDT0123456", "frame 0D410000B2"}));
 }

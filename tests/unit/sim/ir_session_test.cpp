@@ -41,7 +41,11 @@ struct Fixture {
     IrSession session{logger, faults, [this](const std::string& c) { log.push_back(c); }};
 
     std::vector<ir::Bytes> feed(const std::string& text) {
-        return session.receive(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), Noon);
+        std::vector<ir::Bytes> replies;
+        for (const Output& o : session.receive(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                               text.size(), {Noon, {}}))
+            replies.push_back(o.bytes);
+        return replies;
     }
     ir::Bytes one(const std::string& command) {
         const auto replies = feed(command + "\r");

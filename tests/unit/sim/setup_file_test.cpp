@@ -96,6 +96,8 @@ TEST(SetupFile, MistakesAreReportedWithTheirLineNumber) {
         {"[logger]\nfamily = multi\ncurrent channel = 2\n", "line 1: "},
         {"[memory]\nffff = 01 02\n", "line 2: "},
         {"[memory]\n0400 = 0g\n", "line 2: "},
+        {"[memory]\n0400 = \"HUB\" 01 02\n", "line 2: "},
+        {"[memory]\n0400 = \"HUB\n", "line 2: "},
         {"[channel 0]\ncolour = blue\n", "line 2: "},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,312 @@
+#include "ir_connection.h"
+
+#include "decoders.h"
+#include "encodings.h"
+#include "link_state.h"
+#include "session_data.h"
+#include "string_ids.h"
+#include "string_table.h"
+
+namespace {
+
+constexpr char ReadCommand[] = "I\r";
+constexpr char ClockOperation[] = "C0400";
+constexpr char StartOperation[] = "C040C";
+constexpr int StartStopExtraSeconds = 70;
+
+std::string channelSelection(int channel) { return encodings::formatText("C0410%02d", channel); }
+
+std::string memoryBlockCommand(const MemoryBlock& block) {
+    return encodings::formatText("C041A02%04X%02X\r", block.address, block.lines);
+}
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+std::tm localTimeOf(std::time_t t) {
+    std::tm parts{};
+    localtime_r(&t, &parts);
+    return parts;
+}
+
+std::string hexByte(int value) { return encodings::formatText("%02x", value & 0xFF); }
+
+struct OptionalBlock {
+    bool (*needed)(const LoggerSetup&, const LoggerWideSettings&);
+    MemoryBlock block;
+    void (*decode)(const LoggerSetup&, LoggerWideSettings&);
+};
+
+// In the order the logger is asked for them.
+const OptionalBlock OptionalBlocks[] = {
+    {needsNumbers, NumbersBlock, decodeNumbers},
+    {needsSignalRecord, SignalRecordBlock, decodeSignalRecord},
+    {needsCounters, CountersBlock, decodeCounters},
+    {needsHubRecords, HubRecordsBlock, decodeHubRecords},
+    {needsProfiles, ProfilesBlock, decodeProfiles},
+};
+
+}  // namespace
+
+IrConnection::IrConnection(IrLink& link, LinkBlock& block, Clock& clock)
+    : link_(link), block_(block), clock_(clock) {}
+
+IrConnection::~IrConnection() { stop(); }
+
+void IrConnection::start() {
+    block_.requests.reset(Request::ThreadEnded);
+    thread_ = std::thread(&IrConnection::run, this);
+}
+
+void IrConnection::stop() {
+    if (!thread_.joinable()) return;
+    block_.requests.set(Request::Stop);
+    thread_.join();
+}
+
+void IrConnection::run() {
+    while (block_.requests.waitAny({Request::Stop, Request::Poll}) == Request::Poll) {
+        state_ = step(state_);
+        closeProgress();
+        if (programEnded_) break;
+        if (block_.requests.isSet(Request::Stop)) {
+            clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
+            break;
+        }
+        block_.host.postState(state_);
+        clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
+    }
+    closeProgress();
+    block_.requests.set(Request::ThreadEnded);
+}
+
+int IrConnection::step(int state) {
+    switch (state) {
+        case IrReadyToPoll:
+            if (block_.requests.isSet(Request::Send)) {
+                block_.requests.reset(Request::Send);
+                return IrSending;
+            }
+            return poll();
+        case IrSending:
+            return send();
+        case IrIdle:
+            return IrReadyToPoll;
+        default:  // a full read, no logger, an unchanged logger
+            return IrIdle;
+    }
+}
+
+int IrConnection::poll() {
+    link_.WakeUp();
+    link_.SendText(ReadCommand);
+    if (!link_.ReadBlock(pollImage_, SetupLines)) return IrNoLogger;
+    const bool fullReadNeeded = lastImage_.untouched() || !LoggerSetup::sameLogger(lastImage_, pollImage_) ||
+                                block_.requests.isSet(Request::Refresh);
+    if (fullReadNeeded) return fullRead();
+    refreshShownClock();
+    return IrLoggerUnchanged;
+}
+
+void IrConnection::refreshShownClock() {
+    struct Position {
+        int line;
+        int byte;
+    };
+    // The logger clock's hour, minute and second.
+    static constexpr Position ClockBytes[] = {{0, 3}, {0, 2}, {2, 8}};
+    std::lock_guard<std::mutex> lock(block_.dataMutex);
+    for (const Position& p : ClockBytes) {
+        const std::uint8_t value = pollImage_.byteAt(p.line, p.byte);
+        records_[0].setByte(p.line, p.byte, value);
+        block_.records[0].setByte(p.line, p.byte, value);
+    }
+}
+
+int IrConnection::fullRead() {
+    block_.requests.reset(Request::Refresh);
+    openProgress(ReadProgressRange, ProgressKind::Reading);
+    int progress = 0;
+    {
+        // Block values the logger does not send again stay as they were.
+        std::lock_guard<std::mutex> lock(block_.dataMutex);
+        wide_ = block_.session.wide;
+    }
+    lastImage_.copyImageFrom(pollImage_);
+    takeCurrentChannel(lastImage_, wide_);
+    if (!decodeLoggerOrEnd(lastImage_)) return IrIdle;
+
+    if (!lastImage_.isMultiChannelFamily()) {
+        records_[0].copyImageFrom(lastImage_);
+        closeProgress();
+        publishFullRead();
+        return IrFullReadDone;
+    }
+
+    const int current = wide_.currentChannel;
+    records_[static_cast<std::size_t>(current)].copyImageFrom(lastImage_);
+    bool good = true;
+    for (int channel = 0; good && channel < lastImage_.channelCount(); ++channel) {
+        setProgress(++progress);
+        if (channel != current) good = readChannel(channel, records_[static_cast<std::size_t>(channel)]);
+    }
+    if (good && lastImage_.controllerMode() != 0)
+        good = readChannel(LinkBlock::ControllerRecord, records_[LinkBlock::ControllerRecord]);
+    setProgress(++progress);
+    if (good) {
+        // Leave the logger on the channel it was showing.
+        link_.SendText(channelSelection(current) + "\r");
+        good = link_.ReadAck();
+    }
+    if (good) {
+        // Record 0 is only decoded when it was read whole.
+        if (!decodeLoggerOrEnd(records_[0])) return IrIdle;
+        good = readOptionalBlocks(progress);
+    }
+    closeProgress();
+
+    if (!good) {
+        // Shown records keep the last complete read; the next poll reads all again.
+        block_.requests.set(Request::Refresh);
+        return IrIdle;
+    }
+    publishFullRead();
+    return IrFullReadDone;
+}
+
+bool IrConnection::readChannel(int channel, LoggerSetup& record) {
+    return selectAndReadBlock(channelSelection(channel) + "\r", record, SetupLines);
+}
+
+bool IrConnection::selectAndReadBlock(const std::string& command, LoggerSetup& record, int lines) {
+    link_.SendText(command);
+    if (!link_.ReadAck()) return false;
+    link_.SendText(ReadCommand);
+    return link_.ReadBlock(record, lines);
+}
+
+bool IrConnection::readOptionalBlocks(int& progress) {
+    bool good = true;
+    for (const OptionalBlock& optional : OptionalBlocks) {
+        if (good && optional.needed(records_[0], wide_)) {
+            LoggerSetup scratch;
+            good = selectAndReadBlock(memoryBlockCommand(optional.block), scratch, optional.block.lines);
+            if (good) optional.decode(scratch, wide_);
+        }
+        setProgress(++progress);
+    }
+    return good;
+}
+
+bool IrConnection::decodeLoggerOrEnd(const LoggerSetup& record) {
+    if (decodeLogger(record, wide_) == SetupCheck::Valid) return true;
+    closeProgress();
+    block_.host.showMessage(strings::loadString(strings::InvalidSetupError));
+    block_.host.endProgram();
+    programEnded_ = true;
+    return false;
+}
+
+void IrConnection::publishFullRead() {
+    std::lock_guard<std::mutex> lock(block_.dataMutex);
+    for (std::size_t i = 0; i < records_.size(); ++i) block_.records[i].copyImageFrom(records_[i]);
+    LoggerWideSettings& shown = block_.session.wide;
+    // What the window itself sets about the session stays the window's.
+    const auto clockOffset = shown.clockOffset;
+    const int modemVariant = shown.modemVariant;
+    shown = wide_;
+    shown.clockOffset = clockOffset;
+    shown.modemVariant = modemVariant;
+}
+
+int IrConnection::send() {
+    link_.WakeUp();
+    LoggerWideSettings wide;
+    LoggerSetup record0;
+    std::size_t total;
+    {
+        std::lock_guard<std::mutex> lock(block_.dataMutex);
+        wide = block_.session.wide;
+        record0.copyImageFrom(block_.records[0]);
+        if (record0.firmwareNumber(wide) > LastFirmwareWithoutReselect)
+            block_.session.commands.queueCommand(channelSelection(wide.currentChannel));
+        total = block_.session.commands.size();
+    }
+    openProgress(static_cast<int>(total), ProgressKind::Sending);
+    int sent = 0;
+    bool clockSent = false;
+    std::time_t clockTime = 0;
+    for (;;) {
+        std::string command;
+        {
+            std::lock_guard<std::mutex> lock(block_.dataMutex);
+            if (block_.session.commands.empty()) break;
+            command = block_.session.commands.at(0);
+        }
+        bool startRebuilt = false;
+        if (contains(command, ClockOperation)) {
+            clockTime = clock_.now() + static_cast<std::time_t>(wide.clockOffset.count());
+            command = rebuildClockCommand(clockTime);
+            clockSent = true;
+        } else if (clockSent && wide.startMode == 2 && contains(command, StartOperation)) {
+            command = rebuildStartCommand(clockTime, wide, record0);
+            startRebuilt = true;
+        }
+        link_.SendText(command + "\r");
+        if (link_.ReadAck()) {
+            {
+                std::lock_guard<std::mutex> lock(block_.dataMutex);
+                block_.session.commands.dropFront(1);
+            }
+            if (startRebuilt) clockSent = false;
+            setProgress(++sent);
+            continue;
+        }
+        // Not acknowledged: the command stays at the head of the queue.
+        const std::string question = encodings::formatText(
+            strings::loadString(strings::CommandsNotSentWarning).c_str(), sent, static_cast<int>(total));
+        if (!block_.host.askYesNo(question)) break;
+        link_.WakeUp();
+    }
+    block_.requests.set(Request::Refresh);
+    closeProgress();
+    clock_.sleepFor(std::chrono::milliseconds(AfterSendPauseMs));
+    return IrIdle;
+}
+
+std::string IrConnection::rebuildClockCommand(std::time_t t) const {
+    const std::tm parts = localTimeOf(t);
+    std::string command = ClockOperation;
+    for (int value : {parts.tm_min, parts.tm_hour, parts.tm_wday + 1, parts.tm_mday, parts.tm_mon + 1,
+                      parts.tm_year % 100, parts.tm_sec})
+        command += hexByte(value);
+    return command;
+}
+
+std::string IrConnection::rebuildStartCommand(std::time_t t, const LoggerWideSettings& wide,
+                                              const LoggerSetup& record0) const {
+    if (wide.startStopMode != 0) t += StartStopExtraSeconds;
+    const std::tm parts = localTimeOf(t);
+    std::string command = StartOperation;
+    for (int value : {parts.tm_min, parts.tm_hour, parts.tm_mday, parts.tm_mon + 1, parts.tm_year % 100})
+        command += hexByte(value);
+    for (int byte = 8; byte <= 12; ++byte) command += hexByte(record0.byteAt(12, byte));
+    command += hexByte(wide.prePowerCode);
+    return command;
+}
+
+void IrConnection::openProgress(int range, ProgressKind kind) {
+    if (progressOpen_) return;
+    block_.host.progress().open(range, kind);
+    block_.host.progress().setPosition(0);
+    progressOpen_ = true;
+}
+
+void IrConnection::setProgress(int position) {
+    if (progressOpen_) block_.host.progress().setPosition(position);
+}
+
+void IrConnection::closeProgress() {
+    if (!progressOpen_) return;
+    block_.host.progress().close();
+    progressOpen_ = false;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "clock.h"
+#include "ir_link.h"
+#include "link_block.h"
+#include "logger_setup.h"
+#include "logger_wide_settings.h"
+
+// The infra-red link thread. One step per poll request: look for a logger,
+// read the whole setup of every channel when a new logger answers or a
+// refresh is asked for, keep the clock of an unchanged logger current, and
+// send the queued commands. After every step it posts its state code.
+//
+// The thread reads into records of its own and copies the images (and the
+// decoded logger-wide settings) into the block's shown records under the
+// block's data mutex before it posts state 1; the poll of an unchanged logger
+// writes its three clock bytes into shown record 0 under the same mutex. The
+// command queue is only touched under that mutex, one command at a time, and
+// a command leaves the queue only when the logger acknowledged it.
+class IrConnection {
+public:
+    static constexpr int StepPauseMs = 300;
+    static constexpr int AfterSendPauseMs = 1000;
+    static constexpr int SetupLines = 16;
+    static constexpr int ReadProgressRange = 9;
+    // Firmware above this gets the channel selection appended to every send.
+    static constexpr int LastFirmwareWithoutReselect = 665;
+
+    IrConnection(IrLink& link, LinkBlock& block, Clock& clock);
+    ~IrConnection();
+    IrConnection(const IrConnection&) = delete;
+    IrConnection& operator=(const IrConnection&) = delete;
+
+    // Clears the thread-ended request and starts the thread.
+    void start();
+    // Sets the stop request and waits for the thread to end. The host must
+    // answer any open question for the thread to get there.
+    void stop();
+
+private:
+    void run();
+    int step(int state);
+    int poll();
+    int fullRead();
+    int send();
+
+    bool readChannel(int channel, LoggerSetup& record);
+    bool readOptionalBlocks(int& progress);
+    bool selectAndReadBlock(const std::string& command, LoggerSetup& record, int lines);
+    bool decodeLoggerOrEnd(const LoggerSetup& record);
+    void publishFullRead();
+    void refreshShownClock();
+
+    void openProgress(int range, ProgressKind kind);
+    void setProgress(int position);
+    void closeProgress();
+
+    std::string rebuildClockCommand(std::time_t t) const;
+    std::string rebuildStartCommand(std::time_t t, const LoggerWideSettings& wide, const LoggerSetup& record0) const;
+
+    IrLink& link_;
+    LinkBlock& block_;
+    Clock& clock_;
+    std::thread thread_;
+
+    int state_ = 1;
+    bool programEnded_ = false;
+    bool progressOpen_ = false;
+    LoggerSetup lastImage_;
+    LoggerSetup pollImage_;
+    std::array<LoggerSetup, LinkBlock::RecordCount> records_;
+    LoggerWideSettings wide_;
+};
