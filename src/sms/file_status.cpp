@@ -2,14 +2,13 @@
 
 #include <cstring>
 
-FileStatus FileStatus::fromErrno(std::string path, int error) {
-    return failure(std::move(path), std::strerror(error));
+FileStatus FileStatus::fromErrno(std::string path, int error, Action action) {
+    return failure(std::move(path), std::strerror(error), action);
 }
 
-std::string writeFailureMessage(const FileStatus& status) {
-    return "Could not write " + status.path + ": " + status.reason;
-}
-
-std::string readFailureMessage(const FileStatus& status) {
-    return "Could not read " + status.path + ": " + status.reason;
+std::string failureMessage(const FileStatus& status) {
+    const char* verb = status.action == FileStatus::Action::Read     ? "read"
+                       : status.action == FileStatus::Action::Delete ? "delete"
+                                                                     : "write";
+    return std::string("Could not ") + verb + " " + status.path + ": " + status.reason;
 }

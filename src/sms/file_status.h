@@ -5,20 +5,22 @@
 // The outcome of one file operation: success, or the file that failed and why,
 // so that a caller can tell the user which file could not be read or written.
 struct FileStatus {
+    enum class Action { Read, Write, Delete };
+
     bool ok = true;
     std::string path;
     std::string reason;
+    Action action = Action::Write;
 
     static FileStatus success() { return {}; }
-    static FileStatus failure(std::string path, std::string reason) {
-        return {false, std::move(path), std::move(reason)};
+    static FileStatus failure(std::string path, std::string reason, Action action = Action::Write) {
+        return {false, std::move(path), std::move(reason), action};
     }
     // A failure described by an errno value.
-    static FileStatus fromErrno(std::string path, int error);
+    static FileStatus fromErrno(std::string path, int error, Action action = Action::Write);
 
     explicit operator bool() const { return ok; }
 };
 
-// "Could not write <path>: <reason>" and its read counterpart, for the user.
-std::string writeFailureMessage(const FileStatus& status);
-std::string readFailureMessage(const FileStatus& status);
+// "Could not write <path>: <reason>" (or read, or delete), for the user.
+std::string failureMessage(const FileStatus& status);

@@ -53,7 +53,8 @@ PendingSetup::CreateResult PendingSetup::create(const LoggerSetup& edited, Comma
                                                 const CreateHooks& hooks) {
     if (!recordLoaded_)
         return {CreateOutcome::RecordNotRead,
-                FileStatus::failure(recordPath_, "the record file could not be read")};
+                FileStatus::failure(recordPath_, "the record file could not be read",
+                                    FileStatus::Action::Read)};
     if (commands.size() > command_file::MaxCommands)
         return {CreateOutcome::TooManyCommands, FileStatus::success()};
     unsigned number = record_.pendingNumber();
@@ -71,7 +72,6 @@ PendingSetup::CreateResult PendingSetup::create(const LoggerSetup& edited, Comma
         for (int line = 0; line < FmsRecord::SetupLines; ++line)
             hooks.encodedLine(line, copy.setupLineHex(line));
     copy.setPendingMarker(0);
-    edited_ = &edited;
     return writePendingFiles(number, newNumber, copy, commands, hooks);
 }
 

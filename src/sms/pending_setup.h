@@ -74,7 +74,6 @@ public:
     const FmsRecord& record() const { return record_; }
     LoggerSetup& receivedSetup() { return received_; }
     const LoggerSetup& receivedSetup() const { return received_; }
-    const LoggerSetup* editedSetup() const { return edited_; }
     unsigned pendingNumber() const { return pendingNumber_; }
     bool recordLoaded() const { return recordLoaded_; }
 
@@ -89,6 +88,5 @@ private:
     unsigned pendingNumber_ = 0;
     FmsRecord record_;
     LoggerSetup received_;
-    const LoggerSetup* edited_ = nullptr;
     bool recordLoaded_ = false;
 };

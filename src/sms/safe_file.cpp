@@ -78,23 +78,24 @@ void syncDirectory(const std::string& dir) {
 FileStatus readRegularFile(const std::string& path, std::size_t size, Bytes& out, bool exact) {
     // Non-blocking so that a FIFO in the record's place cannot hang the thread.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) return FileStatus::fromErrno(path, errno);
+    if (!fd.valid()) return FileStatus::fromErrno(path, errno, FileStatus::Action::Read);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return FileStatus::fromErrno(path, errno);
-    if (!S_ISREG(st.st_mode)) return FileStatus::failure(path, "not a regular file");
+    if (::fstat(fd.get(), &st) != 0) return FileStatus::fromErrno(path, errno, FileStatus::Action::Read);
+    if (!S_ISREG(st.st_mode)) return FileStatus::failure(path, "not a regular file", FileStatus::Action::Read);
     Bytes buffer(size);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::read(fd.get(), buffer.data() + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return FileStatus::fromErrno(path, errno);
+            return FileStatus::fromErrno(path, errno, FileStatus::Action::Read);
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     if (exact && done < size)
-        return FileStatus::failure(path, "file is shorter than " + std::to_string(size) + " bytes");
+        return FileStatus::failure(path, "file is shorter than " + std::to_string(size) + " bytes",
+                                   FileStatus::Action::Read);
     buffer.resize(done);
     out = std::move(buffer);
     return FileStatus::success();
@@ -173,7 +174,7 @@ FileStatus readUpTo(const std::string& path, std::size_t size, Bytes& out) {
 
 FileStatus removeIfPresent(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return FileStatus::success();
-    return FileStatus::fromErrno(path, errno);
+    return FileStatus::fromErrno(path, errno, FileStatus::Action::Delete);
 }
 
 bool isRegularFile(const std::string& path) {

@@ -161,6 +161,11 @@ TEST(LoggerSimEndToEnd, FaultsSwitchedMidRunThroughTheControlPipe) {
     struct stat st {};
     EXPECT_NE(::lstat(sim.linkPath().c_str(), &st), 0) << "the link goes with the device";
     EXPECT_NE(::access(device.c_str(), F_OK), 0) << "the device disappears";
+
+    ASSERT_TRUE(sim.control("reopen")) << sim.error();
+    Port again(sim.linkPath());
+    ASSERT_TRUE(again.isOpen()) << "the link follows the new device";
+    EXPECT_EQ(blockLines(again.ask("I", BlockBytes), 16).size(), 16u);
 }
 
 TEST(LoggerSimEndToEnd, ModemDialsConnectsGreetsAndAnswersFrames) {

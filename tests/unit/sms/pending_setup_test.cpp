@@ -131,7 +131,6 @@ TEST_F(PendingSetupFiles, CreateMarksANewNumberAndWritesTheThreeFiles) {
         EXPECT_EQ(readFileText(receipt + "/" + name + ".snd"), "0\r\nreport\r\n");
         EXPECT_EQ(readFileText(delay + "/" + name + ".cmd"), commandText(c.number, 1));
         EXPECT_TRUE(queue.empty());
-        EXPECT_EQ(pending.editedSetup(), &edited);
         EXPECT_EQ(snapshot(root.path()).size(), 4u) << "no temporary file stays";
     }
 }

@@ -1,0 +1,162 @@
+#include "sms_thread.h"
+
+#include "decoders.h"
+#include "pending_setup.h"
+#include "session_data.h"
+#include "setup_report.h"
+#include "string_ids.h"
+#include "string_table.h"
+
+SmsThread::SmsThread(LinkBlock& block, PendingSetup& pending, std::atomic<bool>& pendingView,
+                     Clock& clock, TrafficLog* log)
+    : block_(block), pending_(pending), pendingView_(pendingView), clock_(clock), log_(log) {}
+
+int SmsThread::run() {
+    pending_.loadDirectories();
+    state_ = SmsLoad;
+    while (!block_.requests.isSet(Request::Stop)) {
+        block_.host.postState(state_);
+        clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
+        if (!act()) break;
+    }
+    block_.requests.set(Request::ThreadEnded);
+    return 0;
+}
+
+bool SmsThread::act() {
+    switch (state_) {
+        case SmsLoad:
+            load();
+            return true;
+        case SmsDecode:
+            return decode();
+        case SmsReady:
+            ready();
+            return true;
+        case SmsWait:
+            return wait();
+        case SmsCreate:
+            create();
+            return true;
+        case SmsDelete:
+            remove();
+            return true;
+        default:
+            state_ = SmsLoad;
+            return true;
+    }
+}
+
+void SmsThread::load() {
+    // A record file that cannot be read leaves the image as it was; the setup
+    // shown is then not the logger's, and creating a pending setup is refused.
+    const FileStatus status = pending_.loadRecord();
+    if (!status) logLine(failureMessage(status), LineKind::Failed);
+    if (pending_.pendingNumber() != 0) {
+        const bool viewPending = block_.host.choosePendingView();
+        pendingView_ = viewPending;
+        if (viewPending) {
+            const FileStatus view = pending_.loadPendingForViewing();
+            if (!view) logLine(failureMessage(view), LineKind::Failed);
+        }
+    }
+    state_ = SmsDecode;
+}
+
+bool SmsThread::decode() {
+    for (int line = 0; line < FmsRecord::SetupLines; ++line)
+        logLine(pending_.record().setupLineHex(line), LineKind::Good);
+    SetupCheck check = SetupCheck::Valid;
+    {
+        auto lock = block_.lockData();
+        LoggerSetup& shown = block_.records[0];
+        pending_.record().loadSetupInto(shown);
+        LoggerSetup& received = pending_.receivedSetup();
+        received.copyImageFrom(shown);
+        LoggerWideSettings& wide = block_.session.wide;
+        takeCurrentChannel(shown, wide);
+        check = decodeLogger(received, wide);
+        decodeChannel(received, wide);
+    }
+    if (check == SetupCheck::Invalid) {
+        block_.host.showMessage(strings::loadString(strings::InvalidSetupError));
+        block_.host.endProgram();
+        return false;
+    }
+    state_ = SmsReady;
+    return true;
+}
+
+void SmsThread::ready() {
+    block_.requests.reset(Request::Refresh);
+    state_ = SmsWait;
+}
+
+bool SmsThread::wait() {
+    LinkRequests& requests = block_.requests;
+    if (requests.isSet(Request::Stop)) return false;
+    if (requests.isSet(Request::Send)) {
+        requests.reset(Request::Send);
+        state_ = pendingView_ ? SmsDelete : SmsCreate;
+    } else if (requests.isSet(Request::Refresh)) {
+        state_ = SmsLoad;
+    } else if (requests.isSet(Request::Poll)) {
+        requests.reset(Request::Poll);
+    }
+    return true;
+}
+
+void SmsThread::create() {
+    state_ = SmsLoad;
+    if (pending_.record().pendingNumber() != 0 &&
+        !block_.host.askYesNo(strings::loadString(strings::OverwritePendingQuestion)))
+        return;
+
+    LoggerSetup edited;
+    CommandQueue commands;
+    LoggerWideSettings wide;
+    {
+        auto lock = block_.lockData();
+        edited = block_.records[0];
+        commands = block_.session.commands;
+        wide = block_.session.wide;
+    }
+    const LoggerSetup& received = pending_.receivedSetup();
+    PendingSetup::CreateHooks hooks;
+    hooks.firmwareNumber = received.firmwareNumber(wide);
+    hooks.reportText = [&] {
+        return report::formatReport(report::collect(received, edited, wide,
+                                                    pending_.record().telephoneNumber(),
+                                                    report::localTimeNow()));
+    };
+    hooks.encodedLine = [this](int, const std::string& hex) { logLine(hex, LineKind::Matched); };
+
+    const auto result = pending_.create(edited, commands, hooks);
+    switch (result.outcome) {
+        case PendingSetup::CreateOutcome::Written: {
+            auto lock = block_.lockData();
+            block_.session.commands.clearCommands();
+            break;
+        }
+        case PendingSetup::CreateOutcome::TooManyCommands:
+            tell(strings::loadString(strings::TooManyCommandsMessage));
+            break;
+        default:
+            tell(failureMessage(result.status) + "\nThe pending setup was not written.");
+            break;
+    }
+}
+
+void SmsThread::remove() {
+    tell(strings::loadString(strings::DeletePendingMessage));
+    const FileStatus status = pending_.deletePending();
+    if (!status) tell(failureMessage(status));
+    pendingView_ = false;
+    state_ = SmsLoad;
+}
+
+void SmsThread::logLine(const std::string& text, LineKind kind) {
+    if (log_ != nullptr) log_->addLine(text, kind);
+}
+
+void SmsThread::tell(const std::string& text) { block_.host.showMessage(text); }
