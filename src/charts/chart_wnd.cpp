@@ -1,6 +1,8 @@
 #include "chart_wnd.h"
 
 #include "chart_cursors.h"
+#include "string_ids.h"
+#include "string_table.h"
 #include "title_tip.h"
 
 #include <QLinearGradient>
@@ -11,7 +13,6 @@ namespace {
 
 const QColor Background(255, 255, 212);
 const QColor GridColour(0, 128, 0);
-const char* const AxisTitle = "Time";
 constexpr int FontPixelHeight = 14;
 constexpr int LabelLeft = 2;
 constexpr int LabelRight = 62;
@@ -107,7 +108,8 @@ void CChartWnd::paintChart(QPainter& painter) const {
     painter.setPen(Qt::black);
     const QRect titleBox(QPoint(TitleLeft, height() - TitleTopFromBottom),
                          QPoint(TitleRight - 1, height() - TitleBottomFromBottom - 1));
-    painter.drawText(titleBox, Qt::AlignCenter, QString::fromLatin1(AxisTitle));
+    painter.drawText(titleBox, Qt::AlignCenter,
+                     QString::fromStdString(strings::loadString(strings::ChartAxisTitle)));
 }
 
 void CChartWnd::paintAxis(QPainter& painter) const {

@@ -1,6 +1,8 @@
 #include "profile_chart_model.h"
 
 #include "series_rounding.h"
+#include "string_ids.h"
+#include "string_table.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +14,6 @@ const Rgb ColourTable[] = {
     {0, 128, 0}, {0, 128, 128}, {220, 0, 0},   {128, 128, 0},
 };
 
-const char* const HalfDayNames[] = {"am", "pm"};
 constexpr int LastMorningBar = 10;  // bars 0..10 are the hours 01:00 to 11:00 am
 
 std::string formatG(double value) {
@@ -171,13 +172,19 @@ std::string ProfileChartModel::tooltipText(int index) const {
     if (!isBar(index))
         return std::string();
     const ChartBar& bar = m_bars[static_cast<std::size_t>(index)];
-    const char* halfDay = HalfDayNames[index > LastMorningBar ? 1 : 0];
+    const bool off = bar.value == OffValue;
+    const std::string& halfDay =
+        strings::loadString(index > LastMorningBar ? strings::ChartPm : strings::ChartAm);
+    // The formats are the program's own table entries: hour, am/pm and, when
+    // the bar is on, its value.
+    const std::string& format = strings::loadString(off ? strings::ChartTipOff : strings::ChartTip);
     char text[128];
-    if (bar.value == OffValue)
-        std::snprintf(text, sizeof text, "%02d:00 %s - OFF", index + 1, halfDay);
+    if (off)
+        std::snprintf(text, sizeof text, format.c_str(), index + 1, halfDay.c_str());
     else
-        std::snprintf(text, sizeof text, "%02d:00 %s - %g ", index + 1, halfDay, bar.value);
-    return bar.label + text + (bar.value == OffValue ? std::string() : m_unit);
+        std::snprintf(text, sizeof text, format.c_str(), index + 1, halfDay.c_str(),
+                      static_cast<double>(bar.value));
+    return bar.label + text + (off ? std::string() : m_unit);
 }
 
 void ProfileChartModel::changed() {

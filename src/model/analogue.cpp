@@ -189,6 +189,7 @@ std::string fixed30(double v) {
 }  // namespace
 
 std::string formatSignificant(double value, double fullScale, bool wideRange) {
+    if (!std::isfinite(value) || !std::isfinite(fullScale)) return encodings::formatText("%g", value);
     // Positions are counted from the decimal point, which "%61.30f" puts at index
     // 30 for any value below 1e30; larger values simply move it right.
     const std::string full = fixed30(fullScale);

@@ -197,8 +197,8 @@ QWidget* EditableList::createEditor(CellEditor kind, const QString& text, int co
     case CellEditor::ValveList: {
         auto* list = new QComboBox(viewport());
         list->setObjectName(QString::number(ValveEditorId));
-        for (const char* entry : ListCursor::ValveEntries)
-            list->addItem(QString::fromLatin1(entry));
+        for (int entry = 0; entry < ListCursor::ValveEntryCount; ++entry)
+            list->addItem(QString::fromStdString(ListCursor::valveEntry(entry)));
         list->setCurrentIndex(ListCursor::valveIndexOf(text.toStdString()));
         list->setItemDelegate(new RowHeightDelegate(rowHeight(row), list));
         list->view()->setMinimumWidth(columnWidth(column));

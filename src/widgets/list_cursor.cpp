@@ -1,5 +1,8 @@
 #include "list_cursor.h"
 
+#include "string_ids.h"
+#include "string_table.h"
+
 void ListCursor::SetModes(int firstColumnMode, int secondColumnMode, int ownerFlag) {
     m_firstMode = firstColumnMode;
     m_secondMode = secondColumnMode;
@@ -33,9 +36,15 @@ CellEditor ListCursor::editorFor(int column) const {
     }
 }
 
+std::string ListCursor::valveEntry(int index) {
+    if (index < 0 || index >= BlankValveEntry)
+        return " ";
+    return strings::loadString(strings::ValveSettingFirst + index);
+}
+
 int ListCursor::valveIndexOf(const std::string& cellText) {
     for (int i = 0; i < BlankValveEntry; ++i)
-        if (cellText == ValveEntries[i])
+        if (cellText == valveEntry(i))
             return i;
     return BlankValveEntry;
 }

@@ -20,8 +20,10 @@ public:
     static constexpr int ValveMode = 0;
     static constexpr int SecondNumberMode = 1;
 
-    static constexpr const char* ValveEntries[] = {"Low", "High", "Vent", " "};
+    // The drop-down offers "Low", "High", "Vent" and a single blank.
+    static constexpr int ValveEntryCount = 4;
     static constexpr int BlankValveEntry = 3;
+    static std::string valveEntry(int index);
 
     // The row count becomes 5 in date mode, else 10.
     void SetModes(int firstColumnMode, int secondColumnMode, int ownerFlag);

@@ -229,6 +229,14 @@ void EditableListGuiTest::dateModeCursorReachesMissingRowWhereEnterOpensNothing(
     picker = qobject_cast<QDateEdit*>(m_list->activeEditor());
     QVERIFY(picker != nullptr);
     QCOMPARE(picker->date(), QDate::currentDate());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(ended.count(), 2);
+    QCOMPARE(ended.at(1), (QVariantList{1, 1, QString(), true}));
+
+    clickCell(1, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(ended.count(), 3);
+    QCOMPARE(ended.at(2), (QVariantList{1, 0, QDate::currentDate().toString("dd/MM/yy"), false}));
 }
 
 void EditableListGuiTest::narrowColumnOpensNothing() {

@@ -1,0 +1,120 @@
+#include "viewer_thread.h"
+
+#include "archive_reader.h"
+#include "decoders.h"
+#include "encodings.h"
+#include "logger_setup.h"
+#include "logger_wide_settings.h"
+#include "program_launcher.h"
+#include "session_data.h"
+
+namespace {
+
+constexpr int NormalIntervalCount = 8;
+constexpr int StartStopListStart = 8;
+constexpr int FastestListStart = 16;
+constexpr int FastestStartStopTableMs = 10;
+
+}  // namespace
+
+int loggingIntervalListEntry(const LoggerWideSettings& wide) {
+    const int code = wide.loggingIntervalCode;
+    if (wide.startStopMode != 0)
+        return (wide.fastestStartStopMs == FastestStartStopTableMs ? FastestListStart
+                                                                   : StartStopListStart) +
+               code;
+    // The normal intervals stand in the list in ascending order.
+    const int ms = encodings::intervalMs(code, 0, wide.fastestStartStopMs);
+    for (int entry = 0; entry < NormalIntervalCount; ++entry)
+        if (encodings::intervalListMs(entry) == ms) return entry;
+    return 0;
+}
+
+ViewerSettings viewerSettingsOf(const LoggerSetup& record, const LoggerWideSettings& wide) {
+    const LoggerSetup::ChangeFlags& changed = record.flags();
+    ViewerSettings settings;
+    if (changed.locationChanged) settings.location = record.locationText();
+    if (changed.idChanged) settings.identity = record.loggerIdText();
+    if (changed.pulseScaleChanged) settings.pulseDivisor = encodings::pulseDivisor(record);
+    if (wide.loggingIntervalChanged) settings.loggingIntervalEntry = loggingIntervalListEntry(wide);
+    return settings;
+}
+
+ViewerThread::ViewerThread(LinkBlock& block, ArchiveReader& reader, ProgramLauncher& launcher,
+                           Clock& clock)
+    : block_(block), reader_(reader), launcher_(launcher), clock_(clock) {}
+
+int ViewerThread::run() {
+    state_ = ArchiveLoading;
+    while (!block_.requests.isSet(Request::Stop)) {
+        block_.host.postState(state_);
+        clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
+        if (!act()) break;
+    }
+    block_.requests.set(Request::ThreadEnded);
+    return 0;
+}
+
+bool ViewerThread::act() {
+    switch (state_) {
+        case ArchiveLoading:
+            load();
+            return true;
+        case ArchiveIdle:
+            fill();
+            return true;
+        case ArchiveLoaded:
+            block_.requests.reset(Request::Refresh);
+            state_ = ArchiveLaunching;
+            return true;
+        case ArchiveLaunching:
+            return wait();
+        case ArchiveLaunched:
+            launch();
+            return true;
+        default:
+            state_ = ArchiveLoading;
+            return true;
+    }
+}
+
+void ViewerThread::load() {
+    // An archive that cannot be read leaves the record as it was (all zero
+    // before the first read); the window shows what the record holds.
+    reader_.ReadArchive(reader_.archivePath());
+    state_ = ArchiveIdle;
+}
+
+void ViewerThread::fill() {
+    auto lock = block_.lockData();
+    LoggerSetup& shown = block_.records[0];
+    reader_.record().loadSetupInto(shown);
+    takeCurrentChannel(shown, block_.session.wide);
+    state_ = ArchiveLoaded;
+}
+
+bool ViewerThread::wait() {
+    LinkRequests& requests = block_.requests;
+    if (requests.isSet(Request::Stop)) return false;
+    if (requests.isSet(Request::Send)) {
+        requests.reset(Request::Send);
+        state_ = ArchiveLaunched;
+    } else if (requests.isSet(Request::Refresh)) {
+        state_ = ArchiveLoading;
+    } else if (requests.isSet(Request::Poll)) {
+        requests.reset(Request::Poll);
+    }
+    return true;
+}
+
+void ViewerThread::launch() {
+    ViewerSettings settings;
+    {
+        auto lock = block_.lockData();
+        settings = viewerSettingsOf(block_.records[0], block_.session.wide);
+    }
+    const auto args = viewerArguments(reader_.programDir(), reader_.archivePath(), settings);
+    const std::string error = launcher_.launch(args);
+    if (!error.empty()) block_.host.showMessage("Could not start " + args.front() + ": " + error);
+    state_ = ArchiveLoading;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+
+#include "clock.h"
+#include "link_block.h"
+#include "link_state.h"
+#include "viewer_command.h"
+
+class ArchiveReader;
+class LoggerSetup;
+class ProgramLauncher;
+struct LoggerWideSettings;
+
+// The changed settings of the shown record that the viewer is told about.
+ViewerSettings viewerSettingsOf(const LoggerSetup& record, const LoggerWideSettings& wide);
+
+// The entry of the 24-entry interval list that the logging interval selects.
+int loggingIntervalListEntry(const LoggerWideSettings& wide);
+
+// Archive mode's worker thread: loads the archive record into the shown setup
+// (block.records[0], under the block's data mutex), waits for requests, and on
+// the send request starts the viewer with the changed settings, then loads
+// the archive again. A viewer that cannot be started is reported.
+class ViewerThread {
+public:
+    static constexpr int StepPauseMs = 333;
+
+    ViewerThread(LinkBlock& block, ArchiveReader& reader, ProgramLauncher& launcher, Clock& clock);
+
+    // Runs until the stop request, then sets thread ended. Returns 0.
+    int run();
+
+    int state() const { return state_; }
+
+private:
+    bool act();
+    void load();
+    void fill();
+    bool wait();
+    void launch();
+
+    LinkBlock& block_;
+    ArchiveReader& reader_;
+    ProgramLauncher& launcher_;
+    Clock& clock_;
+    std::atomic<int> state_{ArchiveLoading};
+};
