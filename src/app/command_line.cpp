@@ -88,7 +88,7 @@ std::vector<std::string> splitCommandLine(const std::string& text) {
 
 DirectoryDefaults defaultDirectories(const std::string& home) {
     const std::string base = home + "/brackwen";
-    return {base, base + "/data"};
+    return {base, base + "/data", {}};
 }
 
 void applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs) {
@@ -105,6 +105,8 @@ void applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs) {
             dirs.dataDir = line.substr(eq + 1);
         else if (key == "EXEC_DIR")
             dirs.execDir = line.substr(eq + 1);
+        else
+            dirs.otherEntries.emplace_back(key, line.substr(eq + 1));
     }
 }
 
@@ -143,6 +145,7 @@ CommandLine parseArguments(const std::vector<std::string>& args, const Directory
     }
     cl.execDir = dirs.execDir;
     cl.dataDir = dirs.dataDir;
+    cl.directoryEntries = dirs.otherEntries;
     if (cl.archiveFlag)
         cl.mode = RunMode::Archive;
     else if (cl.smsFlag)

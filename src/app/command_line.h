@@ -33,6 +33,8 @@ struct CommandLine {
     std::string directoryFile; // -V<path>
     std::string execDir;
     std::string dataDir;
+    // Further KEY=value lines of the directory file (for example COM<n>=device).
+    std::vector<std::pair<std::string, std::string>> directoryEntries;
 
     // Set when an argument has an unknown switch letter: the argument itself.
     bool unknownSwitch = false;
@@ -50,6 +52,7 @@ std::vector<std::string> splitCommandLine(const std::string& text);
 struct DirectoryDefaults {
     std::string execDir;
     std::string dataDir;
+    std::vector<std::pair<std::string, std::string>> otherEntries;
 };
 
 // Gives the text of a file, or nothing when it cannot be read.
@@ -65,8 +68,9 @@ CommandLine parseArguments(const std::vector<std::string>& args, const Directory
 // The default program and data directories below a home directory.
 DirectoryDefaults defaultDirectories(const std::string& home);
 
-// Applies the DATA_DIR and EXEC_DIR lines of a directory file text. Keys compare
-// without case; values keep their case (paths on this system are case-sensitive).
+// Applies the DATA_DIR and EXEC_DIR lines of a directory file text and keeps the
+// other KEY=value lines. Keys compare without case; values keep their case
+// (paths on this system are case-sensitive).
 void applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs);
 
 // The ERROR 102 message for an unknown switch: the text, " Letter" and the argument.

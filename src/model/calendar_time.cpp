@@ -51,3 +51,9 @@ CalendarTime CalendarTime::fromSeconds(std::int64_t seconds) {
     t.second = static_cast<int>(rest % 60);
     return t;
 }
+
+int CalendarTime::weekday() const {
+    // 1970-01-01 was a Thursday.
+    const std::int64_t days = daysFromCivil(year, month, day);
+    return static_cast<int>(((days + 4) % 7 + 7) % 7);
+}

@@ -20,6 +20,9 @@ struct CalendarTime {
     std::int64_t toSeconds() const;
     static CalendarTime fromSeconds(std::int64_t seconds);
 
+    // 0 Sunday .. 6 Saturday.
+    int weekday() const;
+
     CalendarTime plusSeconds(std::int64_t seconds) const { return fromSeconds(toSeconds() + seconds); }
 
     bool operator==(const CalendarTime& o) const {

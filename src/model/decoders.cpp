@@ -266,7 +266,8 @@ void decodeController(LoggerSetup& r) {
     r.controllerParams_[2] = (p & 0x02) == 0 ? 1 : 0;
     r.controllerParams_[0] = (p & 0x80) == 0 ? 1 : 0;
     r.controllerParams_[3] = (p >> 4) & 7;
-    r.controllerTimeText_ = encodings::controllerDurationText(r.byteAt(0, 11));
+    r.controllerDuration_ = r.byteAt(0, 11);
+    r.controllerTimeText_ = encodings::controllerDurationText(r.controllerDuration_);
 
     for (int i = 0; i < LoggerSetup::ProfilePointCount; ++i) {
         // Point 0 sits in line 12 bytes 10..13, then three points per line 13..15.

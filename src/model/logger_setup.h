@@ -7,6 +7,18 @@
 
 struct LoggerWideSettings;
 
+// What the location setter needs from the program around the record: the
+// defaults question and the Send Command button. The record never shows a
+// window itself.
+class SetupHost {
+public:
+    virtual ~SetupHost() = default;
+    virtual bool askYesNo(const std::string& question) = 0;
+    virtual void pressSendCommand() = 0;
+    // In archive mode an identity is not stored.
+    virtual bool archiveMode() const { return false; }
+};
+
 // One channel's setup as the logger stores it: 41 numbered lines of 16 bytes,
 // addressed (line, byte). Byte 0 is the line marker, byte 1 the line number,
 // bytes 2..13 the payload, byte 14 the checksum; byte 15 is never received.
@@ -158,12 +170,55 @@ public:
     // supplies the logger's family, channels and controller.
     void rebuildChoices(int channel, const LoggerSetup& record0, const LoggerWideSettings& wide);
 
-    // ---- controller values ----
+    // ---- location ----
+    // Stores the location (cut to 24 characters) and raises locationChanged on a
+    // difference. "ZNLTT" puts the logger back to its defaults: the question and
+    // the pressing of Send Command go through the host. Always succeeds.
+    bool setLocationText(const std::string& text, LoggerWideSettings& wide, SetupHost& host);
+
+    // ---- controller values (controller record) ----
+    static constexpr int ControllerDateCount = 8;
+    static constexpr std::uint32_t EmptyPointWord = 0xFFFF;
+
     int controllerParam(int index) const;  // index 1..4
+    // Each raises controllerParamsChanged on a difference.
+    void setControllerParam(int index, int value);
+    // The flow-averaging duration as shown: hours and tens of minutes, "%02u:%u0".
     const std::string& controllerTimeText() const { return controllerTimeText_; }
+    // The byte sent for it: 6 * hours + tens of minutes.
+    std::uint8_t controllerDuration() const;
+    // Typed "HH:MM": hours capped at 29, minutes in tens; 00:00 stores ten tens.
+    // False when the text is not "HH:MM".
+    bool setControllerTimeText(const std::string& text);
     const std::string& controllerSetpointText() const { return controllerSetpointText_; }
+    // Mode 1 (valve controller): the valve setting index as "%d". Other modes: a
+    // pressure, "%.01f", limited to the value of count 4092 of this record's
+    // analogue conversion.
+    void setControllerSetpointText(const std::string& text, int controllerMode);
     const std::string& controllerLimitText() const { return controllerLimitText_; }
+    // A pressure, "%.01f", limited like the set-point.
+    void setControllerLimitText(const std::string& text);
+    // The engineering value of count 4092 (set-point and limit ceiling).
+    double controllerPressureCeiling() const;
+
+    // Profile points: the first word a time of day (HHMM) or, in flow mode, twice
+    // the flow; the second ten times the pressure. 0xFFFF is empty.
     const std::array<ProfilePoint, ProfilePointCount>& profilePoints() const { return profilePoints_; }
+    // "HH:MM", or "99:99" for an empty time.
+    std::string profilePointTimeText(int point) const;
+    // "HH:MM" stores HHMM; the blank mask "  :  " empties the time. False otherwise.
+    bool setProfilePointTime(int point, const std::string& text);
+    // Negative flow or pressure empties the word; large values stop at 0xFFFF.
+    void setProfilePointFlow(int point, double flow);
+    void setProfilePointPressure(int point, double pressure);
+    // Points in ascending order of the low 16 bits of the first word (empty last).
+    void sortProfilePoints();
+
+    // Eight dates (four summer-time periods, first and second date each).
+    // "   /   /   " when the date's first byte is 0xFF.
+    std::string controllerDateText(int index) const;
+    // The blank text empties the date; "DD/MM/YY" stores it. False otherwise.
+    bool setControllerDateText(int index, const std::string& text);
 
 private:
     friend void decodeChannel(LoggerSetup& record, const LoggerWideSettings& wide);
@@ -171,6 +226,7 @@ private:
     friend void decodeController(LoggerSetup& record);
 
     void encodeConfiguration();
+    void applyDefaults(LoggerWideSettings& wide, SetupHost& host);
     bool tryEncodeScaling(const std::string& rangeText, const std::string& offsetText);
     void markCalibrationGroup();
 
@@ -203,6 +259,7 @@ private:
     int clockTrim_ = 0;
 
     std::array<int, 4> controllerParams_{};
+    std::uint8_t controllerDuration_ = 0;
     std::string controllerTimeText_;
     std::string controllerSetpointText_;
     std::string controllerLimitText_;

@@ -124,6 +124,8 @@ TEST(CommandLineDirectories, DefaultsDriveLetterAndDirectoryFile) {
     EXPECT_EQ(withFile.dataDir, "/srv/Logger Data");
     EXPECT_EQ(withFile.execDir, "/opt/Brackwen");
     EXPECT_EQ(withFile.directoryFile, "/etc/dirs.txt");
+    EXPECT_EQ(withFile.directoryEntries,
+              (std::vector<std::pair<std::string, std::string>>{{"OTHER", "1"}}));
 
     const auto missing = parse("-V/nowhere/dirs.txt", files);
     EXPECT_EQ(missing.dataDir, "/home/eng/brackwen/data");

@@ -23,6 +23,7 @@ inline LoggerSetup multiChannel(int fitted, int firmware, int capability = 0x01)
     put(s, 2, 13, {capability});
     put(s, 2, 7, {0});
     putWord(s, 7, 11, firmware);
+    put(s, 12, 4, {1, 1, 24});  // a valid logging start date
     return s;
 }
 
@@ -32,6 +33,7 @@ inline LoggerSetup singleChannel(int firmware, int capability = 0) {
     put(s, 4, 4, {SingleChannelFamily, 0});
     put(s, 2, 13, {capability});
     putWord(s, 7, 11, firmware);
+    put(s, 12, 4, {1, 1, 24});
     return s;
 }
 

@@ -273,3 +273,16 @@ TEST_F(SmsThreadRun, EveryStepWaitsAThirdOfASecond) {
     runThread();
     EXPECT_EQ(clock.nowMs() - start, 4 * SmsThread::StepPauseMs);
 }
+
+TEST_F(SmsThreadRun, AnInvalidMultiChannelSetupEndsTheProgram) {
+    auto record = recordFile(3, 0x20, 0);
+    record[188 + 12 * 4 + 2] = 23;  // multi-channel family
+    record[188 + 12 * 4 + 3] = 0;   // with no channel fitted
+    writeFileBytes(recordPath, record);
+    onWaits({});
+    runThread();
+    EXPECT_EQ(host.states, (std::vector<int>{31, 32}));
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{strings::loadString(strings::InvalidSetupError)});
+    EXPECT_EQ(host.programEnds, 1);
+}

@@ -1,0 +1,69 @@
+#include "session.h"
+
+#include "ir_connection.h"
+#include "ir_link.h"
+#include "link_pacing.h"
+#include "serial_port.h"
+#include "string_ids.h"
+#include "string_table.h"
+
+Session::Session(CommandLine commandLine, LinkHost& host, TrafficLog* log, Clock& clock)
+    : commandLine_(std::move(commandLine)), log_(log), clock_(clock), block_(data_, host) {}
+
+Session::~Session() { stop(); }
+
+Session::StartResult Session::start() {
+    error_.clear();
+    switch (commandLine_.mode) {
+        case RunMode::InfraRed: return startInfraRed();
+        case RunMode::Modem:
+        case RunMode::Sms:
+        case RunMode::Archive:
+            error_ = "this mode is not available in this build";
+            return StartResult::ModeNotAvailable;
+    }
+    return StartResult::ModeNotAvailable;
+}
+
+Session::StartResult Session::startInfraRed() {
+    PortTable ports;
+    for (const auto& [key, value] : commandLine_.directoryEntries) ports.applyDirectoryEntry(key, value);
+    port_ = std::make_unique<SerialPort>(ports);
+    const int opened = commandLine_.portDevice.empty() ? port_->SetPort(commandLine_.portNumber)
+                                                       : port_->SetDevice(commandLine_.portDevice);
+    if (opened != BytePort::ReadOk) {
+        error_ = strings::loadString(strings::PortNotAvailableError);
+        if (!port_->lastError().empty()) error_ += "\n" + port_->lastError();
+        port_.reset();
+        return StartResult::PortNotAvailable;
+    }
+    data_.wide.modemVariant = 0;
+    irLink_ = std::make_unique<IrLink>(*port_, clock_, log_);
+    irConnection_ = std::make_unique<IrConnection>(*irLink_, block_, clock_);
+    irConnection_->start();
+    return StartResult::Started;
+}
+
+void Session::stop() {
+    if (irConnection_) irConnection_->stop();
+}
+
+int Session::idleLimitMs() const {
+    switch (commandLine_.mode) {
+        case RunMode::InfraRed: return LinkPacing::InfraRedIdleLimitMs;
+        case RunMode::Modem: return LinkPacing::ModemIdleLimitMs;
+        case RunMode::Sms: return LinkPacing::SmsIdleLimitMs;
+        case RunMode::Archive: return LinkPacing::ArchiveIdleLimitMs;
+    }
+    return LinkPacing::InfraRedIdleLimitMs;
+}
+
+std::string Session::captionSuffix() const {
+    switch (commandLine_.mode) {
+        case RunMode::InfraRed: return strings::loadString(strings::SuffixIrOnline);
+        case RunMode::Modem: return strings::loadString(strings::SuffixModemOnline);
+        case RunMode::Sms: return strings::loadString(strings::SuffixSms);
+        case RunMode::Archive: return strings::loadString(strings::SuffixArchive);
+    }
+    return {};
+}

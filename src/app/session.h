@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "clock.h"
+#include "command_line.h"
+#include "link_block.h"
+#include "session_data.h"
+#include "traffic_log.h"
+
+class SerialPort;
+class IrLink;
+class IrConnection;
+
+// One run: the objects of the mode the command line chose, the records and
+// shared data the window shows, and the one link thread. The window program
+// and the headless front end both drive a run through this.
+class Session {
+public:
+    enum class StartResult { Started, PortNotAvailable, ModeNotAvailable };
+
+    Session(CommandLine commandLine, LinkHost& host, TrafficLog* log, Clock& clock);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Creates the mode's objects and starts its thread. On failure `error()`
+    // says why in words a user can act on.
+    StartResult start();
+    // Sets the stop request and waits for the thread to end. The host must
+    // answer any open question for the thread to get there.
+    void stop();
+
+    const CommandLine& commandLine() const { return commandLine_; }
+    RunMode mode() const { return commandLine_.mode; }
+    LinkBlock& block() { return block_; }
+    SessionData& data() { return data_; }
+    const std::string& error() const { return error_; }
+
+    // The idle limit of the mode's pacing, in milliseconds.
+    int idleLimitMs() const;
+    // The caption suffix of the mode, e.g. " (IR Online)".
+    std::string captionSuffix() const;
+
+private:
+    StartResult startInfraRed();
+
+    CommandLine commandLine_;
+    TrafficLog* log_;
+    Clock& clock_;
+    SessionData data_;
+    LinkBlock block_;
+    std::unique_ptr<SerialPort> port_;
+    std::unique_ptr<IrLink> irLink_;
+    std::unique_ptr<IrConnection> irConnection_;
+    std::string error_;
+};

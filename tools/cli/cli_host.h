@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "cli_options.h"
+#include "link_host.h"
+#include "traffic_log.h"
+
+// The headless front end's side of a link thread: state posts are queued for
+// the main thread, questions are answered by the --yes rule, messages and
+// traffic go to standard error (traffic only when LOGGERCONFIG_TRACE is set).
+class CliHost : public LinkHost, public ProgressDialog, public TrafficLog {
+public:
+    explicit CliHost(const CliOptions& options);
+
+    void postState(int code) override;
+    bool askYesNo(const std::string& text) override;
+    bool choosePendingView() override;
+    void showMessage(const std::string& text) override;
+    ProgressDialog& progress() override { return *this; }
+    void endProgram() override;
+
+    void open(int range, ProgressKind kind) override;
+    void setPosition(int position) override;
+    void close() override {}
+
+    void addLine(const std::string& text, LineKind kind) override;
+
+    // The next posted state, or nothing when the deadline passes first or the
+    // program was ended by the link thread.
+    std::optional<int> nextState(std::chrono::steady_clock::time_point deadline);
+    bool programEnded() const;
+    // The last message the link thread showed (for example ERROR 101).
+    std::string lastMessage() const;
+    int questionsAnsweredNo() const;
+
+private:
+    const CliOptions& options_;
+    const bool trace_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<int> states_;
+    bool ended_ = false;
+    int yesAnswers_ = 0;
+    int noAnswers_ = 0;
+    std::string lastMessage_;
+};

@@ -1,0 +1,52 @@
+#include <cstdlib>
+#include <iostream>
+
+#include "cli_host.h"
+#include "cli_options.h"
+#include "command_line.h"
+#include "online_run.h"
+#include "session.h"
+
+namespace {
+
+enum ExitStatus { Done = 0, Failed = 1, Usage = 2, PortUnavailable = 3 };
+
+DirectoryDefaults homeDirectories() {
+    const char* home = std::getenv("HOME");
+    return defaultDirectories(home ? home : ".");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = parseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::cerr << "loggerconfig-cli: " << parsed.error << "\n" << cliUsage();
+        return Usage;
+    }
+    const CliOptions& options = *parsed.options;
+    const auto programArgs = options.programArgs.empty() ? std::vector<std::string>{"-C1"} : options.programArgs;
+    if (programArgs.size() > static_cast<std::size_t>(MaxArguments))
+        std::cerr << "loggerconfig-cli: only the first " << MaxArguments << " switches are read" << std::endl;
+    CommandLine commandLine = parseArguments(programArgs, homeDirectories());
+    if (commandLine.unknownSwitch) {
+        std::cerr << unknownSwitchMessage(commandLine.badArgument) << std::endl;
+        return Usage;
+    }
+
+    CliHost host(options);
+    SystemClock clock;
+    Session session(commandLine, host, &host, clock);
+    switch (session.start()) {
+        case Session::StartResult::Started: break;
+        case Session::StartResult::PortNotAvailable:
+            std::cerr << session.error() << std::endl;
+            return PortUnavailable;
+        case Session::StartResult::ModeNotAvailable:
+            std::cerr << "loggerconfig-cli: " << session.error() << std::endl;
+            return Failed;
+    }
+    const int status = OnlineRun(session, host, options).run();
+    session.stop();
+    return status;
+}

@@ -1,0 +1,100 @@
+#include "online_run.h"
+
+#include <iostream>
+
+#include "decoders.h"
+#include "link_state.h"
+#include "settings_apply.h"
+#include "setup_json.h"
+
+OnlineRun::OnlineRun(Session& session, CliHost& host, const CliOptions& options)
+    : session_(session),
+      host_(host),
+      options_(options),
+      deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds)) {}
+
+int OnlineRun::run() {
+    // The thread waits for its first step as it waits for every other one.
+    session_.block().requests.set(Request::Poll);
+    if (!waitForFullRead("no logger answered")) return fail(error_);
+    if (options_.action == CliAction::Set) {
+        if (!applyAndSend()) return fail(error_);
+        if (!waitForSendAndReRead()) return fail(error_);
+    }
+    printSetup();
+    return 0;
+}
+
+int OnlineRun::fail(const std::string& message) {
+    std::cerr << "loggerconfig-cli: " << message << std::endl;
+    return 1;
+}
+
+bool OnlineRun::waitForFullRead(const char* what) {
+    LinkBlock& block = session_.block();
+    while (auto code = host_.nextState(deadline_)) {
+        block.requests.set(Request::Poll);
+        if (*code != IrFullReadDone) continue;
+        auto lock = block.lockData();
+        if (!block.records[0].untouched()) return true;
+    }
+    error_ = host_.programEnded() ? host_.lastMessage()
+                                  : std::string(what) + " within " + std::to_string(options_.timeoutSeconds) + " s";
+    return false;
+}
+
+bool OnlineRun::applyAndSend() {
+    LinkBlock& block = session_.block();
+    auto lock = block.lockData();
+    decodeShownRecords();
+    SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, false};
+    for (const auto& assignment : options_.assignments) {
+        if (auto refused = applySetting(assignment, target)) {
+            error_ = *refused;
+            return false;
+        }
+    }
+    error_ = "sending is not available in this build";
+    return false;
+}
+
+bool OnlineRun::waitForSendAndReRead() {
+    LinkBlock& block = session_.block();
+    bool sending = false;
+    while (auto code = host_.nextState(deadline_)) {
+        block.requests.set(Request::Poll);
+        if (*code == IrSending) sending = true;
+        if (!sending || *code != IrFullReadDone) continue;
+        auto lock = block.lockData();
+        const std::size_t left = session_.data().commands.size();
+        if (left == 0) return true;
+        error_ = std::to_string(left) + " command(s) were not acknowledged by the logger";
+        return false;
+    }
+    error_ = host_.programEnded() ? host_.lastMessage()
+                                  : "the send did not finish within " + std::to_string(options_.timeoutSeconds) + " s";
+    return false;
+}
+
+// The pages decode a record when they show it; the front end shows them all.
+void OnlineRun::decodeShownRecords() {
+    LinkBlock& block = session_.block();
+    LoggerWideSettings& wide = session_.data().wide;
+    for (const auto& shown : shownRecords(block.records, LinkBlock::ControllerRecord)) {
+        LoggerSetup& record = block.records[static_cast<std::size_t>(shown.index)];
+        if (shown.controller) {
+            decodeController(record);
+        } else {
+            decodeChannel(record, wide);
+            decodeAlarms(record, wide);
+        }
+    }
+}
+
+void OnlineRun::printSetup() {
+    LinkBlock& block = session_.block();
+    auto lock = block.lockData();
+    decodeShownRecords();
+    const auto shown = shownRecords(block.records, LinkBlock::ControllerRecord);
+    std::cout << jsonText(setupJson(shown, block.records[0], session_.data().wide)) << std::endl;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "cli_host.h"
+#include "cli_options.h"
+#include "session.h"
+
+// Drives a started infra-red session the way a steady user would: every state
+// post is answered with a poll request. Reads the whole setup, applies the
+// settings of `set` and sends them, then prints the setup as JSON.
+class OnlineRun {
+public:
+    OnlineRun(Session& session, CliHost& host, const CliOptions& options);
+
+    // The process exit status; on failure one line has gone to standard error.
+    int run();
+
+private:
+    bool waitForFullRead(const char* what);
+    bool applyAndSend();
+    bool waitForSendAndReRead();
+    void decodeShownRecords();
+    void printSetup();
+    int fail(const std::string& message);
+
+    Session& session_;
+    CliHost& host_;
+    const CliOptions& options_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::string error_;
+};

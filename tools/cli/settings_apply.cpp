@@ -1,0 +1,121 @@
+#include "settings_apply.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace {
+
+using RecordSetter = std::function<bool(LoggerSetup&, const std::string&, SettingTarget&)>;
+using WideSetter = std::function<bool(LoggerWideSettings&, const std::string&)>;
+
+std::optional<long> wholeNumber(const std::string& text, long low, long high) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return std::nullopt;
+    return v;
+}
+
+// A setter of a whole number within a range.
+template <typename Apply>
+RecordSetter recordNumber(long low, long high, Apply apply) {
+    return [low, high, apply](LoggerSetup& r, const std::string& text, SettingTarget&) {
+        auto v = wholeNumber(text, low, high);
+        if (v) apply(r, *v);
+        return v.has_value();
+    };
+}
+
+template <typename Apply>
+WideSetter wideNumber(long low, long high, Apply apply) {
+    return [low, high, apply](LoggerWideSettings& w, const std::string& text) {
+        auto v = wholeNumber(text, low, high);
+        if (v) apply(w, *v);
+        return v.has_value();
+    };
+}
+
+const std::map<std::string, RecordSetter>& recordSetters() {
+    static const std::map<std::string, RecordSetter> setters = {
+        {"loggerIdText",
+         [](LoggerSetup& r, const std::string& t, SettingTarget& s) { return r.setLoggerIdText(t, s.archiveMode); }},
+        {"rangeText", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setRangeText(t); }},
+        {"offsetText", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setOffsetText(t); }},
+        {"meterTotal", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setMeterTotalText(t); }},
+        {"pulseDivisor",
+         [](LoggerSetup& r, const std::string& t, SettingTarget&) {
+             auto v = wholeNumber(t, 1, LONG_MAX);
+             return v && r.setPulseDivisor(*v);
+         }},
+        {"pulseType", recordNumber(0, 5, [](LoggerSetup& r, long v) { r.setPulseType(int(v)); })},
+        {"analogueType", recordNumber(0, 10, [](LoggerSetup& r, long v) { r.setAnalogueType(int(v)); })},
+        {"sensorKind", recordNumber(0, 3, [](LoggerSetup& r, long v) { r.setSensorKind(int(v)); })},
+        {"clockTrim", recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setClockTrim(int(v)); })},
+        {"pulseAlarmMode", recordNumber(0, 2, [](LoggerSetup& r, long v) { r.setPulseAlarmMode(int(v)); })},
+        {"pulseValueA", recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setPulseValueA(std::uint16_t(v)); })},
+        {"pulseValueB", recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setPulseValueB(std::uint16_t(v)); })},
+        {"pulseDelay", recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setPulseDelay(std::uint8_t(v)); })},
+        {"analogueAlarmMode", recordNumber(0, 2, [](LoggerSetup& r, long v) { r.setAnalogueAlarmMode(int(v)); })},
+        {"analogueValueA",
+         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setAnalogueValueA(std::uint16_t(v)); })},
+        {"analogueValueB",
+         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setAnalogueValueB(std::uint16_t(v)); })},
+        {"analogueDelay", recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setAnalogueDelay(std::uint8_t(v)); })},
+        {"memoryAction",
+         [](LoggerSetup& r, const std::string& t, SettingTarget& s) {
+             auto v = wholeNumber(t, 0, 1);
+             if (v) r.setMemoryAction(s.data.wide, int(*v));
+             return v.has_value();
+         }},
+    };
+    return setters;
+}
+
+const std::map<std::string, WideSetter>& wideSetters() {
+    static const std::map<std::string, WideSetter> setters = {
+        {"alarmNumber", [](LoggerWideSettings& w, const std::string& t) { w.setAlarmNumber(t); return true; }},
+        {"prePowerTime", [](LoggerWideSettings& w, const std::string& t) { w.setPrePowerText(t); return true; }},
+        {"loggingInterval", wideNumber(0, 7, [](LoggerWideSettings& w, long v) { w.selectLoggingInterval(int(v)); })},
+        {"samplingInterval",
+         wideNumber(0, 7, [](LoggerWideSettings& w, long v) { w.selectSamplingInterval(int(v)); })},
+        {"callInPeriod", wideNumber(0, 10, [](LoggerWideSettings& w, long v) { w.selectCallInPeriod(int(v)); })},
+    };
+    return setters;
+}
+
+// "ch2.locationText" -> record 2 and "locationText".
+std::optional<std::pair<int, std::string>> recordName(const std::string& name) {
+    if (name.size() < 5 || name.compare(0, 2, "ch") != 0 || name[3] != '.') return std::nullopt;
+    if (name[2] < '0' || name[2] > '9') return std::nullopt;
+    return std::make_pair(name[2] - '0', name.substr(4));
+}
+
+std::string refused(const Assignment& a) { return "value refused: " + a.name + "=" + a.value; }
+
+}  // namespace
+
+std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {
+    if (auto rec = recordName(a.name)) {
+        if (rec->first >= target.recordCount) return "no such record: " + a.name;
+        auto it = recordSetters().find(rec->second);
+        if (it == recordSetters().end()) return "unknown setting: " + a.name;
+        if (!it->second(target.records[rec->first], a.value, target)) return refused(a);
+        return std::nullopt;
+    }
+    auto it = wideSetters().find(a.name);
+    if (it == wideSetters().end()) return "unknown setting: " + a.name;
+    if (!it->second(target.data.wide, a.value)) return refused(a);
+    return std::nullopt;
+}
+
+std::string settingNames() {
+    std::string names = "logger-wide:";
+    for (const auto& [name, _] : wideSetters()) names += " " + name;
+    names += "\nper record (chN.NAME):";
+    for (const auto& [name, _] : recordSetters()) names += " " + name;
+    return names;
+}
