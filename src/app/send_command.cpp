@@ -4,18 +4,11 @@
 #include <set>
 
 #include "command_builders.h"
+#include "firmware.h"
 #include "image_layout.h"
 #include "session_data.h"
 #include "string_ids.h"
 #include "string_table.h"
-
-namespace {
-
-// Above this firmware number the modem needs a command session and the logger is
-// left on the channel in front.
-constexpr int FirstSessionFirmware = 849;
-
-}  // namespace
 
 bool channelIdsUnique(const OnlineRecords& records) {
     const LoggerSetup& record0 = records[0];
@@ -37,7 +30,7 @@ SendOutcome sendCommandsOnline(SessionData& session, OnlineRecords& records, con
 
     LoggerSetup& record0 = records[0];
     LoggerWideSettings& wide = session.wide;
-    const bool sessionFirmware = record0.firmwareNumber(wide) > FirstSessionFirmware;
+    const bool sessionFirmware = record0.firmwareNumber(wide) > firmware::ModemSession;
     wide.modemVariant = send.modem ? 1 : 0;
     if (sessionFirmware && send.modem) session.commands.queueCommand(modemSessionCommand(true));
 
