@@ -6,14 +6,11 @@
 #include "app_flags.h"
 #include "clock.h"
 #include "debug_window.h"
-#include "ir_connection.h"
-#include "ir_link.h"
 #include "link_block.h"
 #include "logger_config_dlg.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
-#include "serial_port.h"
-#include "session_data.h"
+#include "session.h"
 #include "sim_process.h"
 
 #include <QApplication>
@@ -82,20 +79,15 @@ int main(int argc, char** argv) {
     options.setupPath = std::string(LOGGER_SAMPLES_DIR) + "/multi_3ch_all_blocks.ini";
     options.replyDelayMs = 0;
     SimProcess sim(options);
-    SerialPort port;
-    if (!sim.running() || port.SetDevice(sim.devicePath()) != 1) {
+    if (!sim.running()) {
         std::fprintf(stderr, "no simulated logger: %s\n", sim.error().c_str());
         return 1;
     }
     SystemClock clock;
     CLoggerConfigDlg window(flags);
-    SessionData data;
-    LinkBlock block(data, window.host());
-    IrLink link(port, clock, window.debugWindow());
-    IrConnection connection(link, block, clock);
     CommandLine commandLine;
     commandLine.portDevice = sim.devicePath();
-    window.attachLink(block, commandLine);
+    Session session(commandLine, window.host(), window.debugWindow(), clock);
     window.show();
     window.debugWindow()->showBeside(&window);
     window.activateWindow();
@@ -104,7 +96,11 @@ int main(int argc, char** argv) {
 
     StallProbe probe;
     std::vector<double> stalls;
-    connection.start();
+    if (session.start() != Session::StartResult::Started) {
+        std::fprintf(stderr, "the run did not start: %s\n", session.error().c_str());
+        return 1;
+    }
+    window.attachSession(session);
     for (int read = 0; read < Reads; ++read) {
         // Keep the user "active" so the pacing releases every step.
         QTimer activityTimer;
@@ -125,7 +121,7 @@ int main(int argc, char** argv) {
     }
     window.close();
     runUntil([&] { return !window.isVisible(); }, 11000);
-    connection.stop();
+    session.stop();
 
     const double worst = *std::max_element(stalls.begin(), stalls.end());
     std::printf("UI thread during a full read of a 3-channel logger with all memory blocks (%d reads)\n", Reads);
