@@ -395,6 +395,7 @@ void CLoggerConfigDlg::closeEvent(QCloseEvent* event) {
     clockTimer_.stop();
     debugWindow_->hide();
     event->accept();
+    done(QDialog::Accepted);
 }
 
 void CLoggerConfigDlg::onClosingTick() {

@@ -314,6 +314,7 @@ void MainWindowTest::offlineCaptionsAndButtonsByMode() {
 void MainWindowTest::closingWaitsForTheThreadToEnd() {
     attach(RunMode::InfraRed);
     block_->requests.reset(Request::ThreadEnded);
+    QSignalSpy finished(window_.get(), &QDialog::finished);
     window_->close();
     QVERIFY(window_->isVisible());
     QVERIFY(block_->requests.isSet(Request::Stop));
@@ -325,6 +326,7 @@ void MainWindowTest::closingWaitsForTheThreadToEnd() {
     QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 3000);
     QVERIFY(elapsed.elapsed() < 3000);
     QVERIFY(!window_->findChild<QDialog*>(QStringLiteral("closingDialog")));
+    QCOMPARE(finished.count(), 1);  // the program's event loop ends on it
 }
 
 void MainWindowTest::closingGivesUpOnAThreadThatWillNotEnd() {
