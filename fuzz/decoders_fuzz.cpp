@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "alarm_values.h"
 #include "analogue.h"
+#include "command_builders.h"
 #include "decoders.h"
 #include "encodings.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
+#include "session_data.h"
 
 namespace {
 
@@ -39,6 +42,61 @@ void exerciseChannel(LoggerSetup& record, const LoggerSetup& record0, LoggerWide
     (void)record.setRangeText(record.rangeText() + "1");
     (void)record.setOffsetText("2.5");
     (void)record.setMeterTotalText(encodings::meterTotalText(record, encodings::pulseDivisor(record)) + "9");
+}
+
+// Raises every change flag the builders look at; the flag bits come from the data.
+void raiseFlags(LoggerSetup& r, LoggerWideSettings& w, std::uint32_t bits) {
+    auto bit = [&](int n) { return static_cast<int>((bits >> n) & 1); };
+    auto& f = r.flags();
+    f.alarmsChanged = bit(0);
+    f.profileA1Changed = bit(1);
+    f.profileA2Changed = bit(2);
+    f.profileB1Changed = bit(3);
+    f.profileB2Changed = bit(4);
+    f.locationChanged = bit(5);
+    f.meterTotalChanged = bit(6);
+    f.calibrationChanged = bit(7);
+    f.configChanged = bit(8);
+    f.pulseScaleChanged = bit(9);
+    f.idChanged = bit(10);
+    f.clockTrimChanged = bit(11);
+    f.controllerParamsChanged = bit(12);
+    f.controllerTimeChanged = bit(13);
+    f.controllerSetpointChanged = bit(14);
+    f.controllerLimitChanged = bit(15);
+    f.controllerDatesChanged = bit(16);
+    f.controllerWindowChanged = bit(17);
+    w.alarmNumberChanged = bit(18);
+    w.callInChanged = bit(19);
+    w.loggingIntervalChanged = bit(20);
+    w.samplingIntervalChanged = bit(21);
+    w.clockSetRequested = bit(22);
+    w.startChanged = bit(23);
+    w.startMode = static_cast<int>((bits >> 24) % 3);
+    w.modemVariant = bit(26);
+}
+
+void exerciseBuilders(const LoggerSetup& image, LoggerWideSettings wide, std::uint32_t bits) {
+    SessionData session;
+    session.wide = wide;
+    LoggerSetup record0 = image;
+    decodeChannel(record0, session.wide);
+    decodeAlarms(record0, session.wide);
+    raiseFlags(record0, session.wide, bits);
+    buildLoggerCommands(record0, session);
+    for (int channel = 0; channel < 4; ++channel) {
+        LoggerSetup channelRecord = image;
+        decodeChannel(channelRecord, session.wide);
+        raiseFlags(channelRecord, session.wide, bits);
+        buildChannelCommands(channelRecord, channel, record0, session);
+    }
+    LoggerSetup controller = image;
+    decodeController(controller);
+    raiseFlags(controller, session.wide, bits);
+    buildControllerCommands(controller, record0, session);
+    (void)rebuiltStartCommand(session.wide.clockReference, record0, session.wide);
+    (void)clockCommand(session.wide.clockReference);
+    for (int slot = -1; slot <= LoggerWideSettings::ProfileSlotCount; ++slot) (void)profileCounts(session.wide, slot);
 }
 
 }  // namespace
@@ -73,6 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LoggerSetup controller = record0;
     decodeController(controller);
+    (void)controller.controllerPressureCeiling();
+    for (int date = -1; date <= LoggerSetup::ControllerDateCount; ++date) (void)controller.controllerDateText(date);
+
+    std::uint32_t bits = 0;
+    if (size >= 4) std::memcpy(&bits, data + size - 4, sizeof bits);
+    exerciseBuilders(record0, wide, bits);
 
     // Values taken from the image bytes as doubles reach the formatter unfiltered.
     if (size >= 16) {

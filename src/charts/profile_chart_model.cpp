@@ -26,6 +26,11 @@ float rounded(float value) { return static_cast<float>(seriesRound(value)); }
 
 }  // namespace
 
+ProfileChartModel::~ProfileChartModel() {
+    if (m_partner != nullptr && m_partner->m_partner == this)
+        m_partner->m_partner = nullptr;
+}
+
 bool ProfileChartModel::colourOfIndex(int colourIndex, Rgb* colour) {
     if (colourIndex < 0 || colourIndex >= static_cast<int>(std::size(ColourTable)))
         return false;
@@ -38,7 +43,7 @@ bool ProfileChartModel::Init(ProfileChartModel* partner, ChartRole role, int col
                              const std::string& unit, const Values& values) {
     if (!colourOfIndex(colourIndex, &m_colour))
         return false;
-    m_partner = partner;
+    m_partner = partner != this ? partner : nullptr;
     m_role = role;
     m_fullScale = fullScale;
     m_resolution = resolution;

@@ -52,6 +52,12 @@ public:
 
     using Values = std::array<float, HourCount>;
 
+    ProfileChartModel() = default;
+    // The partner keeps a pointer back to this chart.
+    ProfileChartModel(const ProfileChartModel&) = delete;
+    ProfileChartModel& operator=(const ProfileChartModel&) = delete;
+    ~ProfileChartModel();
+
     // Colour index 6 is the high chart's red, 1 the low chart's blue. Returns
     // false for a colour index outside the table.
     bool Init(ProfileChartModel* partner, ChartRole role, int colourIndex, float fullScale,

@@ -53,6 +53,7 @@ IrConnection::IrConnection(IrLink& link, LinkBlock& block, Clock& clock)
 IrConnection::~IrConnection() { stop(); }
 
 void IrConnection::start() {
+    if (thread_.joinable()) return;
     block_.requests.reset(Request::ThreadEnded);
     thread_ = std::thread(&IrConnection::run, this);
 }

@@ -37,7 +37,7 @@ public:
     IrConnection(const IrConnection&) = delete;
     IrConnection& operator=(const IrConnection&) = delete;
 
-    // Clears the thread-ended request and starts the thread.
+    // Clears the thread-ended request and starts the thread (once).
     void start();
     // Sets the stop request and waits for the thread to end. The host must
     // answer any open question for the thread to get there.

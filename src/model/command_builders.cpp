@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "alarm_values.h"
 #include "analogue.h"
 #include "encodings.h"
+#include "firmware.h"
 #include "image_layout.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
@@ -14,11 +16,6 @@ using namespace image_layout;
 using encodings::formatText;
 
 namespace {
-
-// Firmware thresholds of command generation.
-constexpr int FirstChannelSelect = 665;  // above: each channel is selected first; pre-power write
-constexpr int FirstDayTrigger = 864;     // above: day byte bit 7 means two call-ins
-constexpr int FirstHubFirmware = 873;    // above: random byte carries the hub listen bits
 
 constexpr int ProfileBaseAddress = 0x0400;
 constexpr int ProfileChunk = 8;
@@ -162,17 +159,12 @@ void queueProfileSlot(int slot, SessionData& session) {
 }
 
 void queueProfiles(const LoggerSetup& r, int channel, const LoggerSetup& record0, SessionData& session) {
-    int slot = 0;
-    for (int j = 0; j < channel; ++j) {
-        const int bits = record0.channelAlarmBits(j, session.wide);
-        slot += ((bits & 1) != 0 ? 2 : 0) + ((bits & 2) != 0 ? 2 : 0);
-    }
     const auto& f = r.flags();
-    if (f.profileA1Changed) queueProfileSlot(slot, session);
-    if (f.profileA2Changed) queueProfileSlot(slot + 1, session);
-    if ((record0.channelAlarmBits(channel, session.wide) & 1) != 0) slot += 2;
-    if (f.profileB1Changed) queueProfileSlot(slot, session);
-    if (f.profileB2Changed) queueProfileSlot(slot + 1, session);
+    const LoggerWideSettings& w = session.wide;
+    if (f.profileA1Changed) queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Pulse, 0), session);
+    if (f.profileA2Changed) queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Pulse, 1), session);
+    if (f.profileB1Changed) queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Analogue, 0), session);
+    if (f.profileB2Changed) queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Analogue, 1), session);
 }
 
 // ---- logger-wide parts ----
@@ -207,11 +199,11 @@ std::uint8_t byteOf(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 2
 
 void queueCallIn(LoggerSetup& r, SessionData& session) {
     const LoggerWideSettings& w = session.wide;
-    const int firmware = firmwareOf(r, session);
+    const int firmwareNumber = firmwareOf(r, session);
 
     const auto first = timeOf(w.firstCallInTime);
     std::uint8_t days = r.byteAt(8, 4) & 0x80;
-    if (firmware > FirstDayTrigger) days = w.trigger == 2 ? 0x80 : 0x00;
+    if (firmwareNumber > firmware::TwoTimesTrigger) days = w.trigger == 2 ? 0x80 : 0x00;
     for (int k = 0; k < 7; ++k)
         if (w.callInDays[static_cast<std::size_t>(k)] != 0) days |= static_cast<std::uint8_t>(1 << (6 - k));
     Command c18(opcode::CallInFirst);
@@ -223,7 +215,7 @@ void queueCallIn(LoggerSetup& r, SessionData& session) {
 
     const auto second = timeOf(w.secondCallInTime);
     std::uint8_t random = byteOf(w.randomHours);
-    if (firmware > FirstHubFirmware)
+    if (firmwareNumber > firmware::HubBits)
         random = static_cast<std::uint8_t>((((r.byteAt(9, 11) & 0xFC) | (w.randomHours & 3)) & 0x3F) |
                                            ((w.hubListen & 3) << 6));
     std::uint8_t callFlags = static_cast<std::uint8_t>(w.routingNumber & 0x0F);
@@ -285,7 +277,7 @@ void queueStart(LoggerSetup& r, SessionData& session) {
     c.bytes(r, StartLine, ClockTrimByte, 12);
     sendAndStore(c, r, StartLine, PrePowerByte, w.prePowerCode);
     c.queueOn(session);
-    if (firmwareOf(r, session) > FirstChannelSelect)
+    if (firmwareOf(r, session) > firmware::StartStopAndChannelSelect)
         session.commands.queueCommand((w.prePowerCode & 0x3F) != 0 ? PrePowerOn : PrePowerOff);
 }
 
@@ -359,7 +351,7 @@ std::string modemSessionCommand(bool open) { return commandPrefix(opcode::ModemS
 void buildChannelCommands(LoggerSetup& r, int channel, const LoggerSetup& record0, SessionData& session) {
     const LoggerWideSettings& w = session.wide;
     const auto& f = r.flags();
-    if (firmwareOf(record0, session) > FirstChannelSelect) session.commands.queueCommand(selectChannelCommand(channel));
+    if (firmwareOf(record0, session) > firmware::StartStopAndChannelSelect) session.commands.queueCommand(selectChannelCommand(channel));
 
     if (f.configChanged) {
         Command c(opcode::LoggingConfig);

@@ -2,6 +2,7 @@
 
 #include "analogue.h"
 #include "encodings.h"
+#include "firmware.h"
 #include "image_layout.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
@@ -11,19 +12,6 @@ using encodings::formatText;
 using encodings::readWord;
 
 namespace {
-
-// Firmware thresholds of the logger-wide decoding.
-constexpr int FirstRandomHoursLimit = 848;   // above: random hours at most 3
-constexpr int FirstHubFirmware = 873;        // above: hub bits and two-bit random hours
-constexpr int FirstTwoTimesTrigger = 864;    // above: line 8 byte 4 bit 7 means two call-ins
-constexpr int FirstDisplayGap = 858;         // 858..865: no display options
-constexpr int LastDisplayGap = 865;
-constexpr int FirstProfiling = 872;          // above: alarm profiles
-constexpr int LastBlockFirmware = 921;       // above: no profiles, no display options
-constexpr int FirstStartStop = 665;          // above: start-stop, sampling interval
-constexpr int FirstCheckedLayout = 852;      // above: channels must be fitted without gaps
-constexpr int MisreadFirmware = 338;         // a firmware number that means 82
-constexpr int MisreadFirmwareMeans = 82;
 
 // Appends bytes (line, first..last) to text until a zero byte; true when no zero was met.
 bool appendText(const LoggerSetup& r, int line, int first, int last, std::string& text) {
@@ -72,10 +60,10 @@ void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
         w.fastestNormalMs = w.fastestStartStopMs = 10000;
         w.hasDisplayOptions = f & 1;
         w.firmwareA = (f & 1) != 0 ? readWord(r, FirmwareLine, FirmwareByte) : 256;
-        if (w.firmwareA >= FirstDisplayGap && w.firmwareA <= LastDisplayGap) w.hasDisplayOptions = 0;
-        if (w.firmwareA > FirstProfiling) w.hasProfiling = 1;
-        if (w.firmwareA > LastBlockFirmware) w.hasProfiling = w.hasDisplayOptions = 0;
-        if (w.firmwareA > FirstStartStop) {
+        if (w.firmwareA >= firmware::DisplayGapFirst && w.firmwareA <= firmware::DisplayGapLast) w.hasDisplayOptions = 0;
+        if (w.firmwareA > firmware::Profiling) w.hasProfiling = 1;
+        if (w.firmwareA > firmware::LastBlockFirmware) w.hasProfiling = w.hasDisplayOptions = 0;
+        if (w.firmwareA > firmware::StartStopAndChannelSelect) {
             w.allowsStartStop = 1;
             w.hasSamplingInterval = (f >> 2) & 1;
             if ((f & 0x60) != 0) {
@@ -90,7 +78,7 @@ void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
     w.hasDisplayOptions = 1;
     if (t <= 3000 || t >= 9998) return;
     w.firmwareB = readWord(r, FirmwareLine, FirmwareByte);
-    if (w.firmwareB == MisreadFirmware) w.firmwareB = MisreadFirmwareMeans;
+    if (w.firmwareB == firmware::MisreadNumber) w.firmwareB = firmware::MisreadNumberMeans;
     const int inputs = (r.byteAt(ConfigLine, ConfigByte) >> 4) & 3;
     if (inputs == 1 || inputs == 2) w.hasSamplingInterval = (f >> 2) & 1;
     if (w.firmwareB != 0) {
@@ -104,7 +92,7 @@ void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
     if (w.firmwareB > 516 && (f & 0x60) == 0x60) w.fastestStartStopMs = 10;
 }
 
-void decodeCallIn(const LoggerSetup& r, LoggerWideSettings& w, int firmware) {
+void decodeCallIn(const LoggerSetup& r, LoggerWideSettings& w, int firmwareNumber) {
     w.hostNumber.clear();
     if (appendText(r, 8, 5, 13, w.hostNumber)) appendText(r, 9, 2, 8, w.hostNumber);
     w.firstCallInTime = encodings::timeText(r.byteAt(8, 3), r.byteAt(8, 2));
@@ -114,22 +102,22 @@ void decodeCallIn(const LoggerSetup& r, LoggerWideSettings& w, int firmware) {
 
     const std::uint8_t random = r.byteAt(9, 11);
     w.randomHours = random;
-    if (firmware > FirstHubFirmware) {
+    if (firmwareNumber > firmware::HubBits) {
         w.randomHours = random & 3;
-    } else if (firmware > FirstRandomHoursLimit && w.randomHours > 3) {
+    } else if (firmwareNumber > firmware::RandomHoursLimit && w.randomHours > 3) {
         w.randomHours = 3;
         w.callInChanged = 1;  // the corrected value goes out with the next send
     }
     const std::uint8_t callFlags = r.byteAt(9, 12);
     w.routingNumber = callFlags & 0x0F;
     w.fullSms = (callFlags >> 7) & 1;
-    const bool hub = (random & 0x20) != 0 && firmware > FirstHubFirmware;
+    const bool hub = (random & 0x20) != 0 && firmwareNumber > firmware::HubBits;
     w.hasHub = hub ? 1 : 0;
     w.hubListen = hub ? random >> 6 : 0;
     w.callType = (callFlags >> 6) & 1;
     if ((callFlags & 0x20) != 0)
         w.trigger = 0;
-    else if (firmware > FirstTwoTimesTrigger)
+    else if (firmwareNumber > firmware::TwoTimesTrigger)
         w.trigger = (days & 0x80) != 0 ? 2 : 1;
     else
         w.trigger = 1;
@@ -167,7 +155,7 @@ SetupCheck checkSetup(const LoggerSetup& r, const LoggerWideSettings& w) {
     const int fitted = r.byteAt(FamilyLine, ChannelsFittedByte);
     const int options = r.byteAt(ConfigLine, ChannelOptionByte);
     if ((options & ~fitted) != 0 || fitted == 0) return SetupCheck::Invalid;
-    if (r.controllerMode() == 0 && w.firmwareA > FirstCheckedLayout) {
+    if (r.controllerMode() == 0 && w.firmwareA > firmware::GaplessChannels) {
         const int pulses = fitted & 0x55;
         const int analogues = fitted & 0xAA;
         const bool pulsesInOrder = pulses == 0x00 || pulses == 0x01 || pulses == 0x05;
@@ -213,7 +201,7 @@ void decodeChannel(LoggerSetup& r, const LoggerWideSettings& w) {
         r.rangeText_ = analogue::fullScaleText(r, hasController);
     }
 
-    const bool extendedPulseType = !hasController || r.firmwareNumber(w) > FirstStartStop;
+    const bool extendedPulseType = !hasController || r.firmwareNumber(w) > firmware::StartStopAndChannelSelect;
     if (extendedPulseType && r.byteAt(ExtraLine, 4) == 'X')
         r.pulseType_ = r.byteAt(ExtraLine, 5);
     else
@@ -281,8 +269,8 @@ void decodeController(LoggerSetup& r) {
 
 namespace {
 bool firmwareIn(const LoggerSetup& r, const LoggerWideSettings& w, int low, int high) {
-    const int firmware = r.firmwareNumber(w);
-    return firmware >= low && firmware <= high;
+    const int firmwareNumber = r.firmwareNumber(w);
+    return firmwareNumber >= low && firmwareNumber <= high;
 }
 
 std::string fixedText(const LoggerSetup& r, int line) {

@@ -125,6 +125,13 @@ void EditableList::changeEvent(QEvent* event) {
     QTableWidget::changeEvent(event);
 }
 
+// An editor still open ends as it is destroyed; its report must not reach an
+// owner that is itself being destroyed.
+EditableList::~EditableList() {
+    disconnect(this, &EditableList::editEnded, nullptr, nullptr);
+    delete m_editor;
+}
+
 void EditableList::SetModes(int firstColumnMode, int secondColumnMode, int ownerFlag) {
     m_cursor.SetModes(firstColumnMode, secondColumnMode, ownerFlag);
 }
@@ -219,7 +226,9 @@ QWidget* EditableList::createEditor(CellEditor kind, const QString& text, int co
 
 void EditableList::watchEditor(QWidget* editor, int column, int row,
                                std::function<QString()> textOf) {
-    new InPlaceEditWatch(editor, this, [this, column, row, textOf](bool cancelled) {
+    new InPlaceEditWatch(editor, this, [this, editor, column, row, textOf](bool cancelled) {
+        if (m_editor == editor)
+            m_editor = nullptr;
         emit editEnded(row, column, cancelled ? QString() : textOf(), cancelled);
     });
 }

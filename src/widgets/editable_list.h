@@ -24,6 +24,7 @@ public:
     static constexpr int HeaderPadding = 4;
 
     explicit EditableList(QWidget* parent = nullptr);
+    ~EditableList() override;
 
     void SetModes(int firstColumnMode, int secondColumnMode, int ownerFlag);
     void SelectCell(int column, int row);

@@ -24,6 +24,7 @@ private slots:
     void arrowsWrapInTenRows();
     void dateModeCursorReachesMissingRowWhereEnterOpensNothing();
     void narrowColumnOpensNothing();
+    void listDestroyedWithOpenEditorReportsNothing();
 
 private:
     void fill(int rows, const QStringList& first, const QStringList& second);
@@ -124,8 +125,9 @@ void EditableListGuiTest::enterCommitsNumberWithItsTypingRules() {
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.at(0), (QVariantList{1, 1, QStringLiteral("12.53"), false}));
     QVERIFY(m_list->hasFocus());
-    flushDeletes();
     QVERIFY(m_list->activeEditor() == nullptr);
+    flushDeletes();
+    QVERIFY(m_list->findChildren<NumberCellEdit*>().isEmpty());
 }
 
 void EditableListGuiTest::escapeReportsWithoutText() {
@@ -248,6 +250,17 @@ void EditableListGuiTest::narrowColumnOpensNothing() {
     QVERIFY(!m_list->OpenEditor(1, 0));
     m_list->setColumnWidth(1, 10);
     QVERIFY(m_list->OpenEditor(1, 0));
+}
+
+void EditableListGuiTest::listDestroyedWithOpenEditorReportsNothing() {
+    fill(10, {"1.0"}, {"2.0"});
+    m_list->SetModes(1, 1, 0);
+    int reports = 0;
+    connect(m_list, &EditableList::editEnded, m_window, [&reports] { ++reports; });
+    clickCell(0, 0);
+    QVERIFY(m_list->activeEditor() != nullptr);
+    delete m_list;
+    QCOMPARE(reports, 0);
 }
 
 QTEST_MAIN(EditableListGuiTest)

@@ -169,16 +169,24 @@ TEST_F(PendingSetupFiles, OverwriteKeepsTheNumberAndLeavesTheRecordFileAlone) {
               withMarker(withEditedSetup(original), 0x01, 0, 0));
 }
 
-TEST_F(PendingSetupFiles, CreateThenDeleteRestoresTheRecordWithABlankMarker) {
+TEST_F(PendingSetupFiles, CreateOverwriteAndDeleteLeaveTheRecordAsItWas) {
     const auto original = recordBytes(0x20, 0);
     writeFileBytes(recordPath, original);
     const FileMap before = snapshot(root.path());
     PendingSetup pending = makePending();
     ASSERT_TRUE(pending.loadRecord());
-    CommandQueue queue = queueOf(1);
-    ASSERT_EQ(pending.create(edited, queue, hooks(0x400)).outcome, Outcome::Written);
+    CommandQueue first = queueOf(1);
+    ASSERT_EQ(pending.create(edited, first, hooks(0x400)).outcome, Outcome::Written);
+    const auto marked = withMarker(original, 0x01, 2, 0);
+    EXPECT_EQ(readFileBytes(recordPath), marked);
+
     ASSERT_TRUE(pending.loadRecord());
     EXPECT_EQ(pending.pendingNumber(), 2u);
+    CommandQueue second = queueOf(4);
+    ASSERT_EQ(pending.create(edited, second, hooks(0x400)).outcome, Outcome::Written);
+    EXPECT_EQ(readFileBytes(recordPath), marked);
+    EXPECT_EQ(readFileText(delay + "/00002.cmd"), commandText(2, 4));
+    EXPECT_EQ(snapshot(root.path()).size(), 4u);
 
     ASSERT_TRUE(pending.deletePending());
     EXPECT_EQ(snapshot(root.path()), before);
@@ -249,6 +257,20 @@ TEST_F(PendingSetupFiles, ARecordFileThatCannotBeReadIsNeverWritten) {
         EXPECT_EQ(snapshot(root.path()), before) << c.name;
         EXPECT_EQ(std::filesystem::is_directory(recordPath), std::string(c.name) == "directory");
     }
+}
+
+TEST_F(PendingSetupFiles, AnUnreadableRecordFileIsNeverWritten) {
+    writeFileBytes(recordPath, recordBytes(0x01, 3));
+    ::chmod(recordPath.c_str(), 0200);
+    const FileMap before = snapshot(root.path());
+    EXPECT_TRUE(runUnprivileged([&] {
+        PendingSetup pending = makePending();
+        if (pending.loadRecord().ok) return false;
+        CommandQueue queue = queueOf(1);
+        return pending.create(edited, queue, hooks(0x400)).outcome == Outcome::RecordNotRead &&
+               !pending.deletePending().ok;
+    }));
+    EXPECT_EQ(snapshot(root.path()), before);
 }
 
 TEST_F(PendingSetupFiles, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {

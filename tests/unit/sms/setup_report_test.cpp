@@ -146,6 +146,15 @@ TEST_F(ReportFromSetups, AlarmLimitsScaleTheCountsOfBothSetups) {
                           "\n->  Flow Off 08:00:00 2<>9.13778  l/p\n");
 }
 
+TEST_F(ReportFromSetups, APulseScaleChangeShowsTheRegisterAsWell) {
+    for (LoggerSetup* s : {&received, &edited}) {
+        for (int byte = 8; byte <= 13; ++byte) s->setByte(0, byte, 0);
+        s->setByte(0, 12, 0x10);  // register 1000 pulses
+    }
+    ASSERT_TRUE(edited.setPulseDivisor(12500));
+    EXPECT_EQ(text(), Head + "l/p\n    1.000\n->  12.500\nRegister\n    1.000000\n->  12.500000\n");
+}
+
 TEST(CallInTrigger, EachTriggerFillsItsStringTableText) {
     LoggerWideSettings wide;
     wide.firstCallInTime = "06:00";

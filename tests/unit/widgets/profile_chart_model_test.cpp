@@ -261,3 +261,20 @@ TEST(ProfileChartInit, ColourFromTableAndBadIndexRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileChartPartner, SurvivesItsPartner) {
+    ProfileChartModel::Values values;
+    values.fill(50.0f);
+    ProfileChartModel high;
+    {
+        ProfileChartModel low;
+        high.Init(&low, ChartRole::High, 6, 100.0f, 0.5f, 50.0f, "", values);
+        low.Init(&high, ChartRole::Low, 1, 100.0f, 0.5f, 50.0f, "", values);
+    }
+    high.SetValue(0, 10.0f);
+    EXPECT_FLOAT_EQ(high.GetValue(0), 10.0f);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "alarm_values.h"
+
+#include "analogue.h"
+#include "encodings.h"
+#include "logger_setup.h"
+#include "logger_wide_settings.h"
+
+double alarmValueOfCount(const LoggerSetup& r, const LoggerWideSettings& w, AlarmInput input, std::uint16_t count) {
+    if (count == NoAlarmValue) return NoAlarmValueShown;
+    if (input == AlarmInput::Pulse) return encodings::pulseCountToValue(count, encodings::pulseDivisor(r), w.intervalMs());
+    return analogue::countToValue(r, r.controllerMode() != 0, count).value_or(NoAlarmValueShown);
+}
+
+std::uint16_t alarmCountOfValue(const LoggerSetup& r, const LoggerWideSettings& w, AlarmInput input, double value) {
+    if (value == NoAlarmValueShown) return NoAlarmValue;
+    if (input == AlarmInput::Pulse) return encodings::pulseValueToCount(value, encodings::pulseDivisor(r), w.intervalMs());
+    return analogue::valueToCount(r, r.controllerMode() != 0, value);
+}
+
+int profileSlot(const LoggerSetup& record0, const LoggerWideSettings& wide, int channel, AlarmInput input, int which) {
+    int slot = 0;
+    for (int j = 0; j < channel; ++j) {
+        const int bits = record0.channelAlarmBits(j, wide);
+        slot += ((bits & 1) != 0 ? 2 : 0) + ((bits & 2) != 0 ? 2 : 0);
+    }
+    if (input == AlarmInput::Analogue && (record0.channelAlarmBits(channel, wide) & 1) != 0) slot += 2;
+    return slot + which;
+}
+
+std::array<std::uint16_t, 24> profileCounts(const LoggerWideSettings& wide, int slot) {
+    std::array<std::uint16_t, 24> counts;
+    counts.fill(NoAlarmValue);
+    if (slot < 0 || slot >= LoggerWideSettings::ProfileSlotCount) return counts;
+    const auto& bytes = wide.alarmProfiles[static_cast<std::size_t>(slot)];
+    for (std::size_t h = 0; h < counts.size(); ++h)
+        counts[h] = static_cast<std::uint16_t>(bytes[2 * h] << 8 | bytes[2 * h + 1]);
+    return counts;
+}
