@@ -7,9 +7,23 @@
 #include "string_ids.h"
 #include "string_table.h"
 
-SmsThread::SmsThread(LinkBlock& block, PendingSetup& pending, std::atomic<bool>& pendingView,
-                     Clock& clock, TrafficLog* log)
-    : block_(block), pending_(pending), pendingView_(pendingView), clock_(clock), log_(log) {}
+SmsThread::SmsThread(LinkBlock& block, PendingSetup& pending, Clock& clock, TrafficLog* log,
+                     bool pendingViewAtStart)
+    : block_(block), pending_(pending), clock_(clock), log_(log), pendingView_(pendingViewAtStart) {}
+
+SmsThread::~SmsThread() { stop(); }
+
+void SmsThread::start() {
+    if (thread_.joinable()) return;
+    block_.requests.reset(Request::ThreadEnded);
+    thread_ = std::thread([this] { run(); });
+}
+
+void SmsThread::stop() {
+    if (!thread_.joinable()) return;
+    block_.requests.set(Request::Stop);
+    thread_.join();
+}
 
 int SmsThread::run() {
     pending_.loadDirectories();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <thread>
 
 #include "clock.h"
 #include "link_block.h"
@@ -18,16 +19,28 @@ class SmsThread {
 public:
     static constexpr int StepPauseMs = 333;
 
-    // `pendingView` is the application's pending view flag, shared with the
-    // window; `log` may be null (no debug window).
-    SmsThread(LinkBlock& block, PendingSetup& pending, std::atomic<bool>& pendingView,
-              Clock& clock, TrafficLog* log);
+    // `pendingViewAtStart` is the pending view flag as the command line set it
+    // (-N); `log` may be null (no debug window).
+    SmsThread(LinkBlock& block, PendingSetup& pending, Clock& clock, TrafficLog* log,
+              bool pendingViewAtStart = false);
+    ~SmsThread();
+    SmsThread(const SmsThread&) = delete;
+    SmsThread& operator=(const SmsThread&) = delete;
+
+    // Clears the thread-ended request and starts the thread (once).
+    void start();
+    // Sets the stop request and waits for the thread to end. The host must
+    // answer any open question for the thread to get there.
+    void stop();
 
     // The thread body: runs until the stop request, then sets thread ended.
-    // Returns 0, the thread's result.
+    // Returns 0, the thread's result. start() runs it on a thread of its own.
     int run();
 
     int state() const { return state_; }
+    // The pending view flag: set while the pending setup is shown, so that
+    // Send Command deletes it ("Delete Pending") instead of creating one.
+    bool pendingView() const { return pendingView_; }
 
 private:
     // Each step returns false to leave the loop.
@@ -44,8 +57,9 @@ private:
 
     LinkBlock& block_;
     PendingSetup& pending_;
-    std::atomic<bool>& pendingView_;
     Clock& clock_;
     TrafficLog* log_;
+    std::atomic<bool> pendingView_;
     std::atomic<int> state_{SmsLoad};
+    std::thread thread_;
 };

@@ -17,6 +17,7 @@ private slots:
     void rightButtonDragChangesNothing();
     void hoverShowsHourTipAndLeavingHidesIt();
     void cursorFollowsTool();
+    void paintsShadedBarsGridAndEmptyOffColumns();
     void stepDrawsSeriesAtRightEdge();
     void noReadingLeavesGap();
 
@@ -108,6 +109,28 @@ void ChartGuiTest::cursorFollowsTool() {
     }
     QVERIFY(!chartCursor(DialogCursorId).pixmap().isNull());
     QCOMPARE(chartCursor(999).shape(), Qt::ArrowCursor);
+}
+
+void ChartGuiTest::paintsShadedBarsGridAndEmptyOffColumns() {
+    m_high->setTool(ChartTool::R);
+    drag(m_high, Qt::LeftButton, QPoint(xOf(5), 60), QPoint(xOf(5), 60));
+    const QImage picture = m_high->grab().toImage();
+    const QColor red(220, 0, 0);
+    const QColor background(255, 255, 212);
+    const QColor grid(0, 128, 0);
+
+    // Bar 0 (value 50) spans y 62..112 in x 74..84.
+    const QColor middle = picture.pixelColor(79, 90);
+    const QColor nearEdge = picture.pixelColor(74 + 2, 90);
+    QVERIFY2(std::abs(middle.red() - 220) < 8 && middle.green() < 40, "full colour in the middle");
+    QVERIFY2(nearEdge.green() > middle.green() + 60, "shading is lighter towards the edges");
+    QCOMPARE(picture.pixelColor(74, 90), red);  // outline
+    QCOMPARE(picture.pixelColor(xOf(0), 40), background);
+    for (int y = 20; y < 110; y += 10)
+        QCOMPARE(picture.pixelColor(xOf(5), y) == red, false);
+    QCOMPARE(picture.pixelColor(200, 12), grid);
+    QCOMPARE(picture.pixelColor(66, 112 - 25), grid);
+    QCOMPARE(picture.pixelColor(64, 12), background);
 }
 
 int ChartGuiTest::countColour(const QImage& image, int x, const QColor& colour) {

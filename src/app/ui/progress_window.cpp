@@ -12,6 +12,8 @@ ProgressWindow::ProgressWindow(QWidget* parent)
       label_(new QLabel(loadText(strings::ProgressDefault), this)) {
     setObjectName(QStringLiteral("progressWindow"));
     setModal(false);
+    // The user keeps working in the main window while the link reports progress.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(loadText(strings::MainCaption));
     bar_->setObjectName(QStringLiteral("progressBar"));
     bar_->setTextVisible(false);

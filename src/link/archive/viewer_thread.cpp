@@ -44,6 +44,20 @@ ViewerThread::ViewerThread(LinkBlock& block, ArchiveReader& reader, ProgramLaunc
                            Clock& clock)
     : block_(block), reader_(reader), launcher_(launcher), clock_(clock) {}
 
+ViewerThread::~ViewerThread() { stop(); }
+
+void ViewerThread::start() {
+    if (thread_.joinable()) return;
+    block_.requests.reset(Request::ThreadEnded);
+    thread_ = std::thread([this] { run(); });
+}
+
+void ViewerThread::stop() {
+    if (!thread_.joinable()) return;
+    block_.requests.set(Request::Stop);
+    thread_.join();
+}
+
 int ViewerThread::run() {
     state_ = ArchiveLoading;
     while (!block_.requests.isSet(Request::Stop)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <thread>
 
 #include "clock.h"
 #include "link_block.h"
@@ -27,8 +28,17 @@ public:
     static constexpr int StepPauseMs = 333;
 
     ViewerThread(LinkBlock& block, ArchiveReader& reader, ProgramLauncher& launcher, Clock& clock);
+    ~ViewerThread();
+    ViewerThread(const ViewerThread&) = delete;
+    ViewerThread& operator=(const ViewerThread&) = delete;
 
-    // Runs until the stop request, then sets thread ended. Returns 0.
+    // Clears the thread-ended request and starts the thread (once).
+    void start();
+    // Sets the stop request and waits for the thread to end.
+    void stop();
+
+    // The thread body: runs until the stop request, then sets thread ended.
+    // Returns 0. start() runs it on a thread of its own.
     int run();
 
     int state() const { return state_; }
@@ -45,4 +55,5 @@ private:
     ProgramLauncher& launcher_;
     Clock& clock_;
     std::atomic<int> state_{ArchiveLoading};
+    std::thread thread_;
 };

@@ -94,15 +94,7 @@ void WindowPartsTest::helpForAControlWithoutTextShowsNothing() {
 }
 
 void WindowPartsTest::clockTextsArePaddedWithFourDigitYear() {
-    std::tm local{};
-    local.tm_year = 2004 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 7;
-    local.tm_hour = 8;
-    local.tm_min = 5;
-    local.tm_sec = 9;
-    local.tm_isdst = -1;
-    const ClockText text = formatClock(std::mktime(&local));
+    const ClockText text = formatClock(CalendarTime::fromParts(2004, 3, 7, 8, 5, 9));
     QCOMPARE(text.time, QStringLiteral("08:05:09"));
     QCOMPARE(text.date, QStringLiteral("07/03/2004"));
 }

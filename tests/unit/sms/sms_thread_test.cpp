@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "fake_link_host.h"
@@ -68,9 +69,10 @@ protected:
     }
 
     void runThread() {
-        SmsThread thread(block, pending, pendingView, clock, &log);
+        SmsThread thread(block, pending, clock, &log, pendingViewAtStart);
         std::thread worker([&thread] { thread.run(); });
         worker.join();
+        pendingView = thread.pendingView();
         EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
     }
 
@@ -100,7 +102,8 @@ protected:
     LinkBlock block{session, host};
     ManualClock clock;
     RecordingLog log;
-    std::atomic<bool> pendingView{false};
+    bool pendingViewAtStart = false;
+    bool pendingView = false;  // the thread's flag when it ended
     PendingSetup pending{root / "rec/logger.fms", root / "data", root / "prog"};
 };
 
@@ -189,7 +192,6 @@ TEST_F(SmsThreadRun, ViewingThePendingSetupThenSendingDeletesIt) {
             auto lock = block.lockData();
             shownByte = block.records[0].byteAt(3, 5);
         }
-        EXPECT_TRUE(pendingView);
         block.requests.set(Request::Send);
     }});
     runThread();
@@ -208,7 +210,7 @@ TEST_F(SmsThreadRun, ViewingThePendingSetupThenSendingDeletesIt) {
 
 TEST_F(SmsThreadRun, ChoosingTheCurrentSetupClearsTheViewFlagSoSendCreates) {
     writeFileBytes(recordPath, recordFile(5, 0x01, 7));
-    pendingView = true;
+    pendingViewAtStart = true;
     host.viewPendingAnswer = false;
     onWaits({[this] { queueAndSend(1); }});
     runThread();
@@ -285,4 +287,22 @@ TEST_F(SmsThreadRun, AnInvalidMultiChannelSetupEndsTheProgram) {
     EXPECT_EQ(host.messages,
               std::vector<std::string>{strings::loadString(strings::InvalidSetupError)});
     EXPECT_EQ(host.programEnds, 1);
+}
+
+TEST_F(SmsThreadRun, StartAndStopRunTheThreadAndTheViewChoiceSetsTheFlag) {
+    writeFileBytes(recordPath, recordFile(5, 0x01, 7));
+    host.viewPendingAnswer = true;
+    std::promise<void> waiting;
+    std::atomic<bool> told{false};
+    host.onState = [&](int code, int) {
+        if (code == SmsWait && !told.exchange(true)) waiting.set_value();
+    };
+    SmsThread thread(block, pending, clock, &log);
+    EXPECT_FALSE(thread.pendingView());
+    block.requests.set(Request::ThreadEnded);
+    thread.start();
+    waiting.get_future().wait();
+    EXPECT_TRUE(thread.pendingView());
+    thread.stop();
+    EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "archive_reader.h"
@@ -209,4 +210,23 @@ TEST_F(ViewerThreadRun, TheStandInViewerGetsTheLocationAsOneArgument) {
     const std::string expected = "-F" + archivePath + '\0' + "-L" + location.substr(0, 24) + '\0';
     EXPECT_EQ(text, expected);
     EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(ViewerThreadRun, StartAndStopRunTheThread) {
+    writeFileBytes(archivePath, patternRecord(21));
+    RecordingLauncher launcher;
+    ArchiveReader reader(archivePath, root / "data", prog);
+    std::promise<void> loaded;
+    std::atomic<bool> told{false};
+    host.onState = [&](int code, int) {
+        if (code == ArchiveLaunching && !told.exchange(true)) loaded.set_value();
+    };
+    ViewerThread thread(block, reader, launcher, clock);
+    block.requests.set(Request::ThreadEnded);
+    thread.start();
+    loaded.get_future().wait();
+    EXPECT_FALSE(block.requests.isSet(Request::ThreadEnded));
+    thread.stop();
+    EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
+    EXPECT_EQ(block.records[0].byteAt(0, 2), patternRecord(21)[188]);
 }

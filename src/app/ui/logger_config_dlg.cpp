@@ -1,0 +1,618 @@
+#include "logger_config_dlg.h"
+
+#include "app_flags.h"
+#include "clock_text.h"
+#include "closing_dialog.h"
+#include "debug_window.h"
+#include "dialog_units.h"
+#include "help_popup.h"
+#include "decoders.h"
+#include "hour_up_down.h"
+#include "link_block.h"
+#include "link_pacing.h"
+#include "link_state.h"
+#include "activation_watch.h"
+#include "progress_window.h"
+#include "property_sheet1.h"
+#include "qt_link_host.h"
+#include "session_data.h"
+#include "status_panel.h"
+#include "string_ids.h"
+#include "ui_text.h"
+#include "window_resources.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// State codes the window handles beyond those of the link threads: 0 reads like
+// "no logger", 27 is the modem waiting for the connection, and 42 only carries
+// the pacing's poll request.
+constexpr int SearchingState = 0;
+constexpr int ModemWaitingConnection = 27;
+constexpr int PollOnlyState = 42;
+
+// Size of the window's template in dialog units.
+constexpr int TemplateWidth = 297;
+constexpr int TemplateHeight = 218;
+// The sheet takes the left part of the template, the side dialogs the middle.
+constexpr int SheetWidth = 150;
+constexpr int SideWidth = 80;
+
+QPushButton* makeButton(QWidget* parent, const char* name, int controlId) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    HelpPopup::setControlId(button, controlId);
+    return button;
+}
+
+}  // namespace
+
+CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
+    : QDialog(parent), flags_(flags), pacing_(std::make_unique<LinkPacing>(LinkPacing::InfraRedIdleLimitMs)),
+      host_(new QtLinkHost(*this)) {
+    initWindowResources();
+    setObjectName(QStringLiteral("mainWindow"));
+    buildControls();
+    loadCaptions();
+    debugWindow_ = new DebugWindow(this);
+    setWindowIcon(QIcon(QStringLiteral(":/window/icon.png")));
+    new HelpPopup(this);
+    new ActivationWatch(this, flags_.mainWindowActive);
+    new ActivationWatch(debugWindow_, flags_.debugWindowActive);
+
+    idleTimer_.setInterval(IdleWatchMs);
+    clockTimer_.setInterval(ClockMs);
+    closingTimer_.setInterval(ClosingMs);
+    closingTimer_.setSingleShot(true);
+    animationTimer_.setInterval(AnimationMs);
+    connect(&idleTimer_, &QTimer::timeout, this, &CLoggerConfigDlg::onIdleTick);
+    connect(&clockTimer_, &QTimer::timeout, this, &CLoggerConfigDlg::onClockTick);
+    connect(&closingTimer_, &QTimer::timeout, this, &CLoggerConfigDlg::onClosingTick);
+    connect(&animationTimer_, &QTimer::timeout, this, &CLoggerConfigDlg::onAnimationTick);
+}
+
+CLoggerConfigDlg::~CLoggerConfigDlg() = default;
+
+void CLoggerConfigDlg::buildControls() {
+    auto* layout = new QHBoxLayout(this);
+    sheet_ = new CPropertySheet1(this);
+    const DialogUnits units(font());
+    sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(TemplateHeight - 14));
+    layout->addWidget(sheet_, 1);
+
+    auto* side = new QWidget(this);
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    loggingPage_ = new QWidget(side);
+    loggingPage_->setObjectName(QStringLiteral("loggingPage"));
+    profileList_ = new QWidget(side);
+    profileList_->setObjectName(QStringLiteral("profileList"));
+    emptyDialog_ = new QWidget(side);
+    emptyDialog_->setObjectName(QStringLiteral("emptyDialog"));
+    for (QWidget* dialog : {loggingPage_, profileList_, emptyDialog_}) sideLayout->addWidget(dialog);
+    profileList_->hide();
+    emptyDialog_->hide();
+    side->setMinimumWidth(units.toPixelsX(SideWidth));
+    layout->addWidget(side);
+
+    layout->addWidget(buildRightColumn());
+    resize(QSize(units.toPixelsX(TemplateWidth), units.toPixelsY(TemplateHeight)).expandedTo(sizeHint()));
+}
+
+QWidget* CLoggerConfigDlg::buildRightColumn() {
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* logo = new QLabel(column);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(QPixmap(QStringLiteral(":/window/logo.png")));
+    logo->setAlignment(Qt::AlignCenter);
+    HelpPopup::setControlId(logo, LogoId);
+    layout->addWidget(logo);
+
+    refresh_ = makeButton(column, "refreshButton", RefreshId);
+    sendCommand_ = makeButton(column, "sendCommandButton", SendCommandId);
+    connect(refresh_, &QPushButton::clicked, this, &CLoggerConfigDlg::onRefresh);
+    connect(sendCommand_, &QPushButton::clicked, this, &CLoggerConfigDlg::onSendCommand);
+    layout->addWidget(refresh_);
+    layout->addWidget(sendCommand_);
+
+    firmware_ = new QLabel(column);
+    firmware_->setObjectName(QStringLiteral("firmwareLabel"));
+    HelpPopup::setControlId(firmware_, FirmwareId);
+    layout->addWidget(firmware_);
+
+    auto* clockGroup = new QGroupBox(column);
+    clockGroup->setObjectName(QStringLiteral("loggerTimeGroup"));
+    auto* clockLayout = new QVBoxLayout(clockGroup);
+    syncClock_ = makeButton(clockGroup, "syncClockButton", SyncClockId);
+    syncClock_->setCheckable(true);
+    connect(syncClock_, &QPushButton::clicked, this, &CLoggerConfigDlg::onSyncClockClicked);
+    clockLayout->addWidget(syncClock_);
+    auto* clockRow = new QHBoxLayout;
+    auto* clockFields = new QVBoxLayout;
+    loggerDate_ = new QLineEdit(clockGroup);
+    loggerDate_->setObjectName(QStringLiteral("loggerDate"));
+    loggerTime_ = new QLineEdit(clockGroup);
+    loggerTime_->setObjectName(QStringLiteral("loggerTime"));
+    for (auto* field : {loggerDate_, loggerTime_}) {
+        field->setReadOnly(true);
+        field->setAlignment(Qt::AlignCenter);
+        clockFields->addWidget(field);
+    }
+    HelpPopup::setControlId(loggerDate_, LoggerDateId);
+    HelpPopup::setControlId(loggerTime_, LoggerTimeId);
+    clockRow->addLayout(clockFields);
+    hourUpDown_ = new HourUpDown(clockGroup);
+    hourUpDown_->setObjectName(QStringLiteral("hourUpDown"));
+    HelpPopup::setControlId(hourUpDown_, HourUpDownId);
+    hourUpDown_->hide();
+    connect(hourUpDown_, &HourUpDown::deltaPos, this, &CLoggerConfigDlg::onHourDelta);
+    clockRow->addWidget(hourUpDown_);
+    clockLayout->addLayout(clockRow);
+    layout->addWidget(clockGroup);
+
+    auto* commsGroup = new QGroupBox(column);
+    commsGroup->setObjectName(QStringLiteral("commsGroup"));
+    HelpPopup::setControlId(commsGroup, CommsGroupId);
+    auto* commsLayout = new QVBoxLayout(commsGroup);
+    statusPicture_ = new QLabel(commsGroup);
+    statusPicture_->setObjectName(QStringLiteral("statusPicture"));
+    statusPicture_->setAlignment(Qt::AlignCenter);
+    statusPicture_->setPixmap(status_picture::pixmap(status_picture::Still));
+    HelpPopup::setControlId(statusPicture_, StatusPictureId);
+    status_ = new StatusPanel(commsGroup);
+    commsLayout->addWidget(statusPicture_);
+    commsLayout->addWidget(status_);
+    layout->addWidget(commsGroup);
+    layout->addStretch(1);
+    return column;
+}
+
+void CLoggerConfigDlg::loadCaptions() {
+    setWindowTitle(loadText(strings::MainCaption));
+    refresh_->setText(loadText(strings::RefreshButton));
+    sendCommand_->setText(loadText(strings::SendCommandButton));
+    syncClock_->setText(loadText(strings::SyncClockButton));
+    firmware_->setText(loadText(strings::FirmwareLabel));
+    findChild<QGroupBox*>(QStringLiteral("loggerTimeGroup"))->setTitle(loadText(strings::LoggerTimeGroup));
+    findChild<QGroupBox*>(QStringLiteral("commsGroup"))->setTitle(loadText(strings::CommsGroup));
+}
+
+QString CLoggerConfigDlg::statusText() const { return status_->text(); }
+
+void CLoggerConfigDlg::setStatus(int textId) { status_->setText(loadText(textId)); }
+
+void CLoggerConfigDlg::setButtonsEnabled(bool enabled) {
+    refresh_->setEnabled(enabled);
+    sendCommand_->setEnabled(enabled);
+}
+
+void CLoggerConfigDlg::onAnimationTick() {
+    const int picture = animation_.tick();
+    if (picture != 0) statusPicture_->setPixmap(status_picture::pixmap(picture));
+}
+
+void CLoggerConfigDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // The window's system menu additions, offered where this platform has no
+    // system menu of the application's own.
+    QMenu menu(this);
+    const QString about = loadText(strings::AboutMenuItem);
+    if (!about.isEmpty()) {
+        menu.addAction(about, this, [this] {
+            QMessageBox::about(this, loadText(strings::MainCaption), loadText(strings::MainCaption));
+        });
+        menu.addAction(loadText(strings::DebugWindowMenuItem), this, [this] { debugWindow_->showBeside(this); });
+    }
+    if (!menu.isEmpty()) menu.exec(event->globalPos());
+}
+
+void CLoggerConfigDlg::setIdleLimitMs(int idleLimitMs) { pacing_->setIdleLimit(idleLimitMs); }
+
+void CLoggerConfigDlg::onLinkState(int code) {
+    switch (code) {
+    case SearchingState:
+    case IrNoLogger:
+        setStatus(strings::StatusSearching);
+        animation_.setKind(StatusAnimation::Searching);
+        setButtonsEnabled(false);
+        break;
+    case IrFullReadDone:
+    case ModemFullReadDone:
+        setStatus(strings::StatusLoadInternal);
+        startClockTimer();
+        pacing_->fullReadAnnounced();
+        if (setupFilled()) {
+            animation_.setKind(StatusAnimation::Receiving);
+            loadSetupIntoPages();
+        }
+        break;
+    case IrSending:
+        setStatus(strings::StatusSending);
+        animation_.setKind(StatusAnimation::Sending);
+        setButtonsEnabled(false);
+        break;
+    case IrLoggerUnchanged:
+        setStatus(strings::StatusCommsEstablishedIr);
+        animation_.setKind(StatusAnimation::Receiving);
+        setButtonsEnabled(true);
+        break;
+    case ModemDialogueStart:
+        setStatus(strings::StatusInitialisingModem);
+        animation_.setKind(StatusAnimation::Searching);
+        setButtonsEnabled(false);
+        break;
+    case ModemDialling:
+        setStatus(strings::StatusDialing);
+        break;
+    case ModemWaitingCarrier:
+        setStatus(strings::StatusWaitingForResponse);
+        break;
+    case ModemConnectedReading:
+        setStatus(strings::StatusCommsEstablished);
+        animation_.setKind(StatusAnimation::Receiving);
+        break;
+    case ModemConnectedIdle:
+        setStatus(strings::StatusCommsEstablished);
+        animation_.setKind(StatusAnimation::Receiving);
+        setButtonsEnabled(true);
+        updateClockDisplay(false);
+        break;
+    case ModemSending:
+        animation_.setKind(StatusAnimation::Sending);
+        break;
+    case ModemWaitingLogger:
+        setStatus(strings::StatusModemWaitDot);
+        break;
+    case ModemWaitingConnection:
+        setStatus(strings::StatusModemWaitConn);
+        break;
+    case ModemGaveUp:
+        setStatus(strings::StatusModemNoConnection);
+        break;
+    case ModemTimeOut:
+        setStatus(strings::StatusTimeOut);
+        break;
+    case SmsReady:
+    case ArchiveLoaded:
+        animation_.setKind(StatusAnimation::Receiving);
+        startClockTimer();
+        pacing_->fullReadAnnounced();
+        loadOfflineSetup();
+        break;
+    default:
+        if (code > ModemDialogueStart && code < ModemDialling) animation_.setKind(StatusAnimation::Searching);
+        break;
+    }
+    if (pacing_->pollAfterLinkState() && link_) link_->requests.set(Request::Poll);
+}
+
+void CLoggerConfigDlg::onIdleTick() {
+    LinkPacing::TickInput input;
+    input.mainWindowActive = flags_.mainWindowActive;
+    input.progressWindowActive =
+        flags_.progressWindowActive || flags_.debugWindowActive || flags_.otherToolWindowActive;
+    input.modemThreadExists = commandLine_.mode == RunMode::Modem && !linkThreadEnded();
+    input.userActive = flags_.userActivity;
+    switch (pacing_->tick(input)) {
+    case LinkPacing::TickAction::Poll:
+        flags_.userActivity = false;
+        onLinkState(PollOnlyState);
+        break;
+    case LinkPacing::TickAction::StandBy:
+        enterStandBy();
+        break;
+    case LinkPacing::TickAction::None:
+        break;
+    }
+}
+
+void CLoggerConfigDlg::enterStandBy() {
+    setStatus(strings::StatusStandBy);
+    animation_.setKind(StatusAnimation::Still);
+}
+
+void CLoggerConfigDlg::startClockTimer() {
+    if (!clockTimer_.isActive()) clockTimer_.start();
+}
+
+void CLoggerConfigDlg::onClockTick() { updateClockDisplay(true); }
+
+void CLoggerConfigDlg::onSyncClockClicked() {
+    syncChecked_ = syncClock_->isChecked();
+    hourUpDown_->setVisible(syncChecked_);
+    hourOffsetSeconds_ = 0;
+    setModelClockOffset(0);
+    updateClockDisplay(false);
+}
+
+void CLoggerConfigDlg::onHourDelta(int delta) {
+    hourOffsetSeconds_ += delta == HourUpDown::DownDelta ? -HourSeconds : HourSeconds;
+    setModelClockOffset(hourOffsetSeconds_);
+    updateClockDisplay(false);
+}
+
+void CLoggerConfigDlg::updateClockDisplay(bool timeOnly) {
+    CalendarTime shown;
+    if (syncChecked_) {
+        shown = localTimePlus(hourOffsetSeconds_);
+    } else if (loggerTimeAtRead_) {
+        // The logger's clock keeps running after the read.
+        shown = loggerTimeAtRead_->plusSeconds(std::time(nullptr) - loggerTimeCapturedAt_);
+    } else {
+        return;
+    }
+    const ClockText text = formatClock(shown);
+    loggerTime_->setText(text.time);
+    if (!timeOnly) loggerDate_->setText(text.date);
+}
+
+void CLoggerConfigDlg::onRefresh() { link_->requests.set(Request::Refresh); }
+
+void CLoggerConfigDlg::setModelClockOffset(int seconds) {
+    auto lock = link_->lockData();
+    link_->session.wide.clockOffset = std::chrono::seconds(seconds);
+}
+
+void CLoggerConfigDlg::closeEvent(QCloseEvent* event) {
+    if (closing_ == Closing::NotAsked && !linkThreadEnded()) {
+        closing_ = Closing::Waiting;
+        closingDialog_ = new ClosingDialog(this);
+        closingDialog_->show();
+        host_->beginClosing();
+        link_->requests.set(Request::Stop);
+        closingTicks_ = 0;
+        closingTimer_.start();
+        event->ignore();
+        return;
+    }
+    delete closingDialog_;
+    closingDialog_ = nullptr;
+    idleTimer_.stop();
+    closingTimer_.stop();
+    animationTimer_.stop();
+    clockTimer_.stop();
+    debugWindow_->hide();
+    event->accept();
+}
+
+void CLoggerConfigDlg::onClosingTick() {
+    ++closingTicks_;
+    if (linkThreadEnded() || closingTicks_ >= ClosingTickLimit) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    closingTimer_.start();
+}
+
+namespace {
+
+int idleLimitOf(RunMode mode) {
+    switch (mode) {
+    case RunMode::Modem:
+        return LinkPacing::ModemIdleLimitMs;
+    case RunMode::Sms:
+        return LinkPacing::SmsIdleLimitMs;
+    case RunMode::Archive:
+        return LinkPacing::ArchiveIdleLimitMs;
+    case RunMode::InfraRed:
+        break;
+    }
+    return LinkPacing::InfraRedIdleLimitMs;
+}
+
+int captionSuffixOf(RunMode mode) {
+    switch (mode) {
+    case RunMode::Modem:
+        return strings::SuffixModemOnline;
+    case RunMode::Sms:
+        return strings::SuffixSms;
+    case RunMode::Archive:
+        return strings::SuffixArchive;
+    case RunMode::InfraRed:
+        break;
+    }
+    return strings::SuffixIrOnline;
+}
+
+}  // namespace
+
+void CLoggerConfigDlg::attachLink(LinkBlock& block, const CommandLine& commandLine) {
+    link_ = &block;
+    commandLine_ = commandLine;
+    flags_.pendingView = commandLine.pendingView;
+    flags_.smsMode = commandLine.mode == RunMode::Sms;
+    flags_.archiveMode = commandLine.mode == RunMode::Archive;
+    pacing_->setIdleLimit(idleLimitOf(commandLine.mode));
+    setWindowTitle(captionFor(captionSuffixOf(commandLine.mode)));
+    animation_.setKind(StatusAnimation::Searching);
+    animationTimer_.start();
+    idleTimer_.start();
+}
+
+QString CLoggerConfigDlg::captionFor(int suffixId) const {
+    return loadText(strings::MainCaption) + loadText(suffixId);
+}
+
+void CLoggerConfigDlg::attachProgressWindow(ProgressWindow* window) {
+    new ActivationWatch(window, flags_.progressWindowActive);
+}
+
+bool CLoggerConfigDlg::linkThreadEnded() const {
+    return !link_ || link_->requests.isSet(Request::ThreadEnded);
+}
+
+int CLoggerConfigDlg::finish() {
+    if (!linkThreadEnded()) endProgramNow();
+    return 0;
+}
+
+void CLoggerConfigDlg::endProgramNow() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+void CLoggerConfigDlg::reject() { close(); }
+
+bool CLoggerConfigDlg::setupFilled() const {
+    auto lock = link_->lockData();
+    return !link_->records[0].untouched();
+}
+
+void CLoggerConfigDlg::addChannelPages(int count) {
+    for (int channel = 0; channel < count; ++channel) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("channelPage%1").arg(channel));
+        sheet_->addPage(page, QStringLiteral("%1 %2").arg(loadText(strings::ChannelPageTitle)).arg(channel + 1));
+    }
+}
+
+void CLoggerConfigDlg::loadSetupIntoPages() {
+    int channels = 0;
+    bool controller = false;
+    int currentChannel = 0;
+    int firmware = 0;
+    CalendarTime loggerTime;
+    {
+        auto lock = link_->lockData();
+        // The link thread has decoded and checked the setup before announcing it.
+        LoggerSetup& record0 = link_->records[0];
+        LoggerWideSettings& wide = link_->session.wide;
+        channels = record0.channelCount();
+        controller = record0.controllerMode() != 0;
+        currentChannel = wide.currentChannel;
+        firmware = record0.firmwareNumber(wide);
+        loggerTime = loggerClock(record0, wide);
+        wide.clockOffset = std::chrono::seconds(0);
+    }
+    sheet_->removeAllPages();
+    addChannelPages(channels);
+    if (controller) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("controllerPage"));
+        sheet_->markControllerPage(page);
+        sheet_->addPage(page, loadText(strings::ControllerPageTitle));
+    }
+    // The controller page follows the channel pages; a current channel beyond
+    // them means the controller.
+    const bool showController = controller && currentChannel >= channels;
+    sheet_->setCurrentIndex(showController ? channels : std::min(currentChannel, channels - 1));
+    loggingPage_->setVisible(!showController);
+    profileList_->setVisible(showController);
+    emptyDialog_->hide();
+    finishLoading(loggerTime, firmware);
+}
+
+void CLoggerConfigDlg::finishLoading(const CalendarTime& loggerTime, int firmware) {
+    firmware_->setText(formatText(strings::FirmwareText, unsigned(firmware >> 8) & 0xFFu, unsigned(firmware) & 0xFFu));
+    hourUpDown_->hide();
+    syncClock_->setChecked(false);
+    syncChecked_ = false;
+    hourOffsetSeconds_ = 0;
+    loggerTimeAtRead_ = loggerTime;
+    loggerTimeCapturedAt_ = std::time(nullptr);
+    updateClockDisplay(false);
+    setButtonsEnabled(true);
+}
+
+void CLoggerConfigDlg::loadOfflineSetup() {
+    const bool sms = commandLine_.mode == RunMode::Sms;
+    const bool pending = flags_.pendingView;
+    syncClock_->setEnabled(false);
+    if (sms && pending) {
+        setWindowTitle(captionFor(strings::SuffixSmsPending));
+        sendCommand_->setText(loadText(strings::DeletePendingButton));
+        refresh_->hide();
+        setStatus(strings::StatusViewingPending);
+    } else if (sms) {
+        setWindowTitle(captionFor(strings::SuffixSmsCurrent));
+        sendCommand_->setText(loadText(strings::CreatePendingButton));
+        setStatus(strings::StatusCurrentSetup);
+    } else if (pending) {
+        setWindowTitle(captionFor(strings::SuffixReadOnlyArchive));
+        sendCommand_->hide();
+        refresh_->hide();
+        setStatus(strings::StatusReadOnlySetup);
+    } else {
+        setWindowTitle(captionFor(strings::SuffixArchive));
+        sendCommand_->setText(loadText(strings::SaveSettingsButton));
+        setStatus(strings::StatusLoggerSetup);
+    }
+    if (!setupFilled()) return;
+    int firmware = 0;
+    CalendarTime loggerTime;
+    {
+        auto lock = link_->lockData();
+        LoggerWideSettings& wide = link_->session.wide;
+        firmware = link_->records[0].firmwareNumber(wide);
+        loggerTime = loggerClock(link_->records[0], wide);
+        wide.clockOffset = std::chrono::seconds(0);
+    }
+    sheet_->removeAllPages();
+    addChannelPages(1);
+    loggingPage_->show();
+    profileList_->hide();
+    finishLoading(loggerTime, firmware);
+}
+
+bool CLoggerConfigDlg::channelIdsUnique() const {
+    auto lock = link_->lockData();
+    const LoggerSetup& record0 = link_->records[0];
+    std::vector<std::string> ids;
+    for (int channel = 0; channel < record0.channelCount(); ++channel)
+        ids.push_back(link_->records[std::size_t(channel)].loggerIdText());
+    if (record0.controllerMode() != 0) ids.push_back(link_->records[LinkBlock::ControllerRecord].loggerIdText());
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+void CLoggerConfigDlg::onSendCommand() {
+    setButtonsEnabled(false);
+    const bool online = !flags_.pendingView && !flags_.archiveMode && !flags_.smsMode;
+    if (online && !channelIdsUnique()) {
+        // On No the buttons stay disabled until the thread's next state message.
+        const auto answer = QMessageBox::warning(this, loadText(strings::MainCaption),
+                                                 loadText(strings::ChannelIdsNotUniqueWarning),
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
+    }
+    if (online) {
+        auto lock = link_->lockData();
+        link_->session.wide.currentChannel =
+            sheet_->isControllerPage(sheet_->currentIndex()) ? LinkBlock::ControllerRecord : sheet_->currentIndex();
+    } else {
+        syncClock_->setEnabled(false);
+    }
+    queueCommands();
+    link_->requests.set(Request::Send);
+    update();
+}
+
+void CLoggerConfigDlg::queueCommands() {
+    auto lock = link_->lockData();
+    link_->session.commands.clearCommands();
+}
+
+std::optional<QString> CLoggerConfigDlg::start(const std::vector<std::string>& arguments) {
+    const char* home = std::getenv("HOME");
+    const CommandLine commandLine = parseArguments(arguments, defaultDirectories(home ? home : "."));
+    if (commandLine.unknownSwitch) return QString::fromStdString(unknownSwitchMessage(commandLine.badArgument));
+    commandLine_ = commandLine;
+    return std::nullopt;
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "calendar_time.h"
+#include "command_line.h"
+#include "status_animation.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppFlags;
+class CPropertySheet1;
+class ClosingDialog;
+class DebugWindow;
+class HourUpDown;
+class LinkPacing;
+struct LinkBlock;
+class ProgressWindow;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QtLinkHost;
+class StatusPanel;
+
+// The program's main window (dialog 102): the property sheet with the logger's
+// pages, the status of the link thread, Refresh, Send Command, the logger clock,
+// and the orderly closing of the link. It talks to the link thread only through
+// the request flags and the state messages; it never waits for the thread.
+class CLoggerConfigDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Control ids of the window; a control's help text has the same id.
+    enum ControlId : int {
+        LogoId = 1901,
+        RefreshId = 1902,
+        SendCommandId = 1903,
+        FirmwareId = 1904,
+        SyncClockId = 1905,
+        StatusPictureId = 1906,
+        LoggerDateId = 1907,
+        CommsGroupId = 1908,
+        HourUpDownId = 1909,
+        LoggerTimeId = 1910,
+    };
+
+    // Timer periods in milliseconds.
+    static constexpr int IdleWatchMs = 500;
+    static constexpr int ClockMs = 1000;
+    static constexpr int ClosingMs = 1000;
+    static constexpr int AnimationMs = 300;
+    // Closing ticks without the thread-ended flag before the window closes anyway.
+    static constexpr int ClosingTickLimit = 10;
+
+    static constexpr int HourSeconds = 3600;
+
+    explicit CLoggerConfigDlg(AppFlags& flags, QWidget* parent = nullptr);
+    ~CLoggerConfigDlg() override;
+
+    // Reads the arguments, chooses the mode and starts its link thread. Gives
+    // the message to show when the program must end instead (ERROR 102, 103).
+    std::optional<QString> start(const std::vector<std::string>& arguments);
+
+    // Connects the window to the link block of a started mode: caption, idle
+    // limit, status animation and the idle watch. The block outlives the window.
+    void attachLink(LinkBlock& block, const CommandLine& commandLine);
+    QtLinkHost& host() { return *host_; }
+
+    // After the window has closed: the exit code, or the process ends at once
+    // when the link thread is still running (it cannot be waited for).
+    int finish();
+    // Ends the process with code 0 without any closing sequence (fatal errors).
+    [[noreturn]] static void endProgramNow();
+
+    // The link thread's progress window counts as an active window of the program.
+    void attachProgressWindow(ProgressWindow* window);
+
+    // Replaces the mode's idle limit (tests shorten it).
+    void setIdleLimitMs(int idleLimitMs);
+
+    QString statusText() const;
+    int animationKind() const { return animation_.kind(); }
+    int hourOffsetSeconds() const { return hourOffsetSeconds_; }
+    DebugWindow* debugWindow() const { return debugWindow_; }
+    // True when no link thread runs any more (or none was started).
+    bool linkThreadEnded() const;
+
+public slots:
+    // The state message of the link thread (WM_LINKSTATE).
+    void onLinkState(int code);
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private slots:
+    void onRefresh();
+    void onSendCommand();
+    void onSyncClockClicked();
+    void onHourDelta(int delta);
+    void onIdleTick();
+    void onClockTick();
+    void onClosingTick();
+    void onAnimationTick();
+
+private:
+    enum class Closing { NotAsked, Waiting };
+
+    void buildControls();
+    QWidget* buildRightColumn();
+    void loadCaptions();
+
+    void setStatus(int textId);
+    void setButtonsEnabled(bool enabled);
+    void enterStandBy();
+    void loadSetupIntoPages();
+    void loadOfflineSetup();
+    void addChannelPages(int count);
+    void finishLoading(const CalendarTime& loggerTime, int firmware);
+    bool setupFilled() const;
+    QString captionFor(int suffixId) const;
+    void updateClockDisplay(bool timeOnly);
+    void startClockTimer();
+    void setModelClockOffset(int seconds);
+    bool channelIdsUnique() const;
+    void queueCommands();
+
+    AppFlags& flags_;
+    std::unique_ptr<LinkPacing> pacing_;
+    QtLinkHost* host_ = nullptr;
+    LinkBlock* link_ = nullptr;
+    CommandLine commandLine_;
+
+    CPropertySheet1* sheet_ = nullptr;
+    QWidget* loggingPage_ = nullptr;   // dialog 138
+    QWidget* profileList_ = nullptr;   // dialog 107
+    QWidget* emptyDialog_ = nullptr;   // dialog 139
+    QPushButton* refresh_ = nullptr;
+    QPushButton* sendCommand_ = nullptr;
+    QLabel* firmware_ = nullptr;
+    QPushButton* syncClock_ = nullptr;
+    QLabel* statusPicture_ = nullptr;
+    QLineEdit* loggerDate_ = nullptr;
+    QLineEdit* loggerTime_ = nullptr;
+    HourUpDown* hourUpDown_ = nullptr;
+    StatusPanel* status_ = nullptr;
+    DebugWindow* debugWindow_ = nullptr;
+    ClosingDialog* closingDialog_ = nullptr;
+
+    QTimer idleTimer_;
+    QTimer clockTimer_;
+    QTimer closingTimer_;
+    QTimer animationTimer_;
+    StatusAnimation animation_;
+
+    // Clock: the check state of the sync button, the hour offset (whole hours
+    // in seconds), the logger time at the last read and when it was captured.
+    bool syncChecked_ = false;
+    int hourOffsetSeconds_ = 0;
+    std::optional<CalendarTime> loggerTimeAtRead_;
+    std::time_t loggerTimeCapturedAt_ = 0;
+
+    Closing closing_ = Closing::NotAsked;
+    int closingTicks_ = 0;
+};

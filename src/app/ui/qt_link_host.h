@@ -1,0 +1,53 @@
+#pragma once
+
+#include "link_host.h"
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+
+class CLoggerConfigDlg;
+class ProgressWindow;
+
+// The window side of the link contract. A link thread calls it; every call is
+// carried to the user-interface thread: posts are queued and never wait,
+// questions block the link thread until the user has answered. Calls made on
+// the user-interface thread itself are carried out directly.
+class QtLinkHost : public QObject, public LinkHost, private ProgressDialog {
+    Q_OBJECT
+public:
+    explicit QtLinkHost(CLoggerConfigDlg& window);
+    ~QtLinkHost() override;
+
+    void postState(int code) override;
+    bool askYesNo(const std::string& text) override;
+    bool choosePendingView() override;
+    void showMessage(const std::string& text) override;
+    ProgressDialog& progress() override { return *this; }
+    void endProgram() override;
+
+    // From now on questions are answered No without asking: the window is closing.
+    void beginClosing() { closing_ = true; }
+
+    ProgressWindow* progressWindow() const;
+
+private slots:
+    bool askOnWindowThread(const QString& text);
+    bool choosePendingViewOnWindowThread();
+    void showMessageOnWindowThread(const QString& text);
+    void openProgress(int range, bool sending);
+    void setProgressPosition(int position);
+    void closeProgress();
+    void endProgramOnWindowThread();
+
+private:
+    void open(int range, ProgressKind kind) override;
+    void setPosition(int position) override;
+    void close() override;
+
+    bool onWindowThread() const;
+
+    CLoggerConfigDlg& window_;
+    QPointer<ProgressWindow> progressWindow_;
+    std::atomic<bool> closing_{false};
+};

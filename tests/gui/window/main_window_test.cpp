@@ -1,0 +1,345 @@
+// The main window against a link block driven by the test in place of a link
+// thread: status texts and buttons by state, page loading, pacing and stand-by,
+// the identity question, the clock, the offline captions and the closing sequence.
+#include "activity_filter.h"
+#include "app_flags.h"
+#include "decoders.h"
+#include "link_block.h"
+#include "link_state.h"
+#include "logger_config_dlg.h"
+#include "property_sheet1.h"
+#include "qt_link_host.h"
+#include "session_data.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A two-channel logger of the multi-channel family: channels 0 and 1 fitted,
+// identities NW0000 and NW0001, clock 14:05:00 on 03/11/2004; other bytes as
+// a fresh record holds them.
+void fillTwoChannelLogger(LinkBlock& block) {
+    for (int channel = 0; channel < LinkBlock::RecordCount; ++channel) {
+        LoggerSetup& record = block.records[std::size_t(channel)];
+        record.setByte(4, 4, 23);
+        record.setByte(4, 5, 0x05);
+        record.setByte(2, 7, 0x05);
+        record.setByte(1, 2, 'N');
+        record.setByte(1, 3, 'W');
+        record.setByte(1, 4, 0);
+        record.setByte(1, 5, std::uint8_t(channel));
+        record.setByte(0, 2, 5);
+        record.setByte(0, 3, 14);
+        record.setByte(0, 5, 3);
+        record.setByte(0, 6, 11);
+        record.setByte(0, 7, 4);
+        record.setByte(2, 8, 0);
+    }
+    (void)decodeLogger(block.records[0], block.session.wide);
+    for (auto& record : block.records) decodeChannel(record, block.session.wide);
+}
+
+// Answers the next message box with the given button once it is open.
+void answerNextMessageBox(QMessageBox::StandardButton button) {
+    QTimer::singleShot(0, [button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box) box->button(button)->click();
+    });
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void statusAndButtonsFollowLinkStates_data();
+    void statusAndButtonsFollowLinkStates();
+    void fullReadLoadsPagesFirmwareAndClock();
+    void everyStateIsAnsweredWithAPollWhileActive();
+    void idleLimitEntersStandByAndActivityWakes();
+    void allWindowsInactiveEntersStandBy();
+    void identityQuestionAnsweredNoSendsNothing();
+    void sendCommandSetsTheSendRequest();
+    void clockFollowsSynchronisationAndHourOffset();
+    void offlineCaptionsAndButtonsByMode_data();
+    void offlineCaptionsAndButtonsByMode();
+    void closingWaitsForTheThreadToEnd();
+    void closingGivesUpOnAThreadThatWillNotEnd();
+    void unknownSwitchEndsWithError102();
+
+private:
+    QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QLatin1String(name)); }
+    QString field(const char* name) const { return window_->findChild<QLineEdit*>(QLatin1String(name))->text(); }
+    void attach(RunMode mode, bool pendingView = false);
+    void fullRead();
+
+    AppFlags flags_;
+    std::unique_ptr<ActivityFilter> activity_;
+    std::unique_ptr<CLoggerConfigDlg> window_;
+    std::unique_ptr<SessionData> data_;
+    std::unique_ptr<LinkBlock> block_;
+};
+
+void MainWindowTest::init() {
+    flags_ = AppFlags{};
+    activity_ = std::make_unique<ActivityFilter>(flags_);
+    qApp->installEventFilter(activity_.get());
+    window_ = std::make_unique<CLoggerConfigDlg>(flags_);
+    data_ = std::make_unique<SessionData>();
+    block_ = std::make_unique<LinkBlock>(*data_, window_->host());
+}
+
+void MainWindowTest::cleanup() {
+    window_.reset();
+    block_.reset();
+    data_.reset();
+    activity_.reset();
+}
+
+void MainWindowTest::attach(RunMode mode, bool pendingView) {
+    CommandLine commandLine;
+    commandLine.mode = mode;
+    commandLine.pendingView = pendingView;
+    window_->attachLink(*block_, commandLine);
+    window_->show();
+}
+
+void MainWindowTest::fullRead() {
+    fillTwoChannelLogger(*block_);
+    window_->onLinkState(IrFullReadDone);
+}
+
+void MainWindowTest::statusAndButtonsFollowLinkStates_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("animation");
+    QTest::addColumn<bool>("buttonsEnabled");
+    QTest::newRow("no logger") << int(IrNoLogger) << "Searching." << 2 << false;
+    QTest::newRow("sending") << int(IrSending) << "5. Sending Commands" << 1 << false;
+    QTest::newRow("unchanged") << int(IrLoggerUnchanged) << "Comms established." << 3 << true;
+    QTest::newRow("modem start") << int(ModemDialogueStart) << "Initialising Modem" << 2 << false;
+    QTest::newRow("modem idle") << int(ModemConnectedIdle) << "Comms established" << 3 << true;
+    QTest::newRow("modem gave up") << int(ModemGaveUp) << "Modem No Connection" << 3 << true;
+    QTest::newRow("modem time-out") << int(ModemTimeOut) << "Time Out" << 3 << true;
+}
+
+void MainWindowTest::statusAndButtonsFollowLinkStates() {
+    QFETCH(int, code);
+    QFETCH(QString, status);
+    QFETCH(int, animation);
+    QFETCH(bool, buttonsEnabled);
+    attach(RunMode::InfraRed);
+    fullRead();
+    QVERIFY(button("sendCommandButton")->isEnabled());
+    window_->onLinkState(code);
+    QCOMPARE(window_->statusText(), status);
+    QCOMPARE(window_->animationKind(), animation);
+    QCOMPARE(button("sendCommandButton")->isEnabled(), buttonsEnabled);
+    QCOMPARE(button("refreshButton")->isEnabled(), buttonsEnabled);
+}
+
+void MainWindowTest::fullReadLoadsPagesFirmwareAndClock() {
+    attach(RunMode::InfraRed);
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Logger Configuration V3.00M (IR Online)"));
+    window_->onLinkState(IrFullReadDone);  // nothing read yet: no pages
+    auto* sheet = window_->findChild<CPropertySheet1*>();
+    QCOMPARE(sheet->count(), 0);
+    fullRead();
+    QCOMPARE(window_->statusText(), QStringLiteral("Load Internal."));
+    QCOMPARE(window_->animationKind(), 3);
+    QCOMPARE(sheet->count(), 2);
+    QCOMPARE(sheet->currentIndex(), 0);
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text(), QStringLiteral("Firmware: V1.00"));
+    QCOMPARE(field("loggerDate"), QStringLiteral("03/11/2004"));
+    QVERIFY2(field("loggerTime").startsWith(QStringLiteral("14:05:0")), qPrintable(field("loggerTime")));
+    QVERIFY(window_->findChild<QWidget*>(QStringLiteral("loggingPage"))->isVisible());
+    QVERIFY(!window_->findChild<QWidget*>(QStringLiteral("profileList"))->isVisible());
+}
+
+void MainWindowTest::everyStateIsAnsweredWithAPollWhileActive() {
+    attach(RunMode::InfraRed);
+    block_->requests.reset(Request::Poll);
+    window_->onLinkState(IrIdle);
+    QVERIFY(block_->requests.isSet(Request::Poll));
+}
+
+void MainWindowTest::idleLimitEntersStandByAndActivityWakes() {
+    attach(RunMode::InfraRed);
+    window_->setIdleLimitMs(1500);
+    flags_.mainWindowActive = true;
+    flags_.userActivity = false;
+    QTRY_COMPARE_WITH_TIMEOUT(window_->statusText(), QStringLiteral("6. Stand By"), 5000);
+    QCOMPARE(window_->animationKind(), 0);
+    block_->requests.reset(Request::Poll);
+    window_->onLinkState(IrIdle);
+    QVERIFY2(!block_->requests.isSet(Request::Poll), "stand-by releases no step");
+
+    QTest::mouseMove(window_.get(), QPoint(20, 20));
+    QTest::keyRelease(window_.get(), Qt::Key_Shift);
+    QVERIFY(flags_.userActivity);
+    QTRY_VERIFY_WITH_TIMEOUT(block_->requests.isSet(Request::Poll), 2000);
+    QVERIFY(!flags_.userActivity);
+    block_->requests.reset(Request::Poll);
+    window_->onLinkState(IrIdle);
+    QVERIFY(block_->requests.isSet(Request::Poll));
+}
+
+void MainWindowTest::allWindowsInactiveEntersStandBy() {
+    attach(RunMode::InfraRed);
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QWidget otherProgram;
+    otherProgram.show();
+    otherProgram.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&otherProgram));
+    QVERIFY(!flags_.mainWindowActive);
+    flags_.userActivity = true;
+    QTRY_COMPARE_WITH_TIMEOUT(window_->statusText(), QStringLiteral("6. Stand By"), 2000);
+}
+
+void MainWindowTest::identityQuestionAnsweredNoSendsNothing() {
+    attach(RunMode::InfraRed);
+    fillTwoChannelLogger(*block_);
+    block_->records[1].setByte(1, 5, 0);  // channel 1 named like channel 0
+    decodeChannel(block_->records[1], block_->session.wide);
+    window_->onLinkState(IrFullReadDone);
+    block_->session.commands.queueCommand("C041001");
+    answerNextMessageBox(QMessageBox::No);
+    button("sendCommandButton")->click();
+    QVERIFY(!block_->requests.isSet(Request::Send));
+    QCOMPARE(block_->session.commands.size(), std::size_t(1));
+    QVERIFY(!button("sendCommandButton")->isEnabled());
+    QVERIFY(!button("refreshButton")->isEnabled());
+    window_->onLinkState(IrLoggerUnchanged);
+    QVERIFY(button("sendCommandButton")->isEnabled());
+}
+
+void MainWindowTest::sendCommandSetsTheSendRequest() {
+    attach(RunMode::InfraRed);
+    fullRead();
+    window_->findChild<CPropertySheet1*>()->setCurrentIndex(1);
+    button("sendCommandButton")->click();
+    QVERIFY(block_->requests.isSet(Request::Send));
+    QCOMPARE(block_->session.wide.currentChannel, 1);
+    QVERIFY(!button("sendCommandButton")->isEnabled());
+}
+
+void MainWindowTest::clockFollowsSynchronisationAndHourOffset() {
+    attach(RunMode::InfraRed);
+    fullRead();
+    auto* upDown = window_->findChild<QWidget*>(QStringLiteral("hourUpDown"));
+    QVERIFY(!upDown->isVisible());
+    button("syncClockButton")->click();
+    QVERIFY(upDown->isVisible());
+    const auto pcClock = [] { return QDateTime::currentDateTime(); };
+    const auto shown = [this] {
+        return QDateTime::fromString(field("loggerDate") + QLatin1Char(' ') + field("loggerTime"),
+                                     QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    };
+    QVERIFY(qAbs(shown().secsTo(pcClock())) <= 2);
+
+    struct Press {
+        const char* arrow;
+        int offset;
+    };
+    for (const Press& press : {Press{"hourUp", 3600}, Press{"hourUp", 7200}, Press{"hourDown", 3600},
+                               Press{"hourDown", 0}, Press{"hourDown", -3600}}) {
+        QTest::mouseClick(upDown->findChild<QWidget*>(QLatin1String(press.arrow)), Qt::LeftButton);
+        QCOMPARE(window_->hourOffsetSeconds(), press.offset);
+        QCOMPARE(block_->session.wide.clockOffset.count(), press.offset);
+        QVERIFY(qAbs(shown().secsTo(pcClock().addSecs(press.offset))) <= 2);
+    }
+
+    button("syncClockButton")->click();
+    QVERIFY(!upDown->isVisible());
+    QCOMPARE(window_->hourOffsetSeconds(), 0);
+    QCOMPARE(field("loggerDate"), QStringLiteral("03/11/2004"));
+}
+
+void MainWindowTest::offlineCaptionsAndButtonsByMode_data() {
+    QTest::addColumn<RunMode>("mode");
+    QTest::addColumn<bool>("pendingView");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("sendText");
+    QTest::addColumn<bool>("sendShown");
+    QTest::addColumn<bool>("refreshShown");
+    QTest::addColumn<QString>("status");
+    const QString base = QStringLiteral("Logger Configuration V3.00M");
+    QTest::newRow("sms pending") << RunMode::Sms << true << base + " (SMS_Pending)" << "Delete Pending" << true
+                                 << false << "Viewing Pending Setup";
+    QTest::newRow("sms current") << RunMode::Sms << false << base + " (SMS_Current)" << "Create Pending" << true
+                                 << true << "Current Logger Setup";
+    QTest::newRow("archive read-only") << RunMode::Archive << true << base + " (ReadOnly Archive)"
+                                       << "Send Command" << false << false << "Read Only Logger Setup";
+    QTest::newRow("archive") << RunMode::Archive << false << base + " (Archive)" << "Save Settings" << true << true
+                             << "Logger Setup";
+}
+
+void MainWindowTest::offlineCaptionsAndButtonsByMode() {
+    QFETCH(RunMode, mode);
+    QFETCH(bool, pendingView);
+    QFETCH(QString, caption);
+    QFETCH(QString, sendText);
+    QFETCH(bool, sendShown);
+    QFETCH(bool, refreshShown);
+    QFETCH(QString, status);
+    attach(mode, pendingView);
+    fillTwoChannelLogger(*block_);
+    window_->onLinkState(mode == RunMode::Sms ? SmsReady : ArchiveLoaded);
+    QCOMPARE(window_->windowTitle(), caption);
+    QCOMPARE(button("sendCommandButton")->text(), sendText);
+    QCOMPARE(button("sendCommandButton")->isVisible(), sendShown);
+    QCOMPARE(button("refreshButton")->isVisible(), refreshShown);
+    QVERIFY(!button("syncClockButton")->isEnabled());
+    QCOMPARE(window_->statusText(), status);
+    QCOMPARE(window_->findChild<CPropertySheet1*>()->count(), 1);
+    // A hidden button stays hidden through later states.
+    window_->onLinkState(mode == RunMode::Sms ? SmsReady : ArchiveLoaded);
+    QCOMPARE(button("refreshButton")->isVisible(), refreshShown);
+}
+
+void MainWindowTest::closingWaitsForTheThreadToEnd() {
+    attach(RunMode::InfraRed);
+    block_->requests.reset(Request::ThreadEnded);
+    window_->close();
+    QVERIFY(window_->isVisible());
+    QVERIFY(block_->requests.isSet(Request::Stop));
+    auto* closing = window_->findChild<QDialog*>(QStringLiteral("closingDialog"));
+    QVERIFY(closing && closing->isVisible());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    block_->requests.set(Request::ThreadEnded);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 3000);
+    QVERIFY(elapsed.elapsed() < 3000);
+    QVERIFY(!window_->findChild<QDialog*>(QStringLiteral("closingDialog")));
+}
+
+void MainWindowTest::closingGivesUpOnAThreadThatWillNotEnd() {
+    attach(RunMode::InfraRed);
+    block_->requests.reset(Request::ThreadEnded);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    window_->close();
+    QTest::qWait(8000);
+    QVERIFY2(window_->isVisible(), "the thread gets about ten seconds");
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 4000);
+    QVERIFY(elapsed.elapsed() >= 9500 && elapsed.elapsed() < 11500);
+    QVERIFY(!window_->linkThreadEnded());
+}
+
+void MainWindowTest::unknownSwitchEndsWithError102() {
+    const auto error = window_->start({"-C1", "-X"});
+    QVERIFY(error.has_value());
+    QCOMPARE(*error,
+             QStringLiteral("ERROR 102: Command line arguments not known. \n Program will now close. Letter-X"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,110 @@
+// Renders the main window in each mode, the debug window and the progress
+// window to PNG files so a person can look at them:
+//   window_screens OUTPUT_DIR
+// The windows are fed the states a link thread would post, with a two-channel
+// logger in the records.
+#include "app_flags.h"
+#include "debug_window.h"
+#include "decoders.h"
+#include "link_block.h"
+#include "link_state.h"
+#include "logger_config_dlg.h"
+#include "progress_window.h"
+#include "qt_link_host.h"
+#include "session_data.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void fillLogger(LinkBlock& block) {
+    for (int channel = 0; channel < LinkBlock::RecordCount; ++channel) {
+        LoggerSetup& record = block.records[std::size_t(channel)];
+        const std::uint8_t bytes[][3] = {{4, 4, 23}, {4, 5, 0x05}, {2, 7, 0x05}, {1, 2, 'N'}, {1, 3, 'W'},
+                                         {1, 4, 0},  {0, 2, 5},    {0, 3, 14},   {0, 5, 3},   {0, 6, 11},
+                                         {0, 7, 4},  {2, 8, 30},   {2, 13, 0x01}, {7, 11, 0x03}, {7, 12, 0x84}};
+        for (const auto& b : bytes) record.setByte(b[0], b[1], b[2]);
+        record.setByte(1, 5, std::uint8_t(channel));
+    }
+    (void)decodeLogger(block.records[0], block.session.wide);
+    for (auto& record : block.records) decodeChannel(record, block.session.wide);
+}
+
+bool save(QWidget& window, const QString& path) {
+    window.show();
+    QApplication::processEvents();
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+struct Screen {
+    const char* file;
+    RunMode mode;
+    bool pendingView;
+    std::vector<int> states;
+};
+
+bool renderMainWindow(const QString& dir, const Screen& screen) {
+    AppFlags flags;
+    CLoggerConfigDlg window(flags);
+    SessionData data;
+    LinkBlock block(data, window.host());
+    CommandLine commandLine;
+    commandLine.mode = screen.mode;
+    commandLine.pendingView = screen.pendingView;
+    window.attachLink(block, commandLine);
+    fillLogger(block);
+    for (int state : screen.states) window.onLinkState(state);
+    return save(window, dir + QLatin1Char('/') + QLatin1String(screen.file));
+}
+
+bool renderDebugWindow(const QString& dir) {
+    QWidget owner;
+    DebugWindow window(&owner, dir + QStringLiteral("/setup.obj"));
+    window.addLine("C041001", LineKind::Good);
+    window.addLine("04 00 20 20 05 0e 20 03 0b 04 20 20 20 20 9c", LineKind::Good);
+    window.addLine("04 01 4e 57 00 00 20 20 20 20 20 20 20 20 2e", LineKind::Good);
+    window.addLine("C0411 no acknowledgement", LineKind::Failed);
+    window.addLine("CONNECT 9600", LineKind::Matched);
+    window.addLine("C041A0213A003", LineKind::Good);
+    QApplication::processEvents();
+    return save(window, dir + QStringLiteral("/debug_window.png"));
+}
+
+bool renderProgressWindow(const QString& dir) {
+    ProgressWindow window;
+    window.setRange(16, true);
+    window.setPos(9);
+    return save(window, dir + QStringLiteral("/progress_window.png"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_screens OUTPUT_DIR\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir);
+    const Screen screens[] = {
+        {"main_ir_searching.png", RunMode::InfraRed, false, {IrNoLogger}},
+        {"main_ir_loaded.png", RunMode::InfraRed, false, {IrFullReadDone, IrLoggerUnchanged}},
+        {"main_modem.png", RunMode::Modem, false, {ModemDialogueStart, ModemDialling, ModemWaitingCarrier}},
+        {"main_sms_pending.png", RunMode::Sms, true, {SmsReady}},
+        {"main_sms_current.png", RunMode::Sms, false, {SmsReady}},
+        {"main_archive.png", RunMode::Archive, false, {ArchiveLoaded}},
+        {"main_archive_read_only.png", RunMode::Archive, true, {ArchiveLoaded}},
+    };
+    bool ok = true;
+    for (const Screen& screen : screens) ok = renderMainWindow(dir, screen) && ok;
+    ok = renderDebugWindow(dir) && ok;
+    ok = renderProgressWindow(dir) && ok;
+    return ok ? 0 : 1;
+}
