@@ -49,10 +49,10 @@ void LoggerWideSettings::setPrePowerText(const std::string& text) {
     startChanged = 1;
 }
 
-std::optional<std::array<std::uint8_t, LoggerWideSettings::SignalSampleCount>> LoggerWideSettings::signalRecord()
-    const {
-    const bool plausible =
-        std::all_of(signalSamples.begin(), signalSamples.end(), [](std::uint8_t s) { return s <= 99; });
+std::optional<std::array<std::uint8_t, LoggerWideSettings::SignalSampleCount>>
+LoggerWideSettings::signalRecord() const {
+    const bool plausible = std::all_of(signalSamples.begin(), signalSamples.end(),
+                                       [](std::uint8_t s) { return s <= 99; });
     if (!plausible) return std::nullopt;
     return signalSamples;
 }
