@@ -1,5 +1,6 @@
 #include "setup_json.h"
 
+#include "decoders.h"
 #include "encodings.h"
 
 using nlohmann::json;
@@ -74,10 +75,11 @@ json recordJson(const ShownRecord& shown) {
     return j;
 }
 
-json wideSettingsJson(const LoggerWideSettings& w) {
+json wideSettingsJson(const LoggerWideSettings& w, const LoggerSetup& record0) {
     json profiles = json::array();
     for (const auto& slot : w.alarmProfiles) profiles.push_back(bytesJson(slot.data(), slot.size()));
-    const auto signal = w.signalRecord();
+    // A logger without the signal block has no record, not one of zeros.
+    const auto signal = needsSignalRecord(record0, w) ? w.signalRecord() : std::nullopt;
     return {
         {"startStopMode", w.startStopMode},
         {"loggingIntervalCode", w.loggingIntervalCode},
@@ -131,7 +133,7 @@ json setupJson(const std::vector<ShownRecord>& records, const LoggerSetup& recor
         {"controllerMode", record0.controllerMode()},
         {"currentChannel", wide.currentChannel},
         {"records", list},
-        {"loggerWide", wideSettingsJson(wide)},
+        {"loggerWide", wideSettingsJson(wide, record0)},
     };
 }
 

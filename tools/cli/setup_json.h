@@ -17,7 +17,7 @@ struct ShownRecord {
 };
 
 nlohmann::json recordJson(const ShownRecord& shown);
-nlohmann::json wideSettingsJson(const LoggerWideSettings& wide);
+nlohmann::json wideSettingsJson(const LoggerWideSettings& wide, const LoggerSetup& record0);
 nlohmann::json setupJson(const std::vector<ShownRecord>& records, const LoggerSetup& record0,
                          const LoggerWideSettings& wide);
 

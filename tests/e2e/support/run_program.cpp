@@ -1,0 +1,100 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    bool open() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+        read = fds[0];
+        write = fds[1];
+        return true;
+    }
+};
+
+std::vector<char*> cStrings(std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (auto& t : texts) list.push_back(t.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+// Reads both pipes until they close or the deadline passes.
+bool drain(int outFd, int errFd, ProgramResult& result, std::chrono::steady_clock::time_point deadline) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        if (::poll(fds, 2, static_cast<int>(left.count())) < 0) return false;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
+                         std::chrono::seconds limit, const std::vector<std::string>& extraEnv) {
+    ProgramResult result;
+    Pipe out, err;
+    if (!out.open() || !err.open()) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out.write, 1);
+    posix_spawn_file_actions_adddup2(&actions, err.write, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    auto argvC = cStrings(argv);
+    auto envC = cStrings(env);
+
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argvC.data(), envC.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out.write);
+    ::close(err.write);
+    if (spawned == 0) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        if (!drain(out.read, err.read, result, deadline)) {
+            result.timedOut = true;
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    } else {
+        result.err = std::string("cannot start ") + path + ": " + std::strerror(spawned);
+    }
+    ::close(out.read);
+    ::close(err.read);
+    return result;
+}

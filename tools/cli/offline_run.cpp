@@ -1,0 +1,131 @@
+#include "offline_run.h"
+
+#include <iostream>
+
+#include "decoders.h"
+#include "link_state.h"
+#include "send_command.h"
+#include "settings_apply.h"
+#include "setup_json.h"
+#include "string_ids.h"
+#include "string_table.h"
+
+OfflineRun::OfflineRun(LinkBlock& block, SessionData& data, CliHost& host,
+                       const CliOptions& options, RunMode mode, std::function<bool()> pendingView)
+    : block_(block),
+      data_(data),
+      host_(host),
+      options_(options),
+      mode_(mode),
+      pendingView_(std::move(pendingView)),
+      deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds)) {}
+
+int OfflineRun::loadedState() const { return mode_ == RunMode::Sms ? SmsReady : ArchiveLoaded; }
+
+int OfflineRun::sendState() const {
+    if (mode_ != RunMode::Sms) return ArchiveLaunched;
+    return pendingView_() ? SmsDelete : SmsCreate;
+}
+
+int OfflineRun::run() {
+    if (!waitForLoad()) return fail(error_);
+    if (options_.action == CliAction::DeletePending) {
+        if (!sendDelete()) return fail(error_);
+    } else if (options_.action == CliAction::Set) {
+        if (!applyAndSend()) return fail(error_);
+    }
+    printSetup();
+    return 0;
+}
+
+int OfflineRun::fail(const std::string& message) {
+    std::cerr << "loggerconfig-cli: " << message << std::endl;
+    return 1;
+}
+
+bool OfflineRun::waitForLoad() {
+    while (auto code = host_.nextState(deadline_))
+        if (*code == loadedState()) return true;
+    error_ = host_.programEnded() ? host_.lastMessage()
+                                  : "the setup was not loaded within " +
+                                        std::to_string(options_.timeoutSeconds) + " s";
+    return false;
+}
+
+// Sets the send request and waits for the send step and the load after it.
+bool OfflineRun::waitForSendAndLoad() {
+    const int expected = sendState();
+    block_.requests.set(Request::Send);
+    bool sent = false;
+    while (auto code = host_.nextState(deadline_)) {
+        if (*code == expected) sent = true;
+        if (sent && *code == loadedState()) return true;
+    }
+    error_ = host_.programEnded() ? host_.lastMessage()
+                                  : "the send did not finish within " +
+                                        std::to_string(options_.timeoutSeconds) + " s";
+    return false;
+}
+
+bool OfflineRun::applyAndSend() {
+    const bool sms = mode_ == RunMode::Sms;
+    if (sms && pendingView_()) {
+        error_ = "the pending setup is shown: it can only be deleted (use --view current to change "
+                 "the logger's setup)";
+        return false;
+    }
+    {
+        auto lock = block_.lockData();
+        decodeShownRecord();
+        CliAnswers answers(options_, !sms);
+        SettingTarget target{data_, block_.records.data(), 1, answers, !sms};
+        for (const auto& assignment : options_.assignments)
+            if (auto refused = applySetting(assignment, target)) {
+                error_ = *refused;
+                return false;
+            }
+        sendCommandsOffline(data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive,
+                            false);
+    }
+    const std::string messageBefore = host_.lastMessage();
+    if (!waitForSendAndLoad()) return false;
+    if (host_.lastMessage() != messageBefore) {
+        error_ = host_.lastMessage();
+        return false;
+    }
+    if (sms) {
+        auto lock = block_.lockData();
+        if (!data_.commands.empty()) {
+            error_ = "the pending setup was not written";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool OfflineRun::sendDelete() {
+    if (mode_ != RunMode::Sms || !pendingView_()) {
+        error_ = "no pending setup is shown (it needs SMS mode with a pending setup and --view pending)";
+        return false;
+    }
+    if (!waitForSendAndLoad()) return false;
+    // The thread announces the deletion; any later message is a failure.
+    if (host_.lastMessage() != strings::loadString(strings::DeletePendingMessage)) {
+        error_ = host_.lastMessage();
+        return false;
+    }
+    return true;
+}
+
+void OfflineRun::decodeShownRecord() {
+    LoggerSetup& record = block_.records[0];
+    decodeChannel(record, data_.wide);
+    decodeAlarms(record, data_.wide);
+}
+
+void OfflineRun::printSetup() {
+    auto lock = block_.lockData();
+    decodeShownRecord();
+    const std::vector<ShownRecord> shown{{data_.wide.currentChannel, &block_.records[0], false}};
+    std::cout << jsonText(setupJson(shown, block_.records[0], data_.wide)) << std::endl;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "cli_host.h"
+#include "cli_options.h"
+#include "command_line.h"
+#include "link_block.h"
+#include "session_data.h"
+
+// Drives a started SMS or archive thread for the headless front end: waits for
+// the setup to be loaded, then `read` prints it, `set` applies the settings
+// and sends them (SMS: creates or overwrites the pending setup; archive:
+// starts the viewer with the changed settings) and prints the setup loaded
+// again, and `delete-pending` deletes the pending setup the SMS thread shows.
+class OfflineRun {
+public:
+    // `pendingView` reads the SMS thread's pending view flag (unused in archive
+    // mode).
+    OfflineRun(LinkBlock& block, SessionData& data, CliHost& host, const CliOptions& options,
+               RunMode mode, std::function<bool()> pendingView);
+
+    // The process exit status; on failure one line has gone to standard error.
+    int run();
+
+private:
+    bool waitForLoad();
+    bool waitForSendAndLoad();
+    bool applyAndSend();
+    bool sendDelete();
+    void decodeShownRecord();
+    void printSetup();
+    int fail(const std::string& message);
+
+    int loadedState() const;
+    int sendState() const;
+
+    LinkBlock& block_;
+    SessionData& data_;
+    CliHost& host_;
+    const CliOptions& options_;
+    RunMode mode_;
+    std::function<bool()> pendingView_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::string error_;
+};
