@@ -104,11 +104,17 @@ void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
     auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     send->click();
     QVERIFY(!send->isEnabled());
+    const auto seenStatuses = [&statuses] {
+        QStringList seen;
+        for (const auto& signal : statuses) seen << signal.at(0).toString();
+        return seen;
+    };
     // After the send the thread reads the logger again.
-    QTRY_VERIFY_WITH_TIMEOUT(statuses.count() > 0 && statuses.last().at(0) == QStringLiteral("Comms established."),
-                             30000);
-    QStringList seen;
-    for (const auto& signal : statuses) seen << signal.at(0).toString();
+    QTRY_VERIFY2_WITH_TIMEOUT(statuses.count() > 0 && statuses.last().at(0) == QStringLiteral("Comms established."),
+                              qPrintable(seenStatuses().join(QLatin1Char('|')) + " question: " +
+                                         (QApplication::activeModalWidget() ? "open" : "none")),
+                              30000);
+    const QStringList seen = seenStatuses();
     const int sending = seen.indexOf(QStringLiteral("5. Sending Commands"));
     QVERIFY2(sending >= 0, qPrintable(seen.join(QLatin1Char('|'))));
     QVERIFY2(seen.indexOf(QStringLiteral("Load Internal."), sending) > sending, qPrintable(seen.join(QLatin1Char('|'))));
