@@ -211,6 +211,8 @@ void CNormalPage::load(const PageRecords& records, int channel, CNormalPage* par
         m_pulseChoices = r.pulseTypeChoices();
         m_analogueChoices = r.analogueTypeChoices();
         id = r.loggerIdText();
+        m_loadedId = id;
+        m_loadedIdChanged = r.flags().idChanged;
         location = r.locationText();
         registerText = encodings::meterTotalText(r, encodings::pulseDivisor(r));
         pulseValue = r.pulseValueText();
@@ -416,7 +418,11 @@ bool CNormalPage::storeIdentity(const std::string& typed) {
     bool accepted = false;
     {
         auto guard = m_records.lock();
-        accepted = m_records.record->setLoggerIdText(typed, m_mode.archive);
+        LoggerSetup& r = *m_records.record;
+        accepted = r.setLoggerIdText(typed, m_mode.archive);
+        // Typing passes through partial identities; coming back to the loaded
+        // one must not send it again.
+        if (accepted && r.loggerIdText() == m_loadedId) r.flags().idChanged = m_loadedIdChanged;
     }
     if (accepted) emit changed();
     return accepted;

@@ -112,6 +112,8 @@ private:
     std::vector<int> m_pulseChoices;
     std::vector<int> m_analogueChoices;
     int m_pulseIndex = 0;
+    std::string m_loadedId;
+    int m_loadedIdChanged = 0;
     int m_firmwareMajor = 0;
     bool m_pulseRow = false;
     bool m_analogueRow = false;

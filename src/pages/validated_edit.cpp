@@ -43,6 +43,8 @@ void ValidatedEdit::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
     if (event->key() == Qt::Key_Escape) setText(m_restore);
     if (!m_setter) return;
+    // Every text typed reaches the setter, so the record may hold a part of
+    // what was typed; putting the restore text back hands it back too.
     if (m_setter(text().toStdString()))
         inputRejected::lower();
     else
@@ -53,6 +55,7 @@ void ValidatedEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (!m_setter || !inputRejected::isRaised()) return;
     setText(m_restore);
+    m_setter(m_restore.toStdString());
     inputRejected::lower();
     helpTip::showAt(mapToGlobal(rect().bottomRight()), m_controlId, this);
 }
