@@ -12,6 +12,8 @@
 class SerialPort;
 class IrLink;
 class IrConnection;
+class HayesModem;
+class ModemConnection;
 
 // One run: the objects of the mode the command line chose, the records and
 // shared data the window shows, and the one link thread. The window program
@@ -45,6 +47,8 @@ public:
 
 private:
     StartResult startInfraRed();
+    StartResult startModem();
+    StartResult openPort(int portNumber, const std::string& portDevice);
 
     CommandLine commandLine_;
     TrafficLog* log_;
@@ -54,5 +58,7 @@ private:
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<IrLink> irLink_;
     std::unique_ptr<IrConnection> irConnection_;
+    std::unique_ptr<HayesModem> hayesModem_;
+    std::unique_ptr<ModemConnection> modemConnection_;
     std::string error_;
 };
