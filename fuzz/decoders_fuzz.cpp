@@ -18,11 +18,13 @@ namespace {
 LoggerSetup imageFrom(const std::uint8_t* data, std::size_t size) {
     LoggerSetup s;
     for (std::size_t i = 0; i < size && i < static_cast<std::size_t>(LoggerSetup::ImageSize); ++i)
-        s.setByte(static_cast<int>(i / LoggerSetup::LineSize), static_cast<int>(i % LoggerSetup::LineSize), data[i]);
+        s.setByte(static_cast<int>(i / LoggerSetup::LineSize),
+                  static_cast<int>(i % LoggerSetup::LineSize), data[i]);
     return s;
 }
 
-void exerciseChannel(LoggerSetup& record, const LoggerSetup& record0, LoggerWideSettings& wide, int channel) {
+void exerciseChannel(LoggerSetup& record, const LoggerSetup& record0, LoggerWideSettings& wide,
+                     int channel) {
     decodeChannel(record, wide);
     decodeAlarms(record, wide);
     record.rebuildChoices(channel, record0, wide);
@@ -41,7 +43,8 @@ void exerciseChannel(LoggerSetup& record, const LoggerSetup& record0, LoggerWide
     (void)encodings::alarmDelayText(record.pulseDelay(), wide.intervalMs());
     (void)record.setRangeText(record.rangeText() + "1");
     (void)record.setOffsetText("2.5");
-    (void)record.setMeterTotalText(encodings::meterTotalText(record, encodings::pulseDivisor(record)) + "9");
+    (void)record.setMeterTotalText(
+        encodings::meterTotalText(record, encodings::pulseDivisor(record)) + "9");
 }
 
 // Raises every change flag the builders look at; the flag bits come from the data.
@@ -96,7 +99,8 @@ void exerciseBuilders(const LoggerSetup& image, LoggerWideSettings wide, std::ui
     buildControllerCommands(controller, record0, session);
     (void)rebuiltStartCommand(session.wide.clockReference, record0, session.wide);
     (void)clockCommand(session.wide.clockReference);
-    for (int slot = -1; slot <= LoggerWideSettings::ProfileSlotCount; ++slot) (void)profileCounts(session.wide, slot);
+    for (int slot = -1; slot <= LoggerWideSettings::ProfileSlotCount; ++slot)
+        (void)profileCounts(session.wide, slot);
 }
 
 }  // namespace
@@ -132,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoggerSetup controller = record0;
     decodeController(controller);
     (void)controller.controllerPressureCeiling();
-    for (int date = -1; date <= LoggerSetup::ControllerDateCount; ++date) (void)controller.controllerDateText(date);
+    for (int date = -1; date <= LoggerSetup::ControllerDateCount; ++date)
+        (void)controller.controllerDateText(date);
 
     std::uint32_t bits = 0;
     if (size >= 4) std::memcpy(&bits, data + size - 4, sizeof bits);

@@ -1,12 +1,9 @@
 #include "debug_log.h"
 
-#include <atomic>
-#include <cerrno>
 #include <fstream>
 #include <utility>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "safe_file.h"
 
 namespace {
 
@@ -16,53 +13,12 @@ constexpr std::uint32_t Black = 0x000000;
 
 // The debug log and the line store are text files as the other programs of the
 // system read them: each line ends with carriage return and line feed, and a line
-// feed inside a line gets its carriage return too.
-std::string textModeBytes(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        for (char c : line) {
-            if (c == '\n') bytes += '\r';
-            bytes += c;
-        }
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A fresh file beside `path` that no one else holds: created exclusively and never
-// through a link, so a name planted in the directory cannot redirect the write.
-int createTemporaryBeside(const std::string& path, std::string& tempPath) {
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Replaces the file at `path` by `bytes` as one step: the old file stays whole
-// until the new one is complete on disk.
-bool replaceFileWith(const std::string& path, const std::string& bytes) {
-    std::string tempPath;
-    int fd = createTemporaryBeside(path, tempPath);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tempPath.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tempPath.c_str());
-    return ok;
+// feed inside a line gets its carriage return too. The old file stays whole until
+// the new one is complete on disk.
+bool replaceFileWith(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return static_cast<bool>(writeTextFile(path, text));
 }
 
 // Every line of a text file without its line end; nothing when it cannot be read.
@@ -111,7 +67,7 @@ bool ReplaceLine(const std::string& file, const std::string& text, int n) {
     const auto index = static_cast<std::size_t>(n) - 1;
     if (lines->size() <= index) lines->resize(index + 1);
     (*lines)[index] = text;
-    return replaceFileWith(file, textModeBytes(*lines));
+    return replaceFileWith(file, *lines);
 }
 
 bool StampLine(const std::string& file, int n, std::time_t when) {
@@ -119,7 +75,7 @@ bool StampLine(const std::string& file, int n, std::time_t when) {
 }
 
 bool WriteList(const std::string& path, const std::vector<std::string>& list) {
-    return replaceFileWith(path, textModeBytes(list));
+    return replaceFileWith(path, list);
 }
 
 DebugLog::DebugLog(std::string settingsFile) : settingsFile_(std::move(settingsFile)) {

@@ -14,7 +14,9 @@ bool channelIdsUnique(const OnlineRecords& records) {
     const LoggerSetup& record0 = records[0];
     std::set<std::string> seen;
     bool unique = true;
-    auto note = [&](const LoggerSetup& r) { unique = seen.insert(r.loggerIdText()).second && unique; };
+    auto note = [&](const LoggerSetup& r) {
+        unique = seen.insert(r.loggerIdText()).second && unique;
+    };
     for (int i = 0; i < record0.channelCount() && i < static_cast<int>(records.size()); ++i)
         note(records[static_cast<std::size_t>(i)]);
     if (record0.controllerMode() != 0) note(records[ControllerPage]);
@@ -43,8 +45,10 @@ SendOutcome sendCommandsOnline(SessionData& session, OnlineRecords& records, con
 
     buildLoggerCommands(record0, session);
     const int channels = std::min(record0.channelCount(), static_cast<int>(records.size()));
-    for (int i = 0; i < channels; ++i) buildChannelCommands(records[static_cast<std::size_t>(i)], i, record0, session);
-    if (record0.controllerMode() != 0) buildControllerCommands(records[ControllerPage], record0, session);
+    for (int i = 0; i < channels; ++i)
+        buildChannelCommands(records[static_cast<std::size_t>(i)], i, record0, session);
+    if (record0.controllerMode() != 0)
+        buildControllerCommands(records[ControllerPage], record0, session);
 
     if (sessionFirmware) {
         if (send.modem) session.commands.queueCommand(modemSessionCommand(false));
@@ -53,7 +57,8 @@ SendOutcome sendCommandsOnline(SessionData& session, OnlineRecords& records, con
     return SendOutcome::Queued;
 }
 
-void sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode mode, bool controllerPageFirst) {
+void sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode mode,
+                         bool controllerPageFirst) {
     session.commands.clearCommands();
     buildLoggerCommands(record, session);
     if (mode == OfflineMode::SmsPendingView) return;
@@ -61,8 +66,9 @@ void sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode 
         buildControllerCommands(record, record, session);
         return;
     }
-    const int channel = mode == OfflineMode::Sms
-                            ? record.byteAt(image_layout::ConfigLine, image_layout::CurrentChannelByte) & 3
-                            : 0;
+    const int channel =
+        mode == OfflineMode::Sms
+            ? record.byteAt(image_layout::ConfigLine, image_layout::CurrentChannelByte) & 3
+            : 0;
     buildChannelCommands(record, channel, record, session);
 }

@@ -24,9 +24,9 @@ using OnlineRecords = std::array<LoggerSetup, 4>;
 constexpr int ControllerPage = 3;
 
 struct OnlineSend {
-    bool modem = false;            // the modem connection (else the infra-red head)
-    int frontChannel = 0;          // the page in front; the controller page is ControllerPage
-    CalendarTime clockReference;   // the logger time the window fixed for this send
+    bool modem = false;           // the modem connection (else the infra-red head)
+    int frontChannel = 0;         // the page in front; the controller page is ControllerPage
+    CalendarTime clockReference;  // the logger time the window fixed for this send
     // Set when the user has set a time: the offset from the PC clock, and the link
     // sets the logger's clock.
     std::optional<std::chrono::seconds> clockOffset;
@@ -54,4 +54,5 @@ enum class OfflineMode {
 };
 
 // Send Command of the SMS and archive modes over their single record.
-void sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode mode, bool controllerPageFirst);
+void sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode mode,
+                         bool controllerPageFirst);

@@ -5,25 +5,31 @@
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
 
-double alarmValueOfCount(const LoggerSetup& r, const LoggerWideSettings& w, AlarmInput input, std::uint16_t count) {
+double alarmValueOfCount(const LoggerSetup& r, const LoggerWideSettings& w, AlarmInput input,
+                         std::uint16_t count) {
     if (count == NoAlarmValue) return NoAlarmValueShown;
-    if (input == AlarmInput::Pulse) return encodings::pulseCountToValue(count, encodings::pulseDivisor(r), w.intervalMs());
+    if (input == AlarmInput::Pulse)
+        return encodings::pulseCountToValue(count, encodings::pulseDivisor(r), w.intervalMs());
     return analogue::countToValue(r, r.controllerMode() != 0, count).value_or(NoAlarmValueShown);
 }
 
-std::uint16_t alarmCountOfValue(const LoggerSetup& r, const LoggerWideSettings& w, AlarmInput input, double value) {
+std::uint16_t alarmCountOfValue(const LoggerSetup& r, const LoggerWideSettings& w, AlarmInput input,
+                                double value) {
     if (value == NoAlarmValueShown) return NoAlarmValue;
-    if (input == AlarmInput::Pulse) return encodings::pulseValueToCount(value, encodings::pulseDivisor(r), w.intervalMs());
+    if (input == AlarmInput::Pulse)
+        return encodings::pulseValueToCount(value, encodings::pulseDivisor(r), w.intervalMs());
     return analogue::valueToCount(r, r.controllerMode() != 0, value);
 }
 
-int profileSlot(const LoggerSetup& record0, const LoggerWideSettings& wide, int channel, AlarmInput input, int which) {
+int profileSlot(const LoggerSetup& record0, const LoggerWideSettings& wide, int channel,
+                AlarmInput input, int which) {
     int slot = 0;
     for (int j = 0; j < channel; ++j) {
         const int bits = record0.channelAlarmBits(j, wide);
         slot += ((bits & 1) != 0 ? 2 : 0) + ((bits & 2) != 0 ? 2 : 0);
     }
-    if (input == AlarmInput::Analogue && (record0.channelAlarmBits(channel, wide) & 1) != 0) slot += 2;
+    if (input == AlarmInput::Analogue && (record0.channelAlarmBits(channel, wide) & 1) != 0)
+        slot += 2;
     return slot + which;
 }
 

@@ -17,16 +17,17 @@ constexpr double NoAlarmValueShown = -1.0;
 
 // A raw count of the input as a value: the pulse or analogue conversion of the
 // record; 0xFFFF is no value and reads as -1.0.
-double alarmValueOfCount(const LoggerSetup& record, const LoggerWideSettings& wide, AlarmInput input,
-                         std::uint16_t count);
+double alarmValueOfCount(const LoggerSetup& record, const LoggerWideSettings& wide,
+                         AlarmInput input, std::uint16_t count);
 // A value back to its raw count; -1.0 is no value (0xFFFF).
-std::uint16_t alarmCountOfValue(const LoggerSetup& record, const LoggerWideSettings& wide, AlarmInput input,
-                                double value);
+std::uint16_t alarmCountOfValue(const LoggerSetup& record, const LoggerWideSettings& wide,
+                                AlarmInput input, double value);
 
 // The slot of the logger-wide profile table that holds profile `which` (0 or 1)
 // of an input of a channel: each channel before it takes two slots per input
 // with alarms, the pulse profiles come before the analogue ones.
-int profileSlot(const LoggerSetup& record0, const LoggerWideSettings& wide, int channel, AlarmInput input, int which);
+int profileSlot(const LoggerSetup& record0, const LoggerWideSettings& wide, int channel,
+                AlarmInput input, int which);
 
 // The 24 hourly counts of a slot (big-endian words); all 0xFFFF outside the table.
 std::array<std::uint16_t, 24> profileCounts(const LoggerWideSettings& wide, int slot);

@@ -85,7 +85,8 @@ std::optional<ImageReading> readingFromImage(const LoggerSetup& s, CountSource s
             cal.zero = readWord(s, 4, 8);
             cal.knee = cal.range = 1;
             cal.mean = true;
-            raw = (static_cast<long>(readWord(s, 0, 8)) * 256 + samples / 2 + s.byteAt(0, 10)) / samples;
+            raw = (static_cast<long>(readWord(s, 0, 8)) * 256 + samples / 2 + s.byteAt(0, 10)) /
+                  samples;
             break;
         }
         case CountSource::Line4Count:
@@ -108,7 +109,9 @@ bool usesTenthScale(const LoggerSetup& s, bool hasController) {
 }
 
 namespace {
-bool usesExponent(const LoggerSetup& s, bool hasController) { return s.analogueFitted() != 0 && !hasController; }
+bool usesExponent(const LoggerSetup& s, bool hasController) {
+    return s.analogueFitted() != 0 && !hasController;
+}
 }  // namespace
 
 double valueScale(const LoggerSetup& s, const Calibration& cal, bool hasController) {
@@ -141,7 +144,8 @@ std::uint16_t valueToCount(const LoggerSetup& s, bool hasController, double valu
         const double slope = (t - k) / (static_cast<double>(cal.mantissa2) * t * 1e-6 - y1);
         count = static_cast<double>(cal.zero) + k + std::floor(slope * (x - y1) + 0.5);
     } else {
-        count = static_cast<double>(cal.zero) + std::floor(x * 1e6 / static_cast<double>(cal.mantissa1) + 0.5);
+        count = static_cast<double>(cal.zero) +
+                std::floor(x * 1e6 / static_cast<double>(cal.mantissa1) + 0.5);
     }
     if (!std::isfinite(count) || count <= 0) return 0;
     return static_cast<std::uint16_t>(std::min(count, 65534.0));
@@ -169,8 +173,10 @@ void roundUpAt(std::string& text, int pos) {
             return;
         } else if (c == '-') {
             c = '1';
-            if (pos > 0) text[static_cast<std::size_t>(pos) - 1] = '-';
-            else text.insert(text.begin(), '-');
+            if (pos > 0)
+                text[static_cast<std::size_t>(pos) - 1] = '-';
+            else
+                text.insert(text.begin(), '-');
             return;
         } else {
             c = '1';
@@ -189,7 +195,8 @@ std::string fixed30(double v) {
 }  // namespace
 
 std::string formatSignificant(double value, double fullScale, bool wideRange) {
-    if (!std::isfinite(value) || !std::isfinite(fullScale)) return encodings::formatText("%g", value);
+    if (!std::isfinite(value) || !std::isfinite(fullScale))
+        return encodings::formatText("%g", value);
     // Positions are counted from the decimal point, which "%61.30f" puts at index
     // 30 for any value below 1e30; larger values simply move it right.
     const std::string full = fixed30(fullScale);

@@ -12,27 +12,28 @@ namespace analogue {
 
 // Counts and BCD mantissas of one calibration as stored in the image.
 struct Calibration {
-    long knee = 0;          // K
-    long range = 0;         // T
-    long zeroPoint = 0;     // T0
-    long mantissa1 = 0;     // M1
-    long mantissa2 = 0;     // M2
-    int exponent1 = 0;      // E1 (signed byte)
-    int exponent2 = 0;      // E2 (signed byte)
-    long zero = 0;          // Z
-    bool mean = false;      // the count is a mean: S2 may be 0
-    bool kneeIsRange = false;  // raw-to-value uses T = K (fitted voltage sensor, line 4 byte 2 = 0x83)
-    bool wideRange = false;    // full scale at count 16368 rather than 4092 (line 3 byte 9 >= 16)
+    long knee = 0;       // K
+    long range = 0;      // T
+    long zeroPoint = 0;  // T0
+    long mantissa1 = 0;  // M1
+    long mantissa2 = 0;  // M2
+    int exponent1 = 0;   // E1 (signed byte)
+    int exponent2 = 0;   // E2 (signed byte)
+    long zero = 0;       // Z
+    bool mean = false;   // the count is a mean: S2 may be 0
+    bool kneeIsRange =
+        false;  // raw-to-value uses T = K (fitted voltage sensor, line 4 byte 2 = 0x83)
+    bool wideRange = false;  // full scale at count 16368 rather than 4092 (line 3 byte 9 >= 16)
 };
 
 // Where a count read from the image comes from.
 enum class CountSource {
-    Reading = 0,       // line 1 bytes 10..11, calibration of line 3
-    SecondReading = 1, // line 2 bytes 10..11, Z of line 2 bytes 12..13, calibration of line 6
-    Mean = 2,          // sum and sample count in line 0, Z of line 4 bytes 8..9, mantissas of line 5
-    Line4Count = 3,    // line 4 bytes 12..13
-    AlarmValueA = 4,   // line 5 bytes 6..7
-    AlarmValueB = 5,   // line 5 bytes 8..9
+    Reading = 0,        // line 1 bytes 10..11, calibration of line 3
+    SecondReading = 1,  // line 2 bytes 10..11, Z of line 2 bytes 12..13, calibration of line 6
+    Mean = 2,         // sum and sample count in line 0, Z of line 4 bytes 8..9, mantissas of line 5
+    Line4Count = 3,   // line 4 bytes 12..13
+    AlarmValueA = 4,  // line 5 bytes 6..7
+    AlarmValueB = 5,  // line 5 bytes 8..9
 };
 
 constexpr std::uint16_t NoReading = 0xFFFF;

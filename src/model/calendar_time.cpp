@@ -17,18 +17,22 @@ std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
     return era * 146097 + doe - 719468;
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 }  // namespace
 
-CalendarTime CalendarTime::fromParts(int year, int month, int day, int hour, int minute, int second) {
+CalendarTime CalendarTime::fromParts(int year, int month, int day, int hour, int minute,
+                                     int second) {
     const std::int64_t days = daysFromCivil(year, month, 1) + day - 1;
-    return fromSeconds(days * SecondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second);
+    return fromSeconds(days * SecondsPerDay + std::int64_t{hour} * 3600 +
+                       std::int64_t{minute} * 60 + second);
 }
 
 std::int64_t CalendarTime::toSeconds() const {
-    return daysFromCivil(year, month, day) * SecondsPerDay + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 +
-           second;
+    return daysFromCivil(year, month, day) * SecondsPerDay + std::int64_t{hour} * 3600 +
+           std::int64_t{minute} * 60 + second;
 }
 
 CalendarTime CalendarTime::fromSeconds(std::int64_t seconds) {

@@ -23,11 +23,13 @@ struct CalendarTime {
     // 0 Sunday .. 6 Saturday.
     int weekday() const;
 
-    CalendarTime plusSeconds(std::int64_t seconds) const { return fromSeconds(toSeconds() + seconds); }
+    CalendarTime plusSeconds(std::int64_t seconds) const {
+        return fromSeconds(toSeconds() + seconds);
+    }
 
     bool operator==(const CalendarTime& o) const {
-        return year == o.year && month == o.month && day == o.day && hour == o.hour && minute == o.minute &&
-               second == o.second;
+        return year == o.year && month == o.month && day == o.day && hour == o.hour &&
+               minute == o.minute && second == o.second;
     }
     bool operator!=(const CalendarTime& o) const { return !(*this == o); }
 };

@@ -70,8 +70,10 @@ void queueLocation(LoggerSetup& r, SessionData& session) {
     const std::size_t firstPart = std::min<std::size_t>(location.size(), PayloadSize);
     Command first(opcode::LocationFirst);
     for (std::size_t i = 0; i < firstPart; ++i)
-        sendAndStore(first, r, LocationLine, PayloadFirst + static_cast<int>(i), charAt(location, i));
-    if (firstPart < PayloadSize) sendAndStore(first, r, LocationLine, PayloadFirst + static_cast<int>(firstPart), 0);
+        sendAndStore(first, r, LocationLine, PayloadFirst + static_cast<int>(i),
+                     charAt(location, i));
+    if (firstPart < PayloadSize)
+        sendAndStore(first, r, LocationLine, PayloadFirst + static_cast<int>(firstPart), 0);
     first.queueOn(session);
     if (location.size() < PayloadSize) return;
 
@@ -81,7 +83,8 @@ void queueLocation(LoggerSetup& r, SessionData& session) {
         sendAndStore(second, r, LocationLine + 1, PayloadFirst + static_cast<int>(i - PayloadSize),
                      charAt(location, i));
     if (end < 2 * PayloadSize)
-        sendAndStore(second, r, LocationLine + 1, PayloadFirst + static_cast<int>(end - PayloadSize), 0);
+        sendAndStore(second, r, LocationLine + 1,
+                     PayloadFirst + static_cast<int>(end - PayloadSize), 0);
     second.queueOn(session);
 }
 
@@ -103,12 +106,15 @@ IdentityParts identityOf(const LoggerSetup& r) {
     if (!wellFormed) {
         const std::uint8_t high = r.byteAt(IdentityLine, 4);
         const std::uint8_t low = r.byteAt(IdentityLine, 5);
-        return {r.byteAt(IdentityLine, 2), r.byteAt(IdentityLine, 3), formatText("%02X%02X", high, low), high, low};
+        return {r.byteAt(IdentityLine, 2), r.byteAt(IdentityLine, 3),
+                formatText("%02X%02X", high, low), high, low};
     }
     auto value = [&](std::size_t i) {
-        return static_cast<std::uint8_t>(encodings::hexDigitValue(id[i]) << 4 | encodings::hexDigitValue(id[i + 1]));
+        return static_cast<std::uint8_t>(encodings::hexDigitValue(id[i]) << 4 |
+                                         encodings::hexDigitValue(id[i + 1]));
     };
-    return {static_cast<std::uint8_t>(id[0]), static_cast<std::uint8_t>(id[1]), id.substr(2), value(2), value(4)};
+    return {static_cast<std::uint8_t>(id[0]), static_cast<std::uint8_t>(id[1]), id.substr(2),
+            value(2), value(4)};
 }
 
 // "C0402" + identity + one trailing image byte.
@@ -147,24 +153,32 @@ void queueAlarms(LoggerSetup& r, SessionData& session) {
 
 // Six memory writes of eight bytes for one 48-byte profile slot.
 void queueProfileSlot(int slot, SessionData& session) {
-    if (slot < 0 || slot >= LoggerWideSettings::ProfileSlotCount) return;  // the table has ten slots
+    if (slot < 0 || slot >= LoggerWideSettings::ProfileSlotCount)
+        return;  // the table has ten slots
     const auto& profile = session.wide.alarmProfiles[static_cast<std::size_t>(slot)];
     for (int chunk = 0; chunk < LoggerWideSettings::ProfileSlotSize / ProfileChunk; ++chunk) {
-        const int address = ProfileBaseAddress + LoggerWideSettings::ProfileSlotSize * slot + ProfileChunk * chunk;
+        const int address =
+            ProfileBaseAddress + LoggerWideSettings::ProfileSlotSize * slot + ProfileChunk * chunk;
         Command c(opcode::MemoryWrite);
         c.text(formatText("02%04X%02X", address, ProfileChunk));
-        for (int i = 0; i < ProfileChunk; ++i) c.byte(profile[static_cast<std::size_t>(ProfileChunk * chunk + i)]);
+        for (int i = 0; i < ProfileChunk; ++i)
+            c.byte(profile[static_cast<std::size_t>(ProfileChunk * chunk + i)]);
         c.queueOn(session);
     }
 }
 
-void queueProfiles(const LoggerSetup& r, int channel, const LoggerSetup& record0, SessionData& session) {
+void queueProfiles(const LoggerSetup& r, int channel, const LoggerSetup& record0,
+                   SessionData& session) {
     const auto& f = r.flags();
     const LoggerWideSettings& w = session.wide;
-    if (f.profileA1Changed) queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Pulse, 0), session);
-    if (f.profileA2Changed) queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Pulse, 1), session);
-    if (f.profileB1Changed) queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Analogue, 0), session);
-    if (f.profileB2Changed) queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Analogue, 1), session);
+    if (f.profileA1Changed)
+        queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Pulse, 0), session);
+    if (f.profileA2Changed)
+        queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Pulse, 1), session);
+    if (f.profileB1Changed)
+        queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Analogue, 0), session);
+    if (f.profileB2Changed)
+        queueProfileSlot(profileSlot(record0, w, channel, AlarmInput::Analogue, 1), session);
 }
 
 // ---- logger-wide parts ----
@@ -183,11 +197,13 @@ void queueAlarmNumber(LoggerSetup& r, SessionData& session) {
     }
     Command first(opcode::AlarmNumber);
     first.text("80");
-    for (std::size_t i = 0; i < 9; ++i) sendAndStore(first, r, 6, 5 + static_cast<int>(i), charAt(number, i));
+    for (std::size_t i = 0; i < 9; ++i)
+        sendAndStore(first, r, 6, 5 + static_cast<int>(i), charAt(number, i));
     first.queueOn(session);
     Command second(opcode::AlarmNumber);
     second.text("81");
-    for (std::size_t i = 9; i < 18; ++i) sendAndStore(second, r, 7, 2 + static_cast<int>(i) - 9, charAt(number, i));
+    for (std::size_t i = 9; i < 18; ++i)
+        sendAndStore(second, r, 7, 2 + static_cast<int>(i) - 9, charAt(number, i));
     second.queueOn(session);
 }
 
@@ -205,26 +221,29 @@ void queueCallIn(LoggerSetup& r, SessionData& session) {
     std::uint8_t days = r.byteAt(8, 4) & 0x80;
     if (firmwareNumber > firmware::TwoTimesTrigger) days = w.trigger == 2 ? 0x80 : 0x00;
     for (int k = 0; k < 7; ++k)
-        if (w.callInDays[static_cast<std::size_t>(k)] != 0) days |= static_cast<std::uint8_t>(1 << (6 - k));
+        if (w.callInDays[static_cast<std::size_t>(k)] != 0)
+            days |= static_cast<std::uint8_t>(1 << (6 - k));
     Command c18(opcode::CallInFirst);
     sendAndStore(c18, r, 8, 2, byteOf(first.minutes));
     sendAndStore(c18, r, 8, 3, byteOf(first.hours));
     sendAndStore(c18, r, 8, 4, days);
-    for (std::size_t i = 0; i < 9; ++i) sendAndStore(c18, r, 8, 5 + static_cast<int>(i), charAt(w.hostNumber, i));
+    for (std::size_t i = 0; i < 9; ++i)
+        sendAndStore(c18, r, 8, 5 + static_cast<int>(i), charAt(w.hostNumber, i));
     c18.queueOn(session);
 
     const auto second = timeOf(w.secondCallInTime);
     std::uint8_t random = byteOf(w.randomHours);
     if (firmwareNumber > firmware::HubBits)
-        random = static_cast<std::uint8_t>((((r.byteAt(9, 11) & 0xFC) | (w.randomHours & 3)) & 0x3F) |
-                                           ((w.hubListen & 3) << 6));
+        random = static_cast<std::uint8_t>(
+            (((r.byteAt(9, 11) & 0xFC) | (w.randomHours & 3)) & 0x3F) | ((w.hubListen & 3) << 6));
     std::uint8_t callFlags = static_cast<std::uint8_t>(w.routingNumber & 0x0F);
     if (w.fullSms != 0) callFlags |= 0x80;
     if (w.callType == 1) callFlags |= 0x40;
     if (w.trigger == 0) callFlags |= 0x20;
     if (w.callInOn == 0) callFlags |= 0x10;
     Command c19(opcode::CallInSecond);
-    for (std::size_t i = 9; i < 16; ++i) sendAndStore(c19, r, 9, 2 + static_cast<int>(i) - 9, charAt(w.hostNumber, i));
+    for (std::size_t i = 9; i < 16; ++i)
+        sendAndStore(c19, r, 9, 2 + static_cast<int>(i) - 9, charAt(w.hostNumber, i));
     sendAndStore(c19, r, 9, 9, byteOf(second.minutes));
     sendAndStore(c19, r, 9, 10, byteOf(second.hours));
     c19.byte(random);  // the logger keeps its own copy of the hub bits: not stored
@@ -235,6 +254,17 @@ void queueCallIn(LoggerSetup& r, SessionData& session) {
 
 std::uint8_t intervalByte(std::uint8_t stored, int code, int startStopMode) {
     return static_cast<std::uint8_t>((stored & 0xF0) | (code & 7) | (startStopMode & 8));
+}
+
+// "C0406": the logging interval and start-stop bit over the input bits, and the
+// channel option byte.
+void queueLoggingConfig(LoggerSetup& r, SessionData& session) {
+    const LoggerWideSettings& w = session.wide;
+    Command c(opcode::LoggingConfig);
+    sendAndStore(
+        c, r, ConfigLine, ConfigByte,
+        intervalByte(r.byteAt(ConfigLine, ConfigByte), w.loggingIntervalCode, w.startStopMode));
+    c.bytes(r, ConfigLine, ChannelOptionByte, ChannelOptionByte).queueOn(session);
 }
 
 struct StartBytes {
@@ -258,15 +288,16 @@ StartBytes startBytes(const LoggerSetup& r, const LoggerWideSettings& w) {
         const int startStopDelay = w.startStopMode != 0 ? 70 : 0;
         return startBytesOf(w.clockReference.plusSeconds(startStopDelay));
     }
-    return {r.byteAt(StartLine, 2), r.byteAt(StartLine, 3), r.byteAt(StartLine, 4), r.byteAt(StartLine, 5),
-            r.byteAt(StartLine, 6)};
+    return {r.byteAt(StartLine, 2), r.byteAt(StartLine, 3), r.byteAt(StartLine, 4),
+            r.byteAt(StartLine, 5), r.byteAt(StartLine, 6)};
 }
 
 void queueStart(LoggerSetup& r, SessionData& session) {
     const LoggerWideSettings& w = session.wide;
     if (r.flags().clockTrimChanged != 0)
-        r.setByte(StartLine, ClockTrimByte,
-                  static_cast<std::uint8_t>((r.byteAt(StartLine, ClockTrimByte) & 0xC0) | r.clockTrim()));
+        r.setByte(
+            StartLine, ClockTrimByte,
+            static_cast<std::uint8_t>((r.byteAt(StartLine, ClockTrimByte) & 0xC0) | r.clockTrim()));
     const StartBytes start = startBytes(r, w);
     Command c(opcode::LoggingStart);
     sendAndStore(c, r, StartLine, 2, start.minute);
@@ -284,7 +315,8 @@ void queueStart(LoggerSetup& r, SessionData& session) {
 // ---- controller parts ----
 
 void queueControllerOptions(const LoggerSetup& r, int controllerMode, SessionData& session) {
-    std::uint8_t options = static_cast<std::uint8_t>((r.byteAt(0, 12) & 0x0C) | ((r.controllerParam(4) & 7) << 4));
+    std::uint8_t options =
+        static_cast<std::uint8_t>((r.byteAt(0, 12) & 0x0C) | ((r.controllerParam(4) & 7) << 4));
     if (r.controllerParam(2) == 0) options |= 0x01;
     if (r.controllerParam(3) == 0) options |= 0x02;
     if (r.controllerParam(1) == 0) options |= 0x80;
@@ -304,7 +336,9 @@ void queueControllerLimit(const LoggerSetup& r, SessionData& session) {
     const double tenths = encodings::leadingNumber(r.controllerLimitText()) * 10;
     const auto v = static_cast<std::uint16_t>(std::clamp(tenths, 0.0, 65535.0));
     Command c(opcode::ControllerLimit);
-    c.byte(static_cast<std::uint8_t>(v >> 8)).byte(static_cast<std::uint8_t>(v & 0xFF)).bytes(r, 4, 8, 13);
+    c.byte(static_cast<std::uint8_t>(v >> 8))
+        .byte(static_cast<std::uint8_t>(v & 0xFF))
+        .bytes(r, 4, 8, 13);
     c.queueOn(session);
 }
 
@@ -344,26 +378,31 @@ void queueControllerWindow(LoggerSetup& r, SessionData& session) {
 
 std::string commandPrefix(int operation) { return formatText("C04%02X", operation & 0xFF); }
 
-std::string selectChannelCommand(int channel) { return commandPrefix(opcode::SelectChannel) + formatText("%02d", channel); }
+std::string selectChannelCommand(int channel) {
+    return commandPrefix(opcode::SelectChannel) + formatText("%02d", channel);
+}
 
-std::string modemSessionCommand(bool open) { return commandPrefix(opcode::ModemSession) + (open ? "01" : "00"); }
+std::string modemSessionCommand(bool open) {
+    return commandPrefix(opcode::ModemSession) + (open ? "01" : "00");
+}
 
-void buildChannelCommands(LoggerSetup& r, int channel, const LoggerSetup& record0, SessionData& session) {
-    const LoggerWideSettings& w = session.wide;
+void buildChannelCommands(LoggerSetup& r, int channel, const LoggerSetup& record0,
+                          SessionData& session) {
     const auto& f = r.flags();
-    if (firmwareOf(record0, session) > firmware::StartStopAndChannelSelect) session.commands.queueCommand(selectChannelCommand(channel));
+    if (firmwareOf(record0, session) > firmware::StartStopAndChannelSelect)
+        session.commands.queueCommand(selectChannelCommand(channel));
 
-    if (f.configChanged) {
-        Command c(opcode::LoggingConfig);
-        sendAndStore(c, r, ConfigLine, ConfigByte,
-                     intervalByte(r.byteAt(ConfigLine, ConfigByte), w.loggingIntervalCode, w.startStopMode));
-        c.bytes(r, ConfigLine, ChannelOptionByte, ChannelOptionByte).queueOn(session);
-    }
+    if (f.configChanged) queueLoggingConfig(r, session);
     if (f.calibrationChanged) {
-        Command(opcode::ExtraConfig).bytes(r, ExtraLine, PayloadFirst, PayloadLast).queueOn(session);
+        Command(opcode::ExtraConfig)
+            .bytes(r, ExtraLine, PayloadFirst, PayloadLast)
+            .queueOn(session);
         Command(opcode::ZeroCount).bytes(r, 1, 12, 13).queueOn(session);
         Command(opcode::CalibrationFirst).bytes(r, CalibrationLine, 2, 8).queueOn(session);
-        Command(opcode::CalibrationSecond).bytes(r, CalibrationLine, 9, 13).bytes(r, 4, 2, 3).queueOn(session);
+        Command(opcode::CalibrationSecond)
+            .bytes(r, CalibrationLine, 9, 13)
+            .bytes(r, 4, 2, 3)
+            .queueOn(session);
     }
     if (f.alarmsChanged) queueAlarms(r, session);
     if (f.locationChanged) queueLocation(r, session);
@@ -384,15 +423,11 @@ void buildLoggerCommands(LoggerSetup& r, SessionData& session) {
     const LoggerWideSettings& w = session.wide;
     if (w.alarmNumberChanged) queueAlarmNumber(r, session);
     if (w.callInChanged) queueCallIn(r, session);
-    if (w.loggingIntervalChanged) {
-        Command c(opcode::LoggingConfig);
-        sendAndStore(c, r, ConfigLine, ConfigByte,
-                     intervalByte(r.byteAt(ConfigLine, ConfigByte), w.loggingIntervalCode, w.startStopMode));
-        c.bytes(r, ConfigLine, ChannelOptionByte, ChannelOptionByte).queueOn(session);
-    }
+    if (w.loggingIntervalChanged) queueLoggingConfig(r, session);
     if (w.samplingIntervalChanged) {
         Command c(opcode::SamplingInterval);
-        sendAndStore(c, r, 1, 7, intervalByte(r.byteAt(1, 7), w.samplingIntervalCode, w.startStopMode));
+        sendAndStore(c, r, 1, 7,
+                     intervalByte(r.byteAt(1, 7), w.samplingIntervalCode, w.startStopMode));
         c.bytes(r, 1, 8, 9).bytes(r, 2, 12, 13).bytes(r, 7, 13, 13).queueOn(session);
     }
     if (w.clockSetRequested) Command(opcode::SetClock).queueOn(session);
@@ -406,10 +441,13 @@ void buildControllerCommands(LoggerSetup& r, const LoggerSetup& record0, Session
     if (f.idChanged) identityCommand(identityOf(r), r.byteAt(IdentityLine, 7)).queueOn(session);
     if (f.controllerParamsChanged || f.controllerSetpointChanged)
         queueControllerOptions(r, record0.controllerMode(), session);
-    if (f.controllerTimeChanged) Command(opcode::ControllerDuration).byte(r.controllerDuration()).queueOn(session);
+    if (f.controllerTimeChanged)
+        Command(opcode::ControllerDuration).byte(r.controllerDuration()).queueOn(session);
     if (f.controllerLimitChanged) queueControllerLimit(r, session);
     if (f.controllerDatesChanged) {
-        Command(opcode::ControllerDatesFirst).bytes(r, 7, PayloadFirst, PayloadLast).queueOn(session);
+        Command(opcode::ControllerDatesFirst)
+            .bytes(r, 7, PayloadFirst, PayloadLast)
+            .queueOn(session);
         Command(opcode::CallInFirst).bytes(r, 8, PayloadFirst, PayloadLast).queueOn(session);
         Command(opcode::CallInSecond).bytes(r, 9, PayloadFirst, PayloadLast).queueOn(session);
     }
@@ -428,7 +466,9 @@ std::string rebuiltStartCommand(const CalendarTime& linkTime, const LoggerSetup&
 std::string clockCommand(const CalendarTime& t) {
     Command c(opcode::SetClock);
     c.byte(byteOf(t.minute)).byte(byteOf(t.hour)).byte(static_cast<std::uint8_t>(t.weekday() + 1));
-    c.byte(byteOf(t.day)).byte(byteOf(t.month)).byte(static_cast<std::uint8_t>(((t.year % 100) + 100) % 100));
+    c.byte(byteOf(t.day))
+        .byte(byteOf(t.month))
+        .byte(static_cast<std::uint8_t>(((t.year % 100) + 100) % 100));
     c.byte(byteOf(t.second));
     return c.take();
 }

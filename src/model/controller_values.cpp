@@ -124,9 +124,10 @@ void LoggerSetup::setProfilePointPressure(int point, double pressure) {
 }
 
 void LoggerSetup::sortProfilePoints() {
-    std::stable_sort(profilePoints_.begin(), profilePoints_.end(), [](const ProfilePoint& a, const ProfilePoint& b) {
-        return (a.first & 0xFFFF) < (b.first & 0xFFFF);
-    });
+    std::stable_sort(profilePoints_.begin(), profilePoints_.end(),
+                     [](const ProfilePoint& a, const ProfilePoint& b) {
+                         return (a.first & 0xFFFF) < (b.first & 0xFFFF);
+                     });
 }
 
 std::string LoggerSetup::controllerDateText(int index) const {

@@ -60,7 +60,8 @@ void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
         w.fastestNormalMs = w.fastestStartStopMs = 10000;
         w.hasDisplayOptions = f & 1;
         w.firmwareA = (f & 1) != 0 ? readWord(r, FirmwareLine, FirmwareByte) : 256;
-        if (w.firmwareA >= firmware::DisplayGapFirst && w.firmwareA <= firmware::DisplayGapLast) w.hasDisplayOptions = 0;
+        if (w.firmwareA >= firmware::DisplayGapFirst && w.firmwareA <= firmware::DisplayGapLast)
+            w.hasDisplayOptions = 0;
         if (w.firmwareA > firmware::Profiling) w.hasProfiling = 1;
         if (w.firmwareA > firmware::LastBlockFirmware) w.hasProfiling = w.hasDisplayOptions = 0;
         if (w.firmwareA > firmware::StartStopAndChannelSelect) {
@@ -73,7 +74,8 @@ void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
         }
         return;
     }
-    const int t = (r.byteAt(FamilyLine, FamilyByte) & 0x3F) * 256 + r.byteAt(FamilyLine, ChannelsFittedByte);
+    const int t =
+        (r.byteAt(FamilyLine, FamilyByte) & 0x3F) * 256 + r.byteAt(FamilyLine, ChannelsFittedByte);
     if (t >= 9999) return;
     w.hasDisplayOptions = 1;
     if (t <= 3000 || t >= 9998) return;
@@ -159,7 +161,8 @@ SetupCheck checkSetup(const LoggerSetup& r, const LoggerWideSettings& w) {
         const int pulses = fitted & 0x55;
         const int analogues = fitted & 0xAA;
         const bool pulsesInOrder = pulses == 0x00 || pulses == 0x01 || pulses == 0x05;
-        const bool analoguesInOrder = analogues == 0x00 || analogues == 0x02 || analogues == 0x0A || analogues == 0x2A;
+        const bool analoguesInOrder =
+            analogues == 0x00 || analogues == 0x02 || analogues == 0x0A || analogues == 0x2A;
         if (!pulsesInOrder || !analoguesInOrder) return SetupCheck::Invalid;
     }
     return SetupCheck::Valid;
@@ -167,7 +170,8 @@ SetupCheck checkSetup(const LoggerSetup& r, const LoggerWideSettings& w) {
 
 void decodeChannel(LoggerSetup& r, const LoggerWideSettings& w) {
     auto& f = r.flags_;
-    f.alarmsChanged = f.profileA1Changed = f.profileA2Changed = f.profileB1Changed = f.profileB2Changed = 0;
+    f.alarmsChanged = f.profileA1Changed = f.profileA2Changed = f.profileB1Changed =
+        f.profileB2Changed = 0;
     f.locationChanged = f.meterTotalChanged = f.calibrationChanged = f.configChanged = 0;
     f.pulseScaleChanged = f.idChanged = f.clockTrimChanged = 0;
 
@@ -187,7 +191,8 @@ void decodeChannel(LoggerSetup& r, const LoggerWideSettings& w) {
     const long zeroPoint = readWord(r, CalibrationLine, 7);
     if (r.analogueFitted_ != 0 && r.sensorKind_ == 2) {
         r.rangeText_ = formatText("%u", static_cast<unsigned>(zeroPoint));
-        r.offsetText_ = formatText("%.3f", static_cast<double>(encodings::readBcd(r, CalibrationLine, 11, 6)) * 0.001);
+        r.offsetText_ = formatText(
+            "%.3f", static_cast<double>(encodings::readBcd(r, CalibrationLine, 11, 6)) * 0.001);
     } else if (r.analogueFitted_ != 0 && (r.sensorKind_ == 0 || r.sensorKind_ == 3)) {
         const std::string full = analogue::fullScaleText(r, hasController);
         if (knee == 0 || full == " BAD") {
@@ -195,13 +200,15 @@ void decodeChannel(LoggerSetup& r, const LoggerWideSettings& w) {
         } else {
             r.rangeText_ = full;
             const double span = r.sensorKind_ == 0 ? 20.0 : 10.0;
-            r.offsetText_ = formatText("%.1f", static_cast<double>(zeroPoint) * span / static_cast<double>(knee));
+            r.offsetText_ = formatText(
+                "%.1f", static_cast<double>(zeroPoint) * span / static_cast<double>(knee));
         }
     } else {
         r.rangeText_ = analogue::fullScaleText(r, hasController);
     }
 
-    const bool extendedPulseType = !hasController || r.firmwareNumber(w) > firmware::StartStopAndChannelSelect;
+    const bool extendedPulseType =
+        !hasController || r.firmwareNumber(w) > firmware::StartStopAndChannelSelect;
     if (extendedPulseType && r.byteAt(ExtraLine, 4) == 'X')
         r.pulseType_ = r.byteAt(ExtraLine, 5);
     else
@@ -262,8 +269,10 @@ void decodeController(LoggerSetup& r) {
         const int line = i == 0 ? 12 : 13 + (i - 1) / 3;
         const int byte = i == 0 ? 10 : 2 + 4 * ((i - 1) % 3);
         auto& point = r.profilePoints_[static_cast<std::size_t>(i)];
-        point.first = static_cast<std::uint32_t>(r.byteAt(line, byte) | r.byteAt(line, byte + 1) << 8);
-        point.second = static_cast<std::uint32_t>(r.byteAt(line, byte + 2) | r.byteAt(line, byte + 3) << 8);
+        point.first =
+            static_cast<std::uint32_t>(r.byteAt(line, byte) | r.byteAt(line, byte + 1) << 8);
+        point.second =
+            static_cast<std::uint32_t>(r.byteAt(line, byte + 2) | r.byteAt(line, byte + 3) << 8);
     }
 }
 
@@ -280,11 +289,21 @@ std::string fixedText(const LoggerSetup& r, int line) {
 }
 }  // namespace
 
-bool needsNumbers(const LoggerSetup& r, const LoggerWideSettings& w) { return firmwareIn(r, w, 853, 921); }
-bool needsSignalRecord(const LoggerSetup& r, const LoggerWideSettings& w) { return firmwareIn(r, w, 854, 921); }
-bool needsCounters(const LoggerSetup& r, const LoggerWideSettings& w) { return firmwareIn(r, w, 867, 1023); }
-bool needsHubRecords(const LoggerSetup& r, const LoggerWideSettings& w) { return firmwareIn(r, w, 869, 921); }
-bool needsProfiles(const LoggerSetup& r, const LoggerWideSettings& w) { return firmwareIn(r, w, 873, 921); }
+bool needsNumbers(const LoggerSetup& r, const LoggerWideSettings& w) {
+    return firmwareIn(r, w, 853, 921);
+}
+bool needsSignalRecord(const LoggerSetup& r, const LoggerWideSettings& w) {
+    return firmwareIn(r, w, 854, 921);
+}
+bool needsCounters(const LoggerSetup& r, const LoggerWideSettings& w) {
+    return firmwareIn(r, w, 867, 1023);
+}
+bool needsHubRecords(const LoggerSetup& r, const LoggerWideSettings& w) {
+    return firmwareIn(r, w, 869, 921);
+}
+bool needsProfiles(const LoggerSetup& r, const LoggerWideSettings& w) {
+    return firmwareIn(r, w, 873, 921);
+}
 
 void decodeNumbers(const LoggerSetup& s, LoggerWideSettings& w) {
     w.voiceNumber = fixedText(s, 0);
@@ -295,7 +314,8 @@ void decodeSignalRecord(const LoggerSetup& s, LoggerWideSettings& w) {
     std::size_t k = 0;
     for (int line = 0; line <= 8; ++line) {
         const int last = line == 8 ? 5 : PayloadLast;
-        for (int byte = PayloadFirst; byte <= last; ++byte) w.signalSamples[k++] = s.byteAt(line, byte);
+        for (int byte = PayloadFirst; byte <= last; ++byte)
+            w.signalSamples[k++] = s.byteAt(line, byte);
     }
 }
 
@@ -309,7 +329,8 @@ void decodeHubRecords(const LoggerSetup& s, LoggerWideSettings& w) {
     std::size_t k = 0;
     for (int line = 0; line <= 2; ++line) {
         const int last = line == 2 ? 10 : PayloadLast;
-        for (int byte = PayloadFirst; byte <= last; ++byte) w.hubRecords[k++] = s.byteAt(line, byte);
+        for (int byte = PayloadFirst; byte <= last; ++byte)
+            w.hubRecords[k++] = s.byteAt(line, byte);
     }
 }
 
@@ -332,7 +353,7 @@ CalendarTime loggerClock(const LoggerSetup& r, LoggerWideSettings& w) {
     const int second = r.firmwareNumber(w) == 0 ? 0 : r.byteAt(ConfigLine, 8);
     // Out-of-range parts of a bad clock carry as a calendar does; the set request
     // puts the logger right at the next send.
-    w.clockReference = CalendarTime::fromParts(encodings::fullYearOfClock(date.year2), date.month, date.day,
-                                               r.byteAt(0, 3), r.byteAt(0, 2), second);
+    w.clockReference = CalendarTime::fromParts(encodings::fullYearOfClock(date.year2), date.month,
+                                               date.day, r.byteAt(0, 3), r.byteAt(0, 2), second);
     return w.clockReference;
 }

@@ -75,7 +75,9 @@ void writeBcd(LoggerSetup& setup, int line, int byte, int byteCount, std::uint64
 
 const char* const EmptyDateText = "   /   /   ";
 
-std::string timeText(unsigned hours, unsigned minutes) { return formatText("%02u:%02u", hours, minutes); }
+std::string timeText(unsigned hours, unsigned minutes) {
+    return formatText("%02u:%02u", hours, minutes);
+}
 
 std::string dateText(unsigned day, unsigned month, unsigned year2) {
     return formatText("%02u/%02u/%02u", day, month, year2);
@@ -118,7 +120,8 @@ std::optional<std::array<long, N>> parseSeparated(const std::string& text, char 
 std::optional<DateParts> parseDateText(const std::string& text) {
     const auto parts = parseSeparated<3>(text, '/');
     if (!parts || (*parts)[0] > 255 || (*parts)[1] > 255 || (*parts)[2] > 255) return std::nullopt;
-    return DateParts{static_cast<int>((*parts)[0]), static_cast<int>((*parts)[1]), static_cast<int>((*parts)[2])};
+    return DateParts{static_cast<int>((*parts)[0]), static_cast<int>((*parts)[1]),
+                     static_cast<int>((*parts)[2])};
 }
 
 CheckedDate checkDate(const DateParts& date) {
@@ -146,12 +149,14 @@ std::optional<ClockParts> parseTimeText(const std::string& text) {
 
 std::optional<long> parseDurationText(const std::string& text) {
     const auto parts = parseSeparated<3>(text, ':');
-    if (!parts || (*parts)[0] > 99999 || (*parts)[1] > 99999 || (*parts)[2] > 99999) return std::nullopt;
+    if (!parts || (*parts)[0] > 99999 || (*parts)[1] > 99999 || (*parts)[2] > 99999)
+        return std::nullopt;
     return (*parts)[0] * 3600 + (*parts)[1] * 60 + (*parts)[2];
 }
 
 std::string controllerDurationText(std::uint8_t value) {
-    return formatText("%02u:%u0", static_cast<unsigned>(value / 6), static_cast<unsigned>(value % 6));
+    return formatText("%02u:%u0", static_cast<unsigned>(value / 6),
+                      static_cast<unsigned>(value % 6));
 }
 
 // ---- Logging intervals -----------------------------------------------------
@@ -187,7 +192,8 @@ int intervalListMs(int index) {
 }
 
 std::string intervalListText(int index) {
-    if (index < 0 || index >= IntervalListSize) return strings::loadString(strings::IntervalTextNone);
+    if (index < 0 || index >= IntervalListSize)
+        return strings::loadString(strings::IntervalTextNone);
     return strings::loadString(strings::IntervalTextFirst + index);
 }
 
@@ -202,7 +208,8 @@ std::string intervalText(int code, int startStopMode, int fastestStartStopMs) {
 std::vector<int> offeredIntervals(int startStopMode, int fastestNormalMs, int fastestStartStopMs) {
     std::vector<int> offered;
     if (startStopMode == 0) {
-        for (int index = 7; index >= 0 && intervalListMs(index) >= fastestNormalMs; --index) offered.push_back(index);
+        for (int index = 7; index >= 0 && intervalListMs(index) >= fastestNormalMs; --index)
+            offered.push_back(index);
     } else if (fastestStartStopMs == 10) {
         for (int index = 23; index >= 16; --index) offered.push_back(index);
     } else {
@@ -230,7 +237,8 @@ int intervalPositionOfCode(int code, int startStopMode) {
 
 namespace {
 constexpr std::array<const char*, CallInPeriodCount> CallInPeriods{
-    "00:05", "00:10", "00:15", "00:20", "00:30", "01:00", "02:00", "03:00", "04:00", "06:00", "12:00"};
+    "00:05", "00:10", "00:15", "00:20", "00:30", "01:00",
+    "02:00", "03:00", "04:00", "06:00", "12:00"};
 }
 
 std::string callInPeriodText(int position) {
@@ -258,7 +266,8 @@ int callInPeriodPosition(const std::string& text) {
 }
 
 std::string lastErrorText(int code) {
-    return strings::loadString(code >= 1 && code <= 7 ? strings::LastErrorFirst + code : strings::LastErrorNone);
+    return strings::loadString(code >= 1 && code <= 7 ? strings::LastErrorFirst + code
+                                                      : strings::LastErrorNone);
 }
 
 std::string phoneNumberText(const std::string& number) {
@@ -296,8 +305,9 @@ std::string pulseUnitPerPulse(int code) {
 
 // ---- Pulse scaling -----------------------------------------------------------
 
-const std::array<long, 16> PulseDivisorTable{1000, 10000, 12500, 25000, 50000, 100000, 125000, 1000000,
-                                             10,   100,   125,   250,   500,   1000,   1250,   10000};
+const std::array<long, 16> PulseDivisorTable{1000,   10000,   12500, 25000, 50000, 100000,
+                                             125000, 1000000, 10,    100,   125,   250,
+                                             500,    1000,    1250,  10000};
 
 long pulseDivisor(const LoggerSetup& setup) {
     const std::uint8_t select = setup.byteAt(1, 6);
@@ -309,8 +319,10 @@ long pulseDivisor(const LoggerSetup& setup) {
 }
 
 std::array<std::uint8_t, 4> customDivisorBytes(long d) {
-    return {static_cast<std::uint8_t>(((d >> 23) & 0x7F) + 0x80), static_cast<std::uint8_t>((d >> 15) & 0xFF),
-            static_cast<std::uint8_t>(((d >> 8) & 0x7F) + 0x80), static_cast<std::uint8_t>(d & 0xFF)};
+    return {static_cast<std::uint8_t>(((d >> 23) & 0x7F) + 0x80),
+            static_cast<std::uint8_t>((d >> 15) & 0xFF),
+            static_cast<std::uint8_t>(((d >> 8) & 0x7F) + 0x80),
+            static_cast<std::uint8_t>(d & 0xFF)};
 }
 
 double pulseCountToValue(long raw, long divisor, int intervalMs) {
@@ -343,7 +355,8 @@ std::optional<std::array<std::uint8_t, 6>> meterTotalBytes(double total, long di
     digits = digits.substr(digits.size() - 12);
     std::array<std::uint8_t, 6> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>((digits[2 * i] - '0') << 4 | (digits[2 * i + 1] - '0'));
+        bytes[i] =
+            static_cast<std::uint8_t>((digits[2 * i] - '0') << 4 | (digits[2 * i + 1] - '0'));
     return bytes;
 }
 
@@ -355,7 +368,8 @@ constexpr unsigned long LongestDelaySeconds = 356400;
 
 std::string alarmDelayText(std::uint8_t delay, int intervalMs) {
     const unsigned long n = delay == 0 ? 256 : delay;
-    const unsigned long perInterval = intervalMs > 0 ? static_cast<unsigned long>(intervalMs) / 1000 : 0;
+    const unsigned long perInterval =
+        intervalMs > 0 ? static_cast<unsigned long>(intervalMs) / 1000 : 0;
     return durationText(std::min(perInterval * n, LongestDelaySeconds));
 }
 
@@ -374,16 +388,19 @@ std::optional<std::uint8_t> alarmDelayFromText(const std::string& text, int inte
 namespace {
 constexpr std::array<int, 4> PrePowerMultipliers{1, 5, 25, 100};
 constexpr int LongestPrePower = 6300;  // in 20 ms steps: 126 s
-}
+}  // namespace
 
-double prePowerSeconds(std::uint8_t code) { return (code & 0x3F) * PrePowerMultipliers[code >> 6] * 0.02; }
+double prePowerSeconds(std::uint8_t code) {
+    return (code & 0x3F) * PrePowerMultipliers[code >> 6] * 0.02;
+}
 
 std::string prePowerText(std::uint8_t code) { return formatText("%g", prePowerSeconds(code)); }
 
 std::uint8_t prePowerCodeFor(double seconds) {
     const double steps = seconds * 50 + 0.5;
-    const int v = std::isfinite(steps) ? static_cast<int>(std::clamp(steps, 0.0, double{LongestPrePower}))
-                                       : (steps > 0 ? LongestPrePower : 0);
+    const int v = std::isfinite(steps)
+                      ? static_cast<int>(std::clamp(steps, 0.0, double{LongestPrePower}))
+                      : (steps > 0 ? LongestPrePower : 0);
     std::size_t i = 0;
     while (i + 1 < PrePowerMultipliers.size() && v / PrePowerMultipliers[i] >= 64) ++i;
     return static_cast<std::uint8_t>(i * 64 + v / PrePowerMultipliers[i]);

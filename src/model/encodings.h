@@ -32,11 +32,11 @@ void writeBcd(LoggerSetup& setup, int line, int byte, int byteCount, std::uint64
 
 // ---- Clock and dates --------------------------------------------------------
 
-std::string timeText(unsigned hours, unsigned minutes);                 // "%02u:%02u"
-std::string dateText(unsigned day, unsigned month, unsigned year2);     // "%02u/%02u/%02u"
-std::string durationText(unsigned long seconds);                        // "%02lu:%02lu:%02lu"
+std::string timeText(unsigned hours, unsigned minutes);              // "%02u:%02u"
+std::string dateText(unsigned day, unsigned month, unsigned year2);  // "%02u/%02u/%02u"
+std::string durationText(unsigned long seconds);                     // "%02lu:%02lu:%02lu"
 // The text of an empty date byte group (first byte 0xFF).
-extern const char* const EmptyDateText;                                 // "   /   /   "
+extern const char* const EmptyDateText;  // "   /   /   "
 
 struct DateParts {
     int day = 1;
@@ -91,7 +91,7 @@ int intervalPositionOfCode(int code, int startStopMode);
 // ---- Call-in periods and texts --------------------------------------------
 
 constexpr int CallInPeriodCount = 11;
-std::string callInPeriodText(int position);        // "" outside 0..10
+std::string callInPeriodText(int position);         // "" outside 0..10
 int callInPeriodPosition(const std::string& text);  // "HH:MM" -> 0..10
 std::string lastErrorText(int code);
 // A voice or data number as shown: itself when it starts with a digit, else "UNKOWN".

@@ -4,17 +4,18 @@
 // to firmware numbers above the named value ("above 665" is 666 and up).
 namespace firmware {
 
-constexpr int StartStopAndChannelSelect = 665;  // start-stop, sampling list, channel selection, pre-power write
-constexpr int RandomHoursLimit = 848;           // random hours at most 3
-constexpr int ModemSession = 849;               // modem command session, final channel selection
-constexpr int GaplessChannels = 852;            // channels must be fitted without gaps
-constexpr int DisplayGapFirst = 858;            // 858..865: no display options
+constexpr int StartStopAndChannelSelect =
+    665;  // start-stop, sampling list, channel selection, pre-power write
+constexpr int RandomHoursLimit = 848;  // random hours at most 3
+constexpr int ModemSession = 849;      // modem command session, final channel selection
+constexpr int GaplessChannels = 852;   // channels must be fitted without gaps
+constexpr int DisplayGapFirst = 858;   // 858..865: no display options
 constexpr int DisplayGapLast = 865;
-constexpr int TwoTimesTrigger = 864;            // day byte bit 7 means two call-ins a day
-constexpr int Profiling = 872;                  // alarm profiles
-constexpr int HubBits = 873;                    // hub bits, two-bit random hours
-constexpr int LastBlockFirmware = 921;          // above: no profiles, no display options
-constexpr int MisreadNumber = 338;              // a firmware number that means 82
+constexpr int TwoTimesTrigger = 864;    // day byte bit 7 means two call-ins a day
+constexpr int Profiling = 872;          // alarm profiles
+constexpr int HubBits = 873;            // hub bits, two-bit random hours
+constexpr int LastBlockFirmware = 921;  // above: no profiles, no display options
+constexpr int MisreadNumber = 338;      // a firmware number that means 82
 constexpr int MisreadNumberMeans = 82;
 
 }  // namespace firmware

@@ -14,11 +14,13 @@ constexpr const char* DefaultLocation = "Res";
 constexpr const char* DefaultIdentity = "NW0001";
 constexpr long DefaultDivisor = 10000;
 constexpr int DefaultIntervalPosition = 1;  // "15 min" in the normal table
-constexpr std::array<std::uint8_t, PayloadSize> DefaultCalibration{12, 0, 0x30, 0, 1, 1, 1, 12, 0, 0x30, 0, 1};
+constexpr std::array<std::uint8_t, PayloadSize> DefaultCalibration{12, 0,  0x30, 0,    1, 1,
+                                                                   1,  12, 0,    0x30, 0, 1};
 
 }  // namespace
 
-bool LoggerSetup::setLocationText(const std::string& text, LoggerWideSettings& wide, SetupHost& host) {
+bool LoggerSetup::setLocationText(const std::string& text, LoggerWideSettings& wide,
+                                  SetupHost& host) {
     const std::string location = text.substr(0, LocationCapacity);
     if (location == locationText_) return true;
     locationText_ = location;
@@ -45,7 +47,8 @@ void LoggerSetup::applyDefaults(LoggerWideSettings& wide, SetupHost& host) {
     setPulseDivisor(DefaultDivisor);
     wide.selectLoggingInterval(DefaultIntervalPosition);
     wide.selectSamplingInterval(DefaultIntervalPosition);
-    setByte(ConfigLine, ConfigByte, static_cast<std::uint8_t>(byteAt(ConfigLine, ConfigByte) | 0x20));
+    setByte(ConfigLine, ConfigByte,
+            static_cast<std::uint8_t>(byteAt(ConfigLine, ConfigByte) | 0x20));
     setMeterTotalText("0.0");
     for (int i = 0; i < PayloadSize; ++i)
         setByte(CalibrationLine, PayloadFirst + i, DefaultCalibration[static_cast<std::size_t>(i)]);

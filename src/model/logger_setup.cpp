@@ -47,9 +47,12 @@ int LoggerSetup::firmwareNumber(const LoggerWideSettings& wide) const {
 int LoggerSetup::controllerMode() const {
     if (!isMultiChannelFamily() || byteAt(5, 2) != 255) return 0;
     switch (byteAt(5, 3)) {
-        case 252: return 1;
-        case 254: return 2;
-        default: return 0;
+        case 252:
+            return 1;
+        case 254:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -90,18 +93,30 @@ void storeFlagged(T& stored, U value, int& flag) {
 }
 }  // namespace
 
-void LoggerSetup::setPulseAlarmMode(int mode) { storeFlagged(pulseAlarmMode_, mode, flags_.alarmsChanged); }
-void LoggerSetup::setPulseValueA(std::uint16_t count) { storeFlagged(pulseValueA_, count, flags_.alarmsChanged); }
-void LoggerSetup::setPulseValueB(std::uint16_t count) { storeFlagged(pulseValueB_, count, flags_.alarmsChanged); }
-void LoggerSetup::setPulseDelay(std::uint8_t delay) { storeFlagged(pulseDelay_, delay, flags_.alarmsChanged); }
-void LoggerSetup::setAnalogueAlarmMode(int mode) { storeFlagged(analogueAlarmMode_, mode, flags_.alarmsChanged); }
+void LoggerSetup::setPulseAlarmMode(int mode) {
+    storeFlagged(pulseAlarmMode_, mode, flags_.alarmsChanged);
+}
+void LoggerSetup::setPulseValueA(std::uint16_t count) {
+    storeFlagged(pulseValueA_, count, flags_.alarmsChanged);
+}
+void LoggerSetup::setPulseValueB(std::uint16_t count) {
+    storeFlagged(pulseValueB_, count, flags_.alarmsChanged);
+}
+void LoggerSetup::setPulseDelay(std::uint8_t delay) {
+    storeFlagged(pulseDelay_, delay, flags_.alarmsChanged);
+}
+void LoggerSetup::setAnalogueAlarmMode(int mode) {
+    storeFlagged(analogueAlarmMode_, mode, flags_.alarmsChanged);
+}
 void LoggerSetup::setAnalogueValueA(std::uint16_t count) {
     storeFlagged(analogueValueA_, count, flags_.alarmsChanged);
 }
 void LoggerSetup::setAnalogueValueB(std::uint16_t count) {
     storeFlagged(analogueValueB_, count, flags_.alarmsChanged);
 }
-void LoggerSetup::setAnalogueDelay(std::uint8_t delay) { storeFlagged(analogueDelay_, delay, flags_.alarmsChanged); }
+void LoggerSetup::setAnalogueDelay(std::uint8_t delay) {
+    storeFlagged(analogueDelay_, delay, flags_.alarmsChanged);
+}
 
 void LoggerSetup::setAlarmProfile(Profile which, LoggerWideSettings& wide, int slot,
                                   const std::array<std::uint16_t, 24>& counts) {
@@ -115,10 +130,18 @@ void LoggerSetup::setAlarmProfile(Profile which, LoggerWideSettings& wide, int s
     if (stored == bytes) return;
     stored = bytes;
     switch (which) {
-        case Profile::A1: flags_.profileA1Changed = 1; break;
-        case Profile::A2: flags_.profileA2Changed = 1; break;
-        case Profile::B1: flags_.profileB1Changed = 1; break;
-        case Profile::B2: flags_.profileB2Changed = 1; break;
+        case Profile::A1:
+            flags_.profileA1Changed = 1;
+            break;
+        case Profile::A2:
+            flags_.profileA2Changed = 1;
+            break;
+        case Profile::B1:
+            flags_.profileB1Changed = 1;
+            break;
+        case Profile::B2:
+            flags_.profileB2Changed = 1;
+            break;
     }
 }
 
@@ -144,7 +167,9 @@ void LoggerSetup::encodeConfiguration() {
     }
     if (analogueFitted_ != 0) setByte(4, 3, static_cast<std::uint8_t>(analogueType_));
     if (analogueType_ == 5 || analogueType_ == 6) {
-        setByte(13, 2, static_cast<std::uint8_t>((analogueZero_ >> 8) | (analogueZeroNegative_ ? 0x80 : 0)));
+        setByte(
+            13, 2,
+            static_cast<std::uint8_t>((analogueZero_ >> 8) | (analogueZeroNegative_ ? 0x80 : 0)));
         setByte(13, 3, static_cast<std::uint8_t>(analogueZero_ & 0xFF));
     } else {
         setByte(13, 2, 0);
@@ -210,10 +235,12 @@ bool LoggerSetup::tryEncodeScaling(const std::string& rangeText, const std::stri
         const double r = std::trunc(range + 0.5);
         const double o = std::trunc(offset * 1000 + 0.5);
         if (!(r >= 0 && r <= 0xFFFF) || !(o >= 1 && o <= 999999)) return false;
-        const double m = r / static_cast<double>(knee) * (100000.0 / o) * (analogueType_ == PressureType ? 1000 : 100);
+        const double m = r / static_cast<double>(knee) * (100000.0 / o) *
+                         (analogueType_ == PressureType ? 1000 : 100);
         const auto mantissa = normaliseMantissa(m);
         if (!mantissa) return false;
-        encodings::writeBcd(*this, CalibrationLine, 4, 2, static_cast<std::uint64_t>(mantissa->digits));
+        encodings::writeBcd(*this, CalibrationLine, 4, 2,
+                            static_cast<std::uint64_t>(mantissa->digits));
         setByte(CalibrationLine, 6, static_cast<std::uint8_t>(mantissa->exponent));
         encodings::writeWord(*this, CalibrationLine, 7, static_cast<std::uint16_t>(r));
         encodings::writeBcd(*this, CalibrationLine, 11, 3, static_cast<std::uint64_t>(o));
@@ -235,7 +262,8 @@ void LoggerSetup::setPulseType(int type) {
 void LoggerSetup::setAnalogueType(int type) {
     if (type == analogueType_) return;
     analogueType_ = type;
-    tryEncodeScaling(rangeText_, offsetText_);  // an unencodable text leaves the calibration as it was
+    tryEncodeScaling(rangeText_,
+                     offsetText_);  // an unencodable text leaves the calibration as it was
     encodeConfiguration();
     markCalibrationGroup();
 }
@@ -290,7 +318,8 @@ bool LoggerSetup::setPulseDivisor(long divisor) {
 bool LoggerSetup::setMeterTotalText(const std::string& text) {
     const long divisor = encodings::pulseDivisor(*this);
     const double total = encodings::leadingNumber(text);
-    if (encodings::formatText("%.6f", total) == encodings::meterTotalText(*this, divisor)) return true;
+    if (encodings::formatText("%.6f", total) == encodings::meterTotalText(*this, divisor))
+        return true;
     const auto bytes = encodings::meterTotalBytes(total, divisor);
     if (!bytes) return false;
     bool differs = false;
@@ -310,7 +339,9 @@ void LoggerSetup::setMemoryAction(LoggerWideSettings& wide, int action) {
     flags_.configChanged = 1;
 }
 
-void LoggerSetup::setClockTrim(int trim) { storeFlagged(clockTrim_, trim, flags_.clockTrimChanged); }
+void LoggerSetup::setClockTrim(int trim) {
+    storeFlagged(clockTrim_, trim, flags_.clockTrimChanged);
+}
 
 // ---- identity ----
 
@@ -335,7 +366,8 @@ bool LoggerSetup::setLoggerIdText(const std::string& text, bool archiveMode) {
 
 // ---- choice lists ----
 
-void LoggerSetup::rebuildChoices(int channel, const LoggerSetup& record0, const LoggerWideSettings& wide) {
+void LoggerSetup::rebuildChoices(int channel, const LoggerSetup& record0,
+                                 const LoggerWideSettings& wide) {
     const int major = record0.firmwareNumber(wide) >> 8;
     const bool smallRange = major == 1 || major == 2;
     if (analogueFitted_ == 0)
@@ -350,13 +382,15 @@ void LoggerSetup::rebuildChoices(int channel, const LoggerSetup& record0, const 
         pulseTypeChoices_ = {1};
     } else {
         pulseTypeChoices_ = {0, 1, 2};
-        const bool quadrature = record0.channelCount() > 1 && (record0.channelAlarmBits(1, wide) & 1) != 0;
+        const bool quadrature =
+            record0.channelCount() > 1 && (record0.channelAlarmBits(1, wide) & 1) != 0;
         if (quadrature && channel == 0) pulseTypeChoices_.push_back(3);
         if (quadrature && channel == 1) pulseTypeChoices_.push_back(4);
         pulseTypeChoices_.push_back(5);
     }
 
-    intervalChoices_ = encodings::offeredIntervals(wide.startStopMode, wide.fastestNormalMs, wide.fastestStartStopMs);
+    intervalChoices_ = encodings::offeredIntervals(wide.startStopMode, wide.fastestNormalMs,
+                                                   wide.fastestStartStopMs);
 }
 
 int LoggerSetup::controllerParam(int index) const {

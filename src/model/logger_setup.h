@@ -59,7 +59,9 @@ public:
     struct ProfilePoint {
         std::uint32_t first = 0xFFFF;
         std::uint32_t second = 0;
-        bool operator==(const ProfilePoint& o) const { return first == o.first && second == o.second; }
+        bool operator==(const ProfilePoint& o) const {
+            return first == o.first && second == o.second;
+        }
         bool operator!=(const ProfilePoint& o) const { return !(*this == o); }
     };
 
@@ -203,7 +205,9 @@ public:
 
     // Profile points: the first word a time of day (HHMM) or, in flow mode, twice
     // the flow; the second ten times the pressure. 0xFFFF is empty.
-    const std::array<ProfilePoint, ProfilePointCount>& profilePoints() const { return profilePoints_; }
+    const std::array<ProfilePoint, ProfilePointCount>& profilePoints() const {
+        return profilePoints_;
+    }
     // "HH:MM", or "99:99" for an empty time.
     std::string profilePointTimeText(int point) const;
     // "HH:MM" stores HHMM; the blank mask "  :  " empties the time. False otherwise.

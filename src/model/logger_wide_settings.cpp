@@ -1,6 +1,7 @@
 #include "logger_wide_settings.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "encodings.h"
 
@@ -48,12 +49,119 @@ void LoggerWideSettings::setPrePowerText(const std::string& text) {
     startChanged = 1;
 }
 
-std::optional<std::array<std::uint8_t, LoggerWideSettings::SignalSampleCount>> LoggerWideSettings::signalRecord()
-    const {
-    const bool plausible =
-        std::all_of(signalSamples.begin(), signalSamples.end(), [](std::uint8_t s) { return s <= 99; });
+std::optional<std::array<std::uint8_t, LoggerWideSettings::SignalSampleCount>>
+LoggerWideSettings::signalRecord() const {
+    const bool plausible = std::all_of(signalSamples.begin(), signalSamples.end(),
+                                       [](std::uint8_t s) { return s <= 99; });
     if (!plausible) return std::nullopt;
     return signalSamples;
+}
+
+std::optional<LoggerWideSettings::DailySignalRecord> LoggerWideSettings::dailySignalRecord() const {
+    if (signalSamples[0] >= DailySampleCount) return std::nullopt;
+    DailySignalRecord record;
+    record.newestIndex = signalSamples[0];
+    std::copy_n(signalSamples.begin() + 1, DailySampleCount, record.samples.begin());
+    return record;
+}
+
+namespace {
+
+constexpr std::size_t HubRecordBytes = 7;
+
+std::string hubStateWord(std::uint8_t state) {
+    switch (state) {
+    case 'L':
+        return "Leak      ";
+    case 'N':
+        return "No Leak   ";
+    case 'W':
+        return "Warning   ";
+    default:
+        return std::string(10, ' ');
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> LoggerWideSettings::hubRecordLines() const {
+    const std::size_t fitting = (hubRecords.size() - 1) / HubRecordBytes;
+    const std::size_t count = std::min<std::size_t>(hubRecords[0], fitting);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* r = hubRecords.data() + 1 + i * HubRecordBytes;
+        const unsigned long serial = (static_cast<unsigned long>(r[1]) << 24) | (static_cast<unsigned long>(r[2]) << 16) |
+                                     (static_cast<unsigned long>(r[3]) << 8) | r[4];
+        lines.push_back(hubStateWord(r[0]) + encodings::formatText("%08lu   ", serial) +
+                        encodings::formatText("%02u   ", static_cast<unsigned>(r[5])) +
+                        encodings::formatText("%02u   ", static_cast<unsigned>(r[6])));
+    }
+    return lines;
+}
+
+namespace {
+
+template <typename T>
+bool storeCallIn(T& stored, const T& value, int& changed) {
+    if (stored != value) {
+        stored = value;
+        changed = 1;
+    }
+    return true;
+}
+
+bool inRange(int value, int low, int high) { return value >= low && value <= high; }
+
+bool isTimeOfDay(const std::string& text) {
+    const auto t = encodings::parseTimeText(text);
+    return t && text.size() == 5 && t->hours <= 23 && t->minutes <= 59;
+}
+
+}  // namespace
+
+bool LoggerWideSettings::setHostNumber(const std::string& text) {
+    return storeCallIn(hostNumber, text.substr(0, HostNumberLength), callInChanged);
+}
+
+bool LoggerWideSettings::setCallType(int type) {
+    return inRange(type, 0, 1) && storeCallIn(callType, type, callInChanged);
+}
+
+bool LoggerWideSettings::setFullSms(int on) { return inRange(on, 0, 1) && storeCallIn(fullSms, on, callInChanged); }
+
+bool LoggerWideSettings::setCallInOn(int on) { return inRange(on, 0, 1) && storeCallIn(callInOn, on, callInChanged); }
+
+bool LoggerWideSettings::setRoutingNumber(int number) {
+    return inRange(number, 0, 15) && storeCallIn(routingNumber, number, callInChanged);
+}
+
+bool LoggerWideSettings::setTrigger(int value) {
+    return inRange(value, 0, 2) && storeCallIn(trigger, value, callInChanged);
+}
+
+bool LoggerWideSettings::setFirstCallInTime(const std::string& text) {
+    return isTimeOfDay(text) && storeCallIn(firstCallInTime, text, callInChanged);
+}
+
+bool LoggerWideSettings::setSecondCallInTime(const std::string& text) {
+    return isTimeOfDay(text) && storeCallIn(secondCallInTime, text, callInChanged);
+}
+
+bool LoggerWideSettings::setMessagesLeft(const std::string& text) {
+    return storeCallIn(messagesLeft, text.substr(0, MessagesLeftLength), callInChanged);
+}
+
+bool LoggerWideSettings::setRandomHours(int hours) {
+    return inRange(hours, 0, 3) && storeCallIn(randomHours, hours, callInChanged);
+}
+
+bool LoggerWideSettings::setCallInDay(int day, int on) {
+    return inRange(day, 0, 6) && inRange(on, 0, 1) &&
+           storeCallIn(callInDays[static_cast<std::size_t>(day)], on, callInChanged);
+}
+
+bool LoggerWideSettings::setHubListen(int minutes) {
+    return inRange(minutes, 0, 3) && storeCallIn(hubListen, minutes, callInChanged);
 }
 
 bool samplingListShown(const LoggerWideSettings& wide) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calendar_time.h"
 
@@ -96,6 +97,39 @@ struct LoggerWideSettings {
 
     // The 100 signal samples when every one is at most 99, else nothing.
     std::optional<std::array<std::uint8_t, SignalSampleCount>> signalRecord() const;
+
+    // The daily signal record the block holds when it is not a 100-sample
+    // record: byte 0 the index of the newest sample, bytes 1..32 the samples
+    // (0xFF no reading). Nothing when the index is not below 32.
+    static constexpr int DailySampleCount = 32;
+    struct DailySignalRecord {
+        int newestIndex = 0;
+        std::array<std::uint8_t, DailySampleCount> samples{};
+    };
+    std::optional<DailySignalRecord> dailySignalRecord() const;
+
+    // One text line per hub record: the state word ("Leak      ", "No Leak   ",
+    // "Warning   "; ten blanks for any other state byte), "%08lu   " serial,
+    // "%02u   " level, "%02u   " spread. A count beyond what the 33 bytes hold
+    // lists only the records that are there.
+    std::vector<std::string> hubRecordLines() const;
+
+    // ---- call-in setters (dial-back dialogs, command-line tool) ----
+    // Each stores a value that differs and then raises callInChanged; a value
+    // out of its range is refused (false) and changes nothing.
+    static constexpr std::size_t MessagesLeftLength = 3;
+    bool setHostNumber(const std::string& text);  // cut to HostNumberLength
+    bool setCallType(int type);                   // 0 data, 1 SMS
+    bool setFullSms(int on);                      // 0 or 1
+    bool setCallInOn(int on);                     // 0 or 1
+    bool setRoutingNumber(int number);            // 0..15
+    bool setTrigger(int value);                   // 0 interval, 1 time, 2 two times
+    bool setFirstCallInTime(const std::string& text);   // "HH:MM", 00:00..23:59
+    bool setSecondCallInTime(const std::string& text);  // "HH:MM", 00:00..23:59
+    bool setMessagesLeft(const std::string& text);      // cut to 3 characters
+    bool setRandomHours(int hours);                     // 0..3
+    bool setCallInDay(int day, int on);                 // day 0 Sunday .. 6 Saturday
+    bool setHubListen(int minutes);                     // 0..3
 };
 
 // The sampling interval list is shown unless start-stop runs at the 10 ms table.

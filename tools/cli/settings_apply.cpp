@@ -65,6 +65,18 @@ const std::map<std::string, RecordSetter>& recordSetters() {
         {"analogueValueB",
          recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setAnalogueValueB(std::uint16_t(v)); })},
         {"analogueDelay", recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setAnalogueDelay(std::uint8_t(v)); })},
+        {"controllerTimeText",
+         [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setControllerTimeText(t); }},
+        {"controllerSetpointText",
+         [](LoggerSetup& r, const std::string& t, SettingTarget& s) {
+             r.setControllerSetpointText(t, s.records[0].controllerMode());
+             return true;
+         }},
+        {"controllerLimitText",
+         [](LoggerSetup& r, const std::string& t, SettingTarget&) {
+             r.setControllerLimitText(t);
+             return true;
+         }},
         {"memoryAction",
          [](LoggerSetup& r, const std::string& t, SettingTarget& s) {
              auto v = wholeNumber(t, 0, 1);
@@ -83,8 +95,94 @@ const std::map<std::string, WideSetter>& wideSetters() {
         {"samplingInterval",
          wideNumber(0, 7, [](LoggerWideSettings& w, long v) { w.selectSamplingInterval(int(v)); })},
         {"callInPeriod", wideNumber(0, 10, [](LoggerWideSettings& w, long v) { w.selectCallInPeriod(int(v)); })},
+        {"hostNumber", [](LoggerWideSettings& w, const std::string& t) { return w.setHostNumber(t); }},
+        {"callType", wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setCallType(int(v)); })},
+        {"fullSms", wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setFullSms(int(v)); })},
+        {"callInOn", wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setCallInOn(int(v)); })},
+        {"routingNumber", wideNumber(0, 15, [](LoggerWideSettings& w, long v) { w.setRoutingNumber(int(v)); })},
+        {"trigger", wideNumber(0, 2, [](LoggerWideSettings& w, long v) { w.setTrigger(int(v)); })},
+        {"firstCallInTime", [](LoggerWideSettings& w, const std::string& t) { return w.setFirstCallInTime(t); }},
+        {"secondCallInTime", [](LoggerWideSettings& w, const std::string& t) { return w.setSecondCallInTime(t); }},
+        {"messagesLeft",
+         [](LoggerWideSettings& w, const std::string& t) {
+             return wholeNumber(t, 0, 255).has_value() && w.setMessagesLeft(t);
+         }},
+        {"randomHours", wideNumber(0, 3, [](LoggerWideSettings& w, long v) { w.setRandomHours(int(v)); })},
+        {"hubListen", wideNumber(0, 3, [](LoggerWideSettings& w, long v) { w.setHubListen(int(v)); })},
+        // Seven flags, Sunday first: "0111110".
+        {"callInDays",
+         [](LoggerWideSettings& w, const std::string& t) {
+             if (t.size() != 7 || t.find_first_not_of("01") != std::string::npos) return false;
+             for (int day = 0; day < 7; ++day) w.setCallInDay(day, t[std::size_t(day)] - '0');
+             return true;
+         }},
     };
     return setters;
+}
+
+// A decimal number; an empty text is the empty mark (-1) of a profile point.
+std::optional<double> profileNumber(const std::string& text) {
+    if (text.empty()) return -1.0;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(v >= 0)) return std::nullopt;
+    return v;
+}
+
+// Settings of the controller record that carry an index: "profileTime3",
+// "controllerDate7", "controllerParam2".
+using IndexedSetter = std::function<bool(LoggerSetup&, int, const std::string&, SettingTarget&)>;
+struct IndexedSetting {
+    int first;
+    int last;
+    IndexedSetter apply;
+};
+
+const std::map<std::string, IndexedSetting>& indexedSetters() {
+    static const std::map<std::string, IndexedSetting> setters = {
+        {"controllerParam",
+         {1, 4,
+          [](LoggerSetup& r, int i, const std::string& t, SettingTarget&) {
+              auto v = wholeNumber(t, 0, i == 4 ? 7 : 1);
+              if (v) r.setControllerParam(i, int(*v));
+              return v.has_value();
+          }}},
+        {"profileTime",
+         {0, LoggerSetup::ProfilePointCount - 1,
+          [](LoggerSetup& r, int i, const std::string& t, SettingTarget&) { return r.setProfilePointTime(i, t); }}},
+        {"profileFlow",
+         {0, LoggerSetup::ProfilePointCount - 1,
+          [](LoggerSetup& r, int i, const std::string& t, SettingTarget&) {
+              auto v = profileNumber(t);
+              if (v) r.setProfilePointFlow(i, *v);
+              return v.has_value();
+          }}},
+        {"profilePressure",
+         {0, LoggerSetup::ProfilePointCount - 1,
+          [](LoggerSetup& r, int i, const std::string& t, SettingTarget&) {
+              auto v = profileNumber(t);
+              if (v) r.setProfilePointPressure(i, *v);
+              return v.has_value();
+          }}},
+        {"controllerDate",
+         {0, LoggerSetup::ControllerDateCount - 1,
+          [](LoggerSetup& r, int i, const std::string& t, SettingTarget&) {
+              return r.setControllerDateText(i, t);
+          }}},
+    };
+    return setters;
+}
+
+// "profileTime3" -> the setter of profile times and 3.
+std::optional<std::pair<const IndexedSetting*, int>> indexedName(const std::string& name) {
+    const auto digits = name.find_first_of("0123456789");
+    if (digits == std::string::npos || digits == 0) return std::nullopt;
+    auto it = indexedSetters().find(name.substr(0, digits));
+    auto index = wholeNumber(name.substr(digits), 0, 99);
+    if (it == indexedSetters().end() || !index || *index < it->second.first || *index > it->second.last)
+        return std::nullopt;
+    return std::make_pair(&it->second, int(*index));
 }
 
 // "ch2.locationText" -> record 2 and "locationText".
@@ -101,9 +199,14 @@ std::string refused(const Assignment& a) { return "value refused: " + a.name + "
 std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {
     if (auto rec = recordName(a.name)) {
         if (rec->first >= target.recordCount) return "no such record: " + a.name;
+        LoggerSetup& record = target.records[rec->first];
+        if (auto indexed = indexedName(rec->second)) {
+            if (!indexed->first->apply(record, indexed->second, a.value, target)) return refused(a);
+            return std::nullopt;
+        }
         auto it = recordSetters().find(rec->second);
         if (it == recordSetters().end()) return "unknown setting: " + a.name;
-        if (!it->second(target.records[rec->first], a.value, target)) return refused(a);
+        if (!it->second(record, a.value, target)) return refused(a);
         return std::nullopt;
     }
     auto it = wideSetters().find(a.name);
@@ -117,5 +220,7 @@ std::string settingNames() {
     for (const auto& [name, _] : wideSetters()) names += " " + name;
     names += "\nper record (chN.NAME):";
     for (const auto& [name, _] : recordSetters()) names += " " + name;
+    for (const auto& [name, setting] : indexedSetters())
+        names += " " + name + std::to_string(setting.first) + ".." + std::to_string(setting.last);
     return names;
 }

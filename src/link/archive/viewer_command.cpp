@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "safe_file.h"
+
 namespace {
 
 constexpr const char* ViewerProgramName = "TOLMERA.EXE";
@@ -16,8 +18,7 @@ constexpr std::array<int, 24> IntervalSeconds = {
 }  // namespace
 
 std::string viewerProgramPath(const std::string& programDir) {
-    if (programDir.empty() || programDir.back() == '/') return programDir + ViewerProgramName;
-    return programDir + "/" + ViewerProgramName;
+    return joinPath(programDir, ViewerProgramName);
 }
 
 int viewerIntervalSeconds(int listEntry) {

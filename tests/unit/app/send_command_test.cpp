@@ -40,7 +40,8 @@ struct OnlineLogger {
             put(records[static_cast<std::size_t>(i)], 1, 2, {'N', 'W', 0x00, i});
         }
         EXPECT_EQ(decodeLogger(records[0], session.wide), SetupCheck::Valid);
-        for (int i = 0; i < 3; ++i) decodeChannel(records[static_cast<std::size_t>(i)], session.wide);
+        for (int i = 0; i < 3; ++i)
+            decodeChannel(records[static_cast<std::size_t>(i)], session.wide);
         decodeController(records[ControllerPage]);
     }
 };
@@ -70,8 +71,10 @@ TEST(OnlineSend, OrderFollowsTheFirmwareThresholdsAndTheConnection) {
         OnlineSend send;
         send.modem = c.modem;
         send.frontChannel = 1;
-        EXPECT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter), SendOutcome::Queued);
-        EXPECT_EQ(logger.session.commands.commands(), c.commands) << c.firmware << " modem " << c.modem;
+        EXPECT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter),
+                  SendOutcome::Queued);
+        EXPECT_EQ(logger.session.commands.commands(), c.commands)
+            << c.firmware << " modem " << c.modem;
         EXPECT_EQ(logger.session.wide.modemVariant, c.modem ? 1 : 0);
         EXPECT_TRUE(prompter.questions.empty());
     }
@@ -82,8 +85,10 @@ TEST(OnlineSend, ControllerCommandsFollowTheChannelsAndItsPageLeavesTheLoggerOnB
     ScriptedPrompter prompter(true);
     OnlineSend send;
     send.frontChannel = ControllerPage;
-    ASSERT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter), SendOutcome::Queued);
-    EXPECT_EQ(logger.session.commands.commands(), (Commands{"C041000", "C041001", "C041003", "C041003"}));
+    ASSERT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter),
+              SendOutcome::Queued);
+    EXPECT_EQ(logger.session.commands.commands(),
+              (Commands{"C041000", "C041001", "C041003", "C041003"}));
     EXPECT_EQ(logger.session.wide.currentChannel, 3);
 }
 
@@ -93,7 +98,8 @@ TEST(OnlineSend, ASetTimeQueuesTheClockPlaceholderAndKeepsTheOffset) {
     OnlineSend send;
     send.clockReference = CalendarTime::fromParts(2024, 1, 2, 3, 4, 5);
     send.clockOffset = std::chrono::seconds(-3600);
-    ASSERT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter), SendOutcome::Queued);
+    ASSERT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter),
+              SendOutcome::Queued);
     EXPECT_EQ(logger.session.commands.commands().front(), "C0400");
     EXPECT_EQ(logger.session.wide.clockOffset, std::chrono::seconds(-3600));
     EXPECT_EQ(logger.session.wide.clockReference, send.clockReference);
@@ -108,7 +114,8 @@ TEST(OnlineSend, DuplicateIdentitiesAskFirstAndNoSendsNothing) {
         logger.session.commands.queueCommand("left over");
         const auto before = logger.records[0].image();
         ScriptedPrompter prompter(answer);
-        const SendOutcome outcome = sendCommandsOnline(logger.session, logger.records, OnlineSend{}, prompter);
+        const SendOutcome outcome =
+            sendCommandsOnline(logger.session, logger.records, OnlineSend{}, prompter);
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0].substr(0, 12), "WARNING 101:");
         if (answer) {
@@ -153,6 +160,7 @@ TEST(OfflineSend, ModesBuildTheirRecordsCommands) {
         ASSERT_TRUE(record.setMeterTotalText("0.00001"));
         session.wide.clockSetRequested = 1;
         sendCommandsOffline(session, record, c.mode, c.controllerFirst);
-        EXPECT_EQ(session.commands.commands(), c.commands) << static_cast<int>(c.mode) << " " << c.controllerFirst;
+        EXPECT_EQ(session.commands.commands(), c.commands)
+            << static_cast<int>(c.mode) << " " << c.controllerFirst;
     }
 }

@@ -16,14 +16,14 @@ TEST(SignificantDigits, KeepTheDigitsOfFullScaleWithRoundingAndCarries) {
         bool wide;
         const char* shown;
     } cases[] = {
-        {12.36, 100.0, false, "12.4"},      {12.34, 100.0, false, "12.3"},
-        {12345, 10000, false, "12350"},     {9.96, 100.0, false, "10.0"},
-        {-9.96, 100.0, false, "-10.0"},     {-99.96, 100.0, false, "-100.0"},
-        {-12.36, 100.0, false, "-12.4"},    {0.04, 100.0, false, "0.0"},
-        {0.0, 100.0, false, "0.0"},         {1234.56, 1000.0, false, "1235"},
-        {999.96, 1000.0, false, "1000"},    {99999.7, 10000, false, "100000"},
-        {0.1236, 1.0, false, "0.124"},      {0.12346, 0.5, false, "0.1235"},
-        {12.346, 100.0, true, "12.35"},     {12346, 10000, true, "12346"},
+        {12.36, 100.0, false, "12.4"},    {12.34, 100.0, false, "12.3"},
+        {12345, 10000, false, "12350"},   {9.96, 100.0, false, "10.0"},
+        {-9.96, 100.0, false, "-10.0"},   {-99.96, 100.0, false, "-100.0"},
+        {-12.36, 100.0, false, "-12.4"},  {0.04, 100.0, false, "0.0"},
+        {0.0, 100.0, false, "0.0"},       {1234.56, 1000.0, false, "1235"},
+        {999.96, 1000.0, false, "1000"},  {99999.7, 10000, false, "100000"},
+        {0.1236, 1.0, false, "0.124"},    {0.12346, 0.5, false, "0.1235"},
+        {12.346, 100.0, true, "12.35"},   {12346, 10000, true, "12346"},
         {123456, 10000, false, "123460"},
     };
     for (const auto& c : cases)
@@ -32,7 +32,8 @@ TEST(SignificantDigits, KeepTheDigitsOfFullScaleWithRoundingAndCarries) {
 }
 
 TEST(SignificantDigits, ValuesBeyondThirtyIntegerDigitsStillFormat) {
-    EXPECT_EQ(analogue::formatSignificant(1.23456e32, 1e32, false), "123500000000000000000000000000000");
+    EXPECT_EQ(analogue::formatSignificant(1.23456e32, 1e32, false),
+              "123500000000000000000000000000000");
 }
 
 // K = 1000, T = 2000, M1 = 1000, M2 = 2000, exponents 0: two segments meeting at count 1000.
@@ -42,7 +43,8 @@ protected:
     LoggerWideSettings wide;
 
     void prepare(int type, int zero, int exponent = 0, int sensorByte = 0x80) {
-        put(record, 3, 2, {0x03, 0xE8, 0x10, 0x00, exponent, 0x00, 0x00, 0x07, 0xD0, 0x20, 0x00, exponent});
+        put(record, 3, 2,
+            {0x03, 0xE8, 0x10, 0x00, exponent, 0x00, 0x00, 0x07, 0xD0, 0x20, 0x00, exponent});
         putWord(record, 1, 12, zero);
         put(record, 4, 2, {sensorByte, type});
         put(record, 2, 6, {0x20});  // both inputs in use
@@ -56,9 +58,9 @@ TEST_F(TwoSegmentCalibration, CountsConvertToValuesOnBothSegments) {
         long raw;
         double value;
     } cases[] = {
-        {1, 0, 0, 500, 51.0},   {1, 0, 0, 1000, 102.0}, {1, 0, 0, 1500, 255.0}, {1, 0, 0, 1, 0.0},
-        {1, 100, 0, 101, 0.0},  {1, 100, 0, 50, -5.1},  {2, 0, 0, 500, 5.1},    {1, 0, 1, 500, 510.0},
-        {1, 0, -1, 1500, 25.5},
+        {1, 0, 0, 500, 51.0}, {1, 0, 0, 1000, 102.0}, {1, 0, 0, 1500, 255.0},
+        {1, 0, 0, 1, 0.0},    {1, 100, 0, 101, 0.0},  {1, 100, 0, 50, -5.1},
+        {2, 0, 0, 500, 5.1},  {1, 0, 1, 500, 510.0},  {1, 0, -1, 1500, 25.5},
     };
     for (const auto& c : cases) {
         prepare(c.type, c.zero, c.exponent);
@@ -74,12 +76,14 @@ TEST_F(TwoSegmentCalibration, ValuesConvertToCountsOnBothSegments) {
         double value;
         int count;
     } cases[] = {
-        {1, 0, 0, 51.0, 500},  {1, 0, 0, 255.0, 1500}, {1, 100, 0, 51.0, 600}, {2, 0, 0, 5.1, 500},
-        {1, 0, 1, 510.0, 500}, {1, 0, -1, 25.5, 1500}, {1, 0, 0, -3.0, 0},     {1, 0, 0, 1e9, 0xFFFE},
+        {1, 0, 0, 51.0, 500}, {1, 0, 0, 255.0, 1500}, {1, 100, 0, 51.0, 600},
+        {2, 0, 0, 5.1, 500},  {1, 0, 1, 510.0, 500},  {1, 0, -1, 25.5, 1500},
+        {1, 0, 0, -3.0, 0},   {1, 0, 0, 1e9, 0xFFFE},
     };
     for (const auto& c : cases) {
         prepare(c.type, c.zero, c.exponent);
-        EXPECT_EQ(analogue::valueToCount(record, false, c.value), c.count) << "type " << c.type << " " << c.value;
+        EXPECT_EQ(analogue::valueToCount(record, false, c.value), c.count)
+            << "type " << c.type << " " << c.value;
     }
 }
 

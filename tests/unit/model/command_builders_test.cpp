@@ -69,8 +69,10 @@ TEST_F(ChannelBuilder, LocationIsSplitAtTwelveAndTwentyFourCharacters) {
         {"ABCDEFGHIJK", {"C040A4142434445464748494a4b00"}},
         {"ABCDEFGHIJKL", {"C040A4142434445464748494a4b4c", "C040B00"}},
         {"ABCDEFGHIJKLM", {"C040A4142434445464748494a4b4c", "C040B4d00"}},
-        {"ABCDEFGHIJKLMNOPQRSTUVWX", {"C040A4142434445464748494a4b4c", "C040B4d4e4f505152535455565758"}},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", {"C040A4142434445464748494a4b4c", "C040B4d4e4f505152535455565758"}},
+        {"ABCDEFGHIJKLMNOPQRSTUVWX",
+         {"C040A4142434445464748494a4b4c", "C040B4d4e4f505152535455565758"}},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+         {"C040A4142434445464748494a4b4c", "C040B4d4e4f505152535455565758"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(record.setLocationText(c.text, session.wide, host));
@@ -97,7 +99,8 @@ TEST_F(ChannelBuilder, IdentityIsSentAsCharactersAndDigitsAndStoredAsBytes) {
     for (const auto& c : cases) {
         ASSERT_TRUE(record.setLoggerIdText(c.typed, false));
         EXPECT_EQ(build(), Commands{c.command}) << c.typed;
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(record.byteAt(1, 2 + i), c.stored[static_cast<std::size_t>(i)]) << c.typed;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(record.byteAt(1, 2 + i), c.stored[static_cast<std::size_t>(i)]) << c.typed;
     }
 }
 
@@ -113,7 +116,9 @@ TEST_F(ChannelBuilder, HashIdentityIsResentFromTheImageWhenOnlyThePulseScaleChan
     decode();
     ASSERT_EQ(record.loggerIdText(), "PUMP");
     ASSERT_TRUE(record.setPulseDivisor(500));
-    EXPECT_EQ(build().front(), "C040223570007" "11");
+    EXPECT_EQ(build().front(),
+              "C040223570007"
+              "11");
     EXPECT_EQ(record.byteAt(1, 2), '#');
 }
 
@@ -123,9 +128,31 @@ TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
         const char* command;
         int analogueByte, pulseByte;
     } cases[] = {
-        {0, 0, 1, 0x76, 0xF9, "C040Ef7" "01020304" "05" "f0" "06070809" "0a", 0x77, 0xF0},
-        {0, 2, 0, 0xF7, 0x00, "C040Efe" "01020304" "05" "01" "06070809" "0a", 0xFE, 0x01},
-        {1, 1, 2, 0x09, 0x09, "C040E80" "00" "01020304" "05" "08" "06070809" "0a", 0x00, 0x08},
+        {0, 0, 1, 0x76, 0xF9,
+         "C040Ef7"
+         "01020304"
+         "05"
+         "f0"
+         "06070809"
+         "0a",
+         0x77, 0xF0},
+        {0, 2, 0, 0xF7, 0x00,
+         "C040Efe"
+         "01020304"
+         "05"
+         "01"
+         "06070809"
+         "0a",
+         0xFE, 0x01},
+        {1, 1, 2, 0x09, 0x09,
+         "C040E80"
+         "00"
+         "01020304"
+         "05"
+         "08"
+         "06070809"
+         "0a",
+         0x00, 0x08},
     };
     for (const auto& c : cases) {
         session.wide.modemVariant = c.modem;
@@ -140,7 +167,8 @@ TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
         record.setPulseValueB(0x0809);
         record.setPulseDelay(0x0A);
         record.flags().alarmsChanged = 1;
-        EXPECT_EQ(build(), Commands{c.command}) << c.modem << " " << c.analogueMode << " " << c.pulseMode;
+        EXPECT_EQ(build(), Commands{c.command})
+            << c.modem << " " << c.analogueMode << " " << c.pulseMode;
         EXPECT_EQ(record.byteAt(5, 4), c.analogueByte);
         EXPECT_EQ(record.byteAt(5, 11), c.pulseByte);
         EXPECT_EQ(encodings::readWord(record, 5, 6), 0x0102);
@@ -154,10 +182,16 @@ TEST_F(ChannelBuilder, CalibrationSendsTheFourLinesAsTheEncoderLeftThem) {
     const Commands commands = build();
     ASSERT_EQ(commands.size(), 7u);  // config, four calibration lines, identity, divisor
     EXPECT_EQ(commands[0].substr(0, 5), "C0406");
-    EXPECT_EQ(commands[1], "C040D" "0000" "5803" "2020202020202020");
+    EXPECT_EQ(commands[1],
+              "C040D"
+              "0000"
+              "5803"
+              "2020202020202020");
     EXPECT_EQ(commands[2], "C04042020");
     EXPECT_EQ(commands[3], "C040820202020202020");
-    EXPECT_EQ(commands[4], "C04092020202020" "2020");
+    EXPECT_EQ(commands[4],
+              "C04092020202020"
+              "2020");
     EXPECT_EQ(commands[5].substr(0, 5), "C0402");
     EXPECT_EQ(commands[6], "C040520202020");
 }
@@ -174,7 +208,8 @@ TEST(ChannelSelection, OnlyAboveFirmware665) {
         ASSERT_EQ(decodeLogger(r, session.wide), SetupCheck::Valid);
         decodeChannel(r, session.wide);
         buildChannelCommands(r, 1, r, session);
-        EXPECT_EQ(session.commands.commands(), firmware == 666 ? Commands{"C041001"} : Commands{}) << firmware;
+        EXPECT_EQ(session.commands.commands(), firmware == 666 ? Commands{"C041001"} : Commands{})
+            << firmware;
     }
 }
 
@@ -198,16 +233,37 @@ TEST(ProfileSlots, FollowTheAlarmInputsOfTheChannelsBefore) {
     LoggerSetup channel1 = record0;
     decodeChannel(channel1, session.wide);
     std::array<std::uint16_t, 24> counts{};
-    for (std::size_t h = 0; h < counts.size(); ++h) counts[h] = static_cast<std::uint16_t>(0x0100 + h);
+    for (std::size_t h = 0; h < counts.size(); ++h)
+        counts[h] = static_cast<std::uint16_t>(0x0100 + h);
     channel1.setAlarmProfile(LoggerSetup::Profile::A1, session.wide, 4, counts);
     counts[0] = 0xFFFF;
     channel1.setAlarmProfile(LoggerSetup::Profile::B2, session.wide, 7, counts);
     buildChannelCommands(channel1, 1, record0, session);
     const Commands expected{
-        "C041B0204C008" "0100010101020103", "C041B0204C808" "0104010501060107", "C041B0204D008" "01080109010a010b",
-        "C041B0204D808" "010c010d010e010f", "C041B0204E008" "0110011101120113", "C041B0204E808" "0114011501160117",
-        "C041B02055008" "ffff010101020103", "C041B02055808" "0104010501060107", "C041B02056008" "01080109010a010b",
-        "C041B02056808" "010c010d010e010f", "C041B02057008" "0110011101120113", "C041B02057808" "0114011501160117",
+        "C041B0204C008"
+        "0100010101020103",
+        "C041B0204C808"
+        "0104010501060107",
+        "C041B0204D008"
+        "01080109010a010b",
+        "C041B0204D808"
+        "010c010d010e010f",
+        "C041B0204E008"
+        "0110011101120113",
+        "C041B0204E808"
+        "0114011501160117",
+        "C041B02055008"
+        "ffff010101020103",
+        "C041B02055808"
+        "0104010501060107",
+        "C041B02056008"
+        "01080109010a010b",
+        "C041B02056808"
+        "010c010d010e010f",
+        "C041B02057008"
+        "0110011101120113",
+        "C041B02057808"
+        "0114011501160117",
     };
     EXPECT_EQ(session.commands.commands(), expected);
 }
@@ -252,7 +308,10 @@ TEST(LoggerCommands, NothingChangedAndNoStartModeSendNothing) {
 TEST(LoggerCommands, AlarmNumberSendsTheWholeBufferForEitherLink) {
     LoggerWide ir(test_image::singleChannel(500));
     ir.session.wide.setAlarmNumber("0123456789AB");
-    EXPECT_EQ(ir.build(), (Commands{"C040F80" "303132333435363738", "C040F81" "394142000000000000"}));
+    EXPECT_EQ(ir.build(), (Commands{"C040F80"
+                                    "303132333435363738",
+                                    "C040F81"
+                                    "394142000000000000"}));
     EXPECT_EQ(ir.record.byteAt(6, 5), '0');
     EXPECT_EQ(ir.record.byteAt(7, 2), '9');
     EXPECT_EQ(ir.record.byteAt(7, 4), 'B');
@@ -261,7 +320,8 @@ TEST(LoggerCommands, AlarmNumberSendsTheWholeBufferForEitherLink) {
     LoggerWide modem(test_image::singleChannel(500));
     modem.session.wide.modemVariant = 1;
     modem.session.wide.setAlarmNumber("0123456789ABCDEFGHIJ");
-    EXPECT_EQ(modem.build(), Commands{"C040F" "3031323334353637383941424344454647"});
+    EXPECT_EQ(modem.build(), Commands{"C040F"
+                                      "3031323334353637383941424344454647"});
     EXPECT_EQ(modem.record.byteAt(6, 2), '0');
     EXPECT_EQ(modem.record.byteAt(7, 6), 'G');
 }
@@ -280,11 +340,56 @@ TEST(LoggerCommands, CallInPairWithTriggerAndHubBitsByFirmware) {
         const char* second;
     } cases[] = {
         // up to 864 the day byte keeps its old bit 7; up to 873 the random byte is the hours
-        {860, 0x80, 0xE1, 2, 3, 0, "C0418" "0508c1" "303132000000000000", "C0419" "00000000000000" "2d16" "03" "d3" "11"},
-        {860, 0x00, 0xE1, 2, 3, 0, "C0418" "050841" "303132000000000000", "C0419" "00000000000000" "2d16" "03" "d3" "11"},
-        {870, 0x80, 0xE1, 1, 2, 0, "C0418" "050841" "303132000000000000", "C0419" "00000000000000" "2d16" "02" "d3" "11"},
-        {870, 0x00, 0xE1, 2, 2, 0, "C0418" "0508c1" "303132000000000000", "C0419" "00000000000000" "2d16" "02" "d3" "11"},
-        {900, 0x00, 0xE1, 0, 2, 1, "C0418" "050841" "303132000000000000", "C0419" "00000000000000" "2d16" "62" "f3" "11"},
+        {860, 0x80, 0xE1, 2, 3, 0,
+         "C0418"
+         "0508c1"
+         "303132000000000000",
+         "C0419"
+         "00000000000000"
+         "2d16"
+         "03"
+         "d3"
+         "11"},
+        {860, 0x00, 0xE1, 2, 3, 0,
+         "C0418"
+         "050841"
+         "303132000000000000",
+         "C0419"
+         "00000000000000"
+         "2d16"
+         "03"
+         "d3"
+         "11"},
+        {870, 0x80, 0xE1, 1, 2, 0,
+         "C0418"
+         "050841"
+         "303132000000000000",
+         "C0419"
+         "00000000000000"
+         "2d16"
+         "02"
+         "d3"
+         "11"},
+        {870, 0x00, 0xE1, 2, 2, 0,
+         "C0418"
+         "0508c1"
+         "303132000000000000",
+         "C0419"
+         "00000000000000"
+         "2d16"
+         "02"
+         "d3"
+         "11"},
+        {900, 0x00, 0xE1, 0, 2, 1,
+         "C0418"
+         "050841"
+         "303132000000000000",
+         "C0419"
+         "00000000000000"
+         "2d16"
+         "62"
+         "f3"
+         "11"},
     };
     for (const auto& c : cases) {
         LoggerSetup r = test_image::multiChannel(0x01, c.firmware);
@@ -305,7 +410,8 @@ TEST(LoggerCommands, CallInPairWithTriggerAndHubBitsByFirmware) {
         w.callInOn = 0;
         w.messagesLeft = "17";
         w.callInChanged = 1;
-        EXPECT_EQ(l.build(), (Commands{c.first, c.second})) << c.firmware << " trigger " << c.trigger;
+        EXPECT_EQ(l.build(), (Commands{c.first, c.second}))
+            << c.firmware << " trigger " << c.trigger;
         EXPECT_EQ(l.record.byteAt(9, 11), c.oldRandom) << "the random byte is not stored";
         EXPECT_EQ(l.record.byteAt(8, 3), 8);
         EXPECT_EQ(l.record.byteAt(9, 13), 17);
@@ -322,7 +428,9 @@ TEST(LoggerCommands, IntervalAndSamplingCommandsMirrorIntoTheImage) {
     l.session.wide.startStopMode = 8;
     l.session.wide.selectLoggingInterval(2);   // start-stop code 5
     l.session.wide.selectSamplingInterval(7);  // start-stop code 0
-    EXPECT_EQ(l.build(), (Commands{"C04062d33", "C040358112244" "5566"}));
+    EXPECT_EQ(l.build(), (Commands{"C04062d33",
+                                   "C040358112244"
+                                   "5566"}));
     EXPECT_EQ(l.record.byteAt(2, 6), 0x2D);
     EXPECT_EQ(l.record.byteAt(1, 7), 0x58);
 }
@@ -340,13 +448,49 @@ TEST(LoggerCommands, StartCommandByStartMode) {
         Commands commands;
     } cases[] = {
         // start at the entered time and date
-        {1, 0, 500, {}, {"C040C" "1e0e1d0218" "0708090a0b0c" "05"}},
+        {1,
+         0,
+         500,
+         {},
+         {"C040C"
+          "1e0e1d0218"
+          "0708090a0b0c"
+          "05"}},
         // start now; in start-stop mode 70 s later, across the month and year end
-        {2, 0, 500, CalendarTime::fromParts(2023, 12, 31, 23, 59, 30), {"C040C" "3b171f0c17" "0708090a0b0c" "05"}},
-        {2, 8, 500, CalendarTime::fromParts(2023, 12, 31, 23, 59, 30), {"C040C" "000001 0118" "0708090a0b0c" "05"}},
-        {2, 8, 500, CalendarTime::fromParts(2024, 2, 29, 23, 59, 0), {"C040C" "0000010318" "0708090a0b0c" "05"}},
+        {2,
+         0,
+         500,
+         CalendarTime::fromParts(2023, 12, 31, 23, 59, 30),
+         {"C040C"
+          "3b171f0c17"
+          "0708090a0b0c"
+          "05"}},
+        {2,
+         8,
+         500,
+         CalendarTime::fromParts(2023, 12, 31, 23, 59, 30),
+         {"C040C"
+          "000001 0118"
+          "0708090a0b0c"
+          "05"}},
+        {2,
+         8,
+         500,
+         CalendarTime::fromParts(2024, 2, 29, 23, 59, 0),
+         {"C040C"
+          "0000010318"
+          "0708090a0b0c"
+          "05"}},
         // no start mode, only the flag: the stored start is resent; then the pre-power write
-        {0, 0, 700, {}, {"C040C" "0102030405" "0708090a0b0c" "05", "C041B0206560240BD"}},
+        {0,
+         0,
+         700,
+         {},
+         {"C040C"
+          "0102030405"
+          "0708090a0b0c"
+          "05",
+          "C041B0206560240BD"}},
     };
     for (auto c : cases) {
         std::string& first = c.commands[0];
@@ -362,7 +506,8 @@ TEST(LoggerCommands, StartCommandByStartMode) {
         w.startDate = CalendarTime::fromParts(2024, 2, 29, 0, 0, 0);
         w.clockReference = c.reference;
         EXPECT_EQ(l.build(), c.commands) << c.startMode << " " << c.startStop;
-        EXPECT_EQ(l.record.byteAt(12, 2), static_cast<std::uint8_t>(std::stoi(c.commands[0].substr(5, 2), nullptr, 16)));
+        EXPECT_EQ(l.record.byteAt(12, 2),
+                  static_cast<std::uint8_t>(std::stoi(c.commands[0].substr(5, 2), nullptr, 16)));
     }
 }
 
@@ -371,7 +516,10 @@ TEST(LoggerCommands, ClockTrimIsMergedIntoItsByteBeforeTheStartIsSent) {
     put(r, 12, 2, {1, 2, 3, 4, 5, 0xC5, 8, 9, 10, 11, 12, 0});
     LoggerWide l(r);
     l.record.setClockTrim(0x0A);
-    EXPECT_EQ(l.build(), Commands{"C040C" "0102030405" "ca08090a0b0c" "00"});
+    EXPECT_EQ(l.build(), Commands{"C040C"
+                                  "0102030405"
+                                  "ca08090a0b0c"
+                                  "00"});
     EXPECT_EQ(l.record.byteAt(12, 7), 0xCA);
 }
 
@@ -379,7 +527,8 @@ TEST(LoggerCommands, PrePowerOnOrOffFollowsTheStartAboveFirmware665) {
     struct Case {
         const char* seconds;
         const char* write;
-    } cases[] = {{"0", "C041B020656020000"}, {"2", "C041B0206560240BD"}, {"0.02", "C041B0206560240BD"}};
+    } cases[] = {
+        {"0", "C041B020656020000"}, {"2", "C041B0206560240BD"}, {"0.02", "C041B0206560240BD"}};
     for (const auto& c : cases) {
         LoggerSetup r = test_image::multiChannel(0x01, 900);
         put(r, 12, 13, {0x3F});
@@ -388,7 +537,8 @@ TEST(LoggerCommands, PrePowerOnOrOffFollowsTheStartAboveFirmware665) {
         const Commands commands = l.build();
         ASSERT_EQ(commands.size(), 2u) << c.seconds;
         EXPECT_EQ(commands[0].substr(0, 5), "C040C");
-        EXPECT_EQ(commands[0].substr(commands[0].size() - 2), encodings::hexByte(l.session.wide.prePowerCode));
+        EXPECT_EQ(commands[0].substr(commands[0].size() - 2),
+                  encodings::hexByte(l.session.wide.prePowerCode));
         EXPECT_EQ(commands[1], c.write) << c.seconds;
         EXPECT_EQ(l.record.byteAt(12, 13), l.session.wide.prePowerCode);
     }
@@ -400,10 +550,20 @@ TEST(RebuiltStart, LinkPayloadIsElevenBytesAfterTheClockCommand) {
     LoggerWideSettings w;
     w.prePowerCode = 0x05;
     w.startStopMode = 8;
-    const std::string rebuilt = rebuiltStartCommand(CalendarTime::fromParts(2024, 3, 31, 23, 59, 0), r, w);
-    EXPECT_EQ(rebuilt, "C040C" "0000010418" "08090a0b0c" "05");
+    const std::string rebuilt =
+        rebuiltStartCommand(CalendarTime::fromParts(2024, 3, 31, 23, 59, 0), r, w);
+    EXPECT_EQ(rebuilt,
+              "C040C"
+              "0000010418"
+              "08090a0b0c"
+              "05");
     EXPECT_EQ((rebuilt.size() - 5) / 2, static_cast<std::size_t>(RebuiltStartPayloadBytes));
-    EXPECT_EQ(clockCommand(CalendarTime::fromParts(2024, 3, 31, 23, 59, 7)), "C0400" "3b17" "01" "1f0318" "07");
+    EXPECT_EQ(clockCommand(CalendarTime::fromParts(2024, 3, 31, 23, 59, 7)),
+              "C0400"
+              "3b17"
+              "01"
+              "1f0318"
+              "07");
 }
 
 namespace {
@@ -446,7 +606,9 @@ TEST(ControllerCommands, DurationIsClampedAndSentAsOneByte) {
         const char* typed;
         const char* shown;
         const char* command;
-    } cases[] = {{"00:00", "01:40", "C04150a"}, {"31:45", "29:40", "C0415b2"}, {"02:30", "02:30", "C04150f"}};
+    } cases[] = {{"00:00", "01:40", "C04150a"},
+                 {"31:45", "29:40", "C0415b2"},
+                 {"02:30", "02:30", "C04150f"}};
     for (const auto& k : cases) {
         Controller c;
         ASSERT_TRUE(c.record.setControllerTimeText(k.typed));
@@ -465,20 +627,30 @@ TEST(ControllerCommands, OptionsAndSetPointByControllerMode) {
     mode2.record.setControllerParam(1, 0);
     // option byte: (0x4D & 0x0C) | param4 4 << 4 | 0x01 for param2 0 | 0x80 for param1 0;
     // 41.7 is count 4088
-    EXPECT_EQ(mode2.build(), (Commands{"C041003", "C0416" "cd" "0ff8"}));
+    EXPECT_EQ(mode2.build(), (Commands{"C041003",
+                                       "C0416"
+                                       "cd"
+                                       "0ff8"}));
 
     Controller mode1(1);
     mode1.record.setControllerSetpointText("2", 1);
     EXPECT_EQ(mode1.record.controllerSetpointText(), "2");
     put(mode1.record, 4, 12, {0x33});
-    EXPECT_EQ(mode1.build(), (Commands{"C041003", "C0416" "4d" "33" "02"}));
+    EXPECT_EQ(mode1.build(), (Commands{"C041003",
+                                       "C0416"
+                                       "4d"
+                                       "33"
+                                       "02"}));
 }
 
 TEST(ControllerCommands, LimitIsTenthsFollowedByLine4) {
     Controller c;
     c.record.setControllerLimitText("12.34");
     EXPECT_EQ(c.record.controllerLimitText(), "12.3");
-    EXPECT_EQ(c.build(), (Commands{"C041003", "C0411" "007b" "010203040506"}));
+    EXPECT_EQ(c.build(), (Commands{"C041003",
+                                   "C0411"
+                                   "007b"
+                                   "010203040506"}));
     c.record.setControllerLimitText("999");
     EXPECT_EQ(c.record.controllerLimitText(), "41.7");
 }
@@ -499,9 +671,19 @@ TEST(ControllerCommands, DatesAreWrittenIntoTheirLinesAndSentWhole) {
     EXPECT_EQ(c.record.controllerDateText(5), encodings::EmptyDateText);
     const Commands commands = c.build();
     ASSERT_EQ(commands.size(), 4u);
-    EXPECT_EQ(commands[1], "C0417" "20202020" "1f031820" "20202020");
-    EXPECT_EQ(commands[2], "C0418" "202020202020202020202020");
-    EXPECT_EQ(commands[3], "C0419" "ffffff20" "20202020" "20202020");
+    EXPECT_EQ(commands[1],
+              "C0417"
+              "20202020"
+              "1f031820"
+              "20202020");
+    EXPECT_EQ(commands[2],
+              "C0418"
+              "202020202020202020202020");
+    EXPECT_EQ(commands[3],
+              "C0419"
+              "ffffff20"
+              "20202020"
+              "20202020");
 }
 
 TEST(ControllerCommands, ProfilePointsAreSortedAndSentLittleEndian) {
@@ -516,10 +698,23 @@ TEST(ControllerCommands, ProfilePointsAreSortedAndSentLittleEndian) {
     c.record.setProfilePointPressure(4, 40.04);
     EXPECT_FALSE(c.record.setProfilePointTime(1, "25:00"));
     // 06:15 is 615 = 0x0267, 40.04 m is 400 = 0x0190; 18:30 is 0x0726, 25 m is 0x00FA
-    EXPECT_EQ(c.build(), (Commands{"C041003", "C040C" "0102030405060708" "6702" "9001",
-                                   "C040D" "2607fa00" "ffffffff" "ffffffff",
-                                   "C040E" "ffffffff" "ffffffff" "ffffffff",
-                                   "C040F" "ffffffff" "ffffffff" "ffffffff"}));
+    EXPECT_EQ(c.build(), (Commands{"C041003",
+                                   "C040C"
+                                   "0102030405060708"
+                                   "6702"
+                                   "9001",
+                                   "C040D"
+                                   "2607fa00"
+                                   "ffffffff"
+                                   "ffffffff",
+                                   "C040E"
+                                   "ffffffff"
+                                   "ffffffff"
+                                   "ffffffff",
+                                   "C040F"
+                                   "ffffffff"
+                                   "ffffffff"
+                                   "ffffffff"}));
     EXPECT_EQ(c.record.profilePointTimeText(0), "06:15");
     EXPECT_EQ(c.record.profilePointTimeText(1), "18:30");
     EXPECT_EQ(c.record.profilePointTimeText(2), "99:99");
@@ -567,13 +762,24 @@ TEST(LoggerDefaults, SingleChannelLoggerAnsweredYesSendsTheDefaults) {
     buildChannelCommands(record, 0, record, session);
     const Commands expected{
         "C04062320",
-        "C0403" "23" "2020" "2000" "20",
+        "C0403"
+        "23"
+        "2020"
+        "2000"
+        "20",
         // start now; line 12 was cleared, the pre-power code is the decoded one
-        "C040C" "0807060518" "000000000000" "20",
-        "C040D" "000000000000000000000000",
+        "C040C"
+        "0807060518"
+        "000000000000"
+        "20",
+        "C040D"
+        "000000000000000000000000",
         "C04042020",
-        "C0408" "0c003000010101",
-        "C0409" "0c0030000101" "01",
+        "C0408"
+        "0c003000010101",
+        "C0409"
+        "0c0030000101"
+        "01",
         "C040A52657300",
         "C04024e57000111",
         "C04058000a710",

@@ -17,13 +17,14 @@ struct Capabilities {
 };
 
 Capabilities capabilitiesOf(const LoggerWideSettings& w) {
-    return {w.firmwareA,          w.firmwareB,         w.fastestNormalMs,   w.fastestStartStopMs,
+    return {w.firmwareA,           w.firmwareB,         w.fastestNormalMs, w.fastestStartStopMs,
             w.hasSamplingInterval, w.hasDisplayOptions, w.allowsStartStop, w.hasProfiling};
 }
 
 bool operator==(const Capabilities& a, const Capabilities& b) {
-    return a.firmwareA == b.firmwareA && a.firmwareB == b.firmwareB && a.fastestNormalMs == b.fastestNormalMs &&
-           a.fastestStartStopMs == b.fastestStartStopMs && a.hasSamplingInterval == b.hasSamplingInterval &&
+    return a.firmwareA == b.firmwareA && a.firmwareB == b.firmwareB &&
+           a.fastestNormalMs == b.fastestNormalMs && a.fastestStartStopMs == b.fastestStartStopMs &&
+           a.hasSamplingInterval == b.hasSamplingInterval &&
            a.hasDisplayOptions == b.hasDisplayOptions && a.allowsStartStop == b.allowsStartStop &&
            a.hasProfiling == b.hasProfiling;
 }
@@ -57,7 +58,8 @@ TEST(LoggerCapabilities, MultiChannelFamilyByFirmwareAndCapabilityByte) {
         LoggerSetup r = test_image::multiChannel(0x01, c.firmware, c.capability);
         LoggerWideSettings w;
         ASSERT_EQ(decodeLogger(r, w), SetupCheck::Valid);
-        EXPECT_EQ(capabilitiesOf(w), c.expected) << std::hex << c.capability << std::dec << " fw " << c.firmware;
+        EXPECT_EQ(capabilitiesOf(w), c.expected)
+            << std::hex << c.capability << std::dec << " fw " << c.firmware;
         EXPECT_EQ(r.firmwareNumber(w), c.expected.firmwareA);
     }
 }
@@ -86,7 +88,8 @@ TEST(LoggerCapabilities, OtherFamiliesByTypeNumberFirmwareAndCapabilityByte) {
         putWord(r, 7, 11, c.firmware);
         LoggerWideSettings w;
         ASSERT_EQ(decodeLogger(r, w), SetupCheck::Valid);
-        EXPECT_EQ(capabilitiesOf(w), c.expected) << "type " << c.family * 256 + c.typeLow << " fw " << c.firmware;
+        EXPECT_EQ(capabilitiesOf(w), c.expected)
+            << "type " << c.family * 256 + c.typeLow << " fw " << c.firmware;
     }
 }
 
@@ -106,8 +109,8 @@ TEST(SetupCheck, MultiChannelLayoutsMustBeFittedWithoutGaps) {
         put(r, 2, 7, {c.options});
         if (c.controllerMode != 0) test_image::addController(r, c.controllerMode);
         LoggerWideSettings w;
-        EXPECT_EQ(decodeLogger(r, w), c.result) << std::hex << c.fitted << " " << c.options << std::dec << " fw "
-                                                << c.firmware;
+        EXPECT_EQ(decodeLogger(r, w), c.result)
+            << std::hex << c.fitted << " " << c.options << std::dec << " fw " << c.firmware;
     }
 }
 
@@ -139,7 +142,7 @@ TEST(LoggerDecoding, RandomHoursAreCorrectedByFirmware) {
     struct Case {
         int firmware, random, hours, changed, hub, listen;
     } cases[] = {
-        {800, 7, 7, 0, 0, 0}, {860, 7, 3, 1, 0, 0}, {860, 2, 2, 0, 0, 0},
+        {800, 7, 7, 0, 0, 0}, {860, 7, 3, 1, 0, 0},    {860, 2, 2, 0, 0, 0},
         {874, 7, 3, 0, 0, 0}, {874, 0xA2, 2, 0, 1, 2}, {873, 0xA2, 3, 1, 0, 0},
     };
     for (const auto& c : cases) {
@@ -157,7 +160,8 @@ TEST(LoggerDecoding, RandomHoursAreCorrectedByFirmware) {
 TEST(LoggerDecoding, CallInFieldsAndTrigger) {
     struct Case {
         int firmware, dayByte, flags, trigger;
-    } cases[] = {{900, 0x80, 0x00, 2}, {900, 0x00, 0x00, 1}, {864, 0x80, 0x00, 1}, {900, 0x80, 0x20, 0}};
+    } cases[] = {
+        {900, 0x80, 0x00, 2}, {900, 0x00, 0x00, 1}, {864, 0x80, 0x00, 1}, {900, 0x80, 0x20, 0}};
     for (const auto& c : cases) {
         LoggerSetup r = test_image::multiChannel(0x01, c.firmware);
         put(r, 8, 2, {5, 13, c.dayByte | 0x41, '0', '1', '2', 0, 'x'});
@@ -314,7 +318,8 @@ TEST(AlarmDecoding, ValuesModesAndAlarmNumberByFamily) {
         {true, 0x00, 0x00, 0, 0, 0, "previous"},
     };
     for (const auto& c : cases) {
-        LoggerSetup r = c.multi ? test_image::multiChannel(0x01, 900) : test_image::singleChannel(500);
+        LoggerSetup r =
+            c.multi ? test_image::multiChannel(0x01, 900) : test_image::singleChannel(500);
         put(r, 5, 4, {c.analogueBits});
         put(r, 5, 6, {0x01, 0x02, 0x03, 0x04, 0x05, c.pulseBits, 0x06, 0x07});
         put(r, 6, 2, {0x08, 0x09, 0x0A});
@@ -380,7 +385,8 @@ TEST(OptionalBlocks, NeededOnlyInTheirFirmwareRanges) {
 TEST(OptionalBlocks, BlockValuesComeFromTheScratchLines) {
     LoggerSetup scratch;
     for (int line = 0; line < 40; ++line)
-        for (int byte = 2; byte <= 13; ++byte) scratch.setByte(line, byte, static_cast<std::uint8_t>(line + byte));
+        for (int byte = 2; byte <= 13; ++byte)
+            scratch.setByte(line, byte, static_cast<std::uint8_t>(line + byte));
     LoggerWideSettings w;
     decodeSignalRecord(scratch, w);
     EXPECT_EQ(w.signalSamples[0], 2);

@@ -11,7 +11,8 @@ using test_image::put;
 TEST(Bcd, FourDigitFieldsReadAsDecimalAndTenThousandOrMoreAsZero) {
     struct Case {
         int high, low, expected;
-    } cases[] = {{0x12, 0x34, 1234}, {0x99, 0x99, 9999}, {0x00, 0x07, 7}, {0xA0, 0x00, 0}, {0xFF, 0xFF, 0}};
+    } cases[] = {
+        {0x12, 0x34, 1234}, {0x99, 0x99, 9999}, {0x00, 0x07, 7}, {0xA0, 0x00, 0}, {0xFF, 0xFF, 0}};
     for (const auto& c : cases) {
         LoggerSetup s;
         put(s, 3, 4, {c.high, c.low});
@@ -50,7 +51,8 @@ TEST(Dates, ValidityFollowsDayMonthAndTheTwoYearWindows) {
         {{1, 0, 10}, false}, {{1, 13, 10}, false}, {{1, 1, 100}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isValidDate(c.date), c.valid) << c.date.day << "/" << c.date.month << "/" << c.date.year2;
+        EXPECT_EQ(isValidDate(c.date), c.valid)
+            << c.date.day << "/" << c.date.month << "/" << c.date.year2;
 }
 
 TEST(Dates, InvalidDateBecomesFirstOfJanuary2001) {
@@ -64,7 +66,7 @@ TEST(Dates, EnteredDatesAndTheLoggerClockUseDifferentCenturyRules) {
     struct Case {
         int year2, entered, clock;
     } cases[] = {
-        {0, 2000, 2000}, {37, 2037, 2037}, {38, 2038, 2038}, {39, 1970, 2039}, {60, 1970, 2060},
+        {0, 2000, 2000},  {37, 2037, 2037}, {38, 2038, 2038}, {39, 1970, 2039}, {60, 1970, 2060},
         {61, 1970, 1961}, {69, 1970, 1969}, {70, 1970, 1970}, {71, 1971, 1971}, {99, 1999, 1999},
     };
     for (const auto& c : cases) {
@@ -90,7 +92,8 @@ TEST(CalendarTimes, CarryAcrossMonthAndYearEnds) {
               CalendarTime::fromParts(2024, 1, 1, 0, 0, 40));
     EXPECT_EQ(CalendarTime::fromParts(2024, 2, 28, 23, 59, 0).plusSeconds(70),
               CalendarTime::fromParts(2024, 2, 29, 0, 0, 10));
-    EXPECT_EQ(CalendarTime::fromParts(1999, 13, 1, 0, 0, 0), CalendarTime::fromParts(2000, 1, 1, 0, 0, 0));
+    EXPECT_EQ(CalendarTime::fromParts(1999, 13, 1, 0, 0, 0),
+              CalendarTime::fromParts(2000, 1, 1, 0, 0, 0));
     EXPECT_EQ(CalendarTime::fromParts(1970, 1, 1, 0, 0, 0).toSeconds(), 0);
 }
 
@@ -100,9 +103,10 @@ TEST(Intervals, CodesGiveTextAndTimeOfTheTableInUse) {
         const char* text;
         int ms;
     } cases[] = {
-        {0, 0, 60000, "1 sec", 1000},   {4, 0, 60000, "60 min", 3600000}, {7, 0, 1000, "5 sec", 5000},
-        {0, 8, 100, "0.1 sec", 100},    {7, 8, 1000, "1 min", 60000},     {3, 8, 10, "0.0625 sec", 60},
-        {0, 8, 10, "0.01 sec", 10},     {7, 8, 10, "1 sec", 1000},
+        {0, 0, 60000, "1 sec", 1000}, {4, 0, 60000, "60 min", 3600000},
+        {7, 0, 1000, "5 sec", 5000},  {0, 8, 100, "0.1 sec", 100},
+        {7, 8, 1000, "1 min", 60000}, {3, 8, 10, "0.0625 sec", 60},
+        {0, 8, 10, "0.01 sec", 10},   {7, 8, 10, "1 sec", 1000},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(intervalText(c.code, c.startStop, c.fastest), c.text) << c.code;
@@ -144,7 +148,8 @@ TEST(Intervals, PositionsAndCodesMapBothWays) {
     // The offered list and the codes agree: position i of the list shows the code's text.
     const auto offered = offeredIntervals(0, 1000, 1000);
     for (int position = 0; position < 8; ++position)
-        EXPECT_EQ(intervalListText(offered[position]), intervalText(intervalCodeAtPosition(position, 0), 0, 1000));
+        EXPECT_EQ(intervalListText(offered[position]),
+                  intervalText(intervalCodeAtPosition(position, 0), 0, 1000));
 }
 
 TEST(CallIn, PeriodTextsAndPositionsRoundTrip) {
@@ -153,7 +158,8 @@ TEST(CallIn, PeriodTextsAndPositionsRoundTrip) {
     struct Case {
         const char* text;
         int position;
-    } cases[] = {{"00:00", 0}, {"00:03", 0}, {"00:06", 1}, {"00:25", 4}, {"05:00", 9}, {"07:00", 10}, {"01:30", 4}};
+    } cases[] = {{"00:00", 0}, {"00:03", 0},  {"00:06", 1}, {"00:25", 4},
+                 {"05:00", 9}, {"07:00", 10}, {"01:30", 4}};
     for (const auto& c : cases) EXPECT_EQ(callInPeriodPosition(c.text), c.position) << c.text;
 }
 
@@ -181,9 +187,12 @@ TEST(PulseDivisor, TableEntryOrCustomWithZeroReadingAsTenThousand) {
         std::initializer_list<int> custom;
         long divisor;
     } cases[] = {
-        {0x00, {0, 0, 0, 0}, 1000},           {0x07, {0, 0, 0, 0}, 1000000},
-        {0x08, {0, 0, 0, 0}, 10},             {0x0F, {0, 0, 0, 0}, 10000},
-        {0x10, {0x80, 0x00, 0x80, 0x00}, 10000}, {0x10, {0x80, 0x03, 0x86, 0xA0}, 100000},
+        {0x00, {0, 0, 0, 0}, 1000},
+        {0x07, {0, 0, 0, 0}, 1000000},
+        {0x08, {0, 0, 0, 0}, 10},
+        {0x0F, {0, 0, 0, 0}, 10000},
+        {0x10, {0x80, 0x00, 0x80, 0x00}, 10000},
+        {0x10, {0x80, 0x03, 0x86, 0xA0}, 100000},
         {0x1F, {0x80, 0x00, 0xA7, 0x10}, 10000},
     };
     for (const auto& c : cases) {
@@ -207,8 +216,8 @@ TEST(PulseDivisor, CustomBytesReadBackAsWritten) {
 TEST(PulseScaling, CountsAndValuesConvertBothWays) {
     EXPECT_DOUBLE_EQ(pulseCountToValue(600, 10000, 60000), 100.0);
     EXPECT_EQ(pulseValueToCount(100.0, 10000, 60000), 600);
-    EXPECT_EQ(pulseValueToCount(0.083, 10000, 60000), 0);    // 0.498 rounds down
-    EXPECT_EQ(pulseValueToCount(0.0834, 10000, 60000), 1);   // 0.5004 rounds up
+    EXPECT_EQ(pulseValueToCount(0.083, 10000, 60000), 0);   // 0.498 rounds down
+    EXPECT_EQ(pulseValueToCount(0.0834, 10000, 60000), 1);  // 0.5004 rounds up
     EXPECT_EQ(pulseValueToCount(-5.0, 10000, 60000), 0);
     EXPECT_EQ(pulseValueToCount(1e12, 10000, 60000), 0xFFFE);
 }
@@ -246,12 +255,13 @@ TEST(AlarmDelays, ShowWholeSecondsOfTheIntervalCountCappedAt99Hours) {
         int delay, intervalMs;
         const char* text;
     } cases[] = {
-        {1, 60000, "00:01:00"},     {0, 60000, "04:16:00"}, {100, 3600000, "99:00:00"},
-        {255, 100, "00:00:00"},     {0, 100, "00:00:00"},   {3, 1000, "00:00:03"},
+        {1, 60000, "00:01:00"},   {0, 60000, "04:16:00"}, {100, 3600000, "99:00:00"},
+        {255, 100, "00:00:00"},   {0, 100, "00:00:00"},   {3, 1000, "00:00:03"},
         {45, 900000, "11:15:00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(alarmDelayText(static_cast<std::uint8_t>(c.delay), c.intervalMs), c.text) << c.delay;
+        EXPECT_EQ(alarmDelayText(static_cast<std::uint8_t>(c.delay), c.intervalMs), c.text)
+            << c.delay;
 }
 
 TEST(AlarmDelays, TypedDelaysRoundUpToWholeIntervals) {
@@ -259,8 +269,8 @@ TEST(AlarmDelays, TypedDelaysRoundUpToWholeIntervals) {
         const char* text;
         int intervalMs, delay;
     } cases[] = {
-        {"00:05:00", 60000, 5},  {"00:05:01", 60000, 6}, {"04:15:00", 60000, 255},
-        {"04:16:00", 60000, 0},  {"99:00:00", 60000, 0}, {"00:00:01", 100, 10},
+        {"00:05:00", 60000, 5}, {"00:05:01", 60000, 6}, {"04:15:00", 60000, 255},
+        {"04:16:00", 60000, 0}, {"99:00:00", 60000, 0}, {"00:00:01", 100, 10},
         {"00:00:00", 60000, 1},  // no delay is the shortest one, not 256 intervals
     };
     for (const auto& c : cases) {
@@ -277,9 +287,9 @@ TEST(PrePower, CodesShowTheirTimeAndTimesPickTheFirstFittingMultiplier) {
         int code;
         const char* shown;
     } cases[] = {
-        {0.0, 0x00, "0"},    {0.1, 0x05, "0.1"}, {1.0, 0x32, "1"},    {1.26, 0x3F, "1.26"},
-        {1.27, 0x4C, "1.2"}, {2.0, 0x54, "2"},   {126.0, 0xFF, "126"}, {500.0, 0xFF, "126"},
-        {-3.0, 0x00, "0"},
+        {0.0, 0x00, "0"},     {0.1, 0x05, "0.1"},   {1.0, 0x32, "1"},
+        {1.26, 0x3F, "1.26"}, {1.27, 0x4C, "1.2"},  {2.0, 0x54, "2"},
+        {126.0, 0xFF, "126"}, {500.0, 0xFF, "126"}, {-3.0, 0x00, "0"},
     };
     for (const auto& c : cases) {
         const std::uint8_t code = prePowerCodeFor(c.seconds);

@@ -11,7 +11,9 @@ inline void put(LoggerSetup& s, int line, int byte, std::initializer_list<int> b
     for (int b : bytes) s.setByte(line, byte++, static_cast<std::uint8_t>(b));
 }
 
-inline void putWord(LoggerSetup& s, int line, int byte, int value) { put(s, line, byte, {value >> 8, value & 0xFF}); }
+inline void putWord(LoggerSetup& s, int line, int byte, int value) {
+    put(s, line, byte, {value >> 8, value & 0xFF});
+}
 
 constexpr int MultiChannelFamily = 23;
 constexpr int SingleChannelFamily = 12;  // with line 4 byte 5 = 0: a firmware-bearing logger

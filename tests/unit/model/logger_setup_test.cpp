@@ -38,8 +38,11 @@ TEST(LoggerFamily, ChannelsCountFromTheFittedByteAndTheController) {
     struct Case {
         int family, fitted, controllerMode, channels;
     } cases[] = {
-        {23, 0x00, 0, 1}, {23, 0x01, 0, 1}, {23, 0x04, 0, 2}, {27, 0x10, 0, 2}, {30, 0x05, 0, 2},
-        {23, 0x15, 0, 3}, {23, 0x45, 0, 3}, {23, 0x55, 0, 4}, {23, 0x55, 1, 3}, {23, 0x55, 2, 3},
+        {23, 0x00, 0, 1}, {23, 0x01, 0, 1},
+        {23, 0x04, 0, 2}, {27, 0x10, 0, 2},
+        {30, 0x05, 0, 2}, {23, 0x15, 0, 3},
+        {23, 0x45, 0, 3}, {23, 0x55, 0, 4},
+        {23, 0x55, 1, 3}, {23, 0x55, 2, 3},
         {12, 0x55, 0, 1}, {23 + 64, 0x55, 0, 4},  // the family code is the low six bits
     };
     for (const auto& c : cases) {
@@ -53,7 +56,11 @@ TEST(LoggerFamily, ChannelsCountFromTheFittedByteAndTheController) {
 TEST(LoggerFamily, ControllerModeNeedsTheMultiChannelFamilyAndMarker) {
     struct Case {
         int family, b2, b3, mode;
-    } cases[] = {{23, 255, 252, 1}, {23, 255, 254, 2}, {23, 255, 253, 0}, {23, 254, 252, 0}, {12, 255, 252, 0}};
+    } cases[] = {{23, 255, 252, 1},
+                 {23, 255, 254, 2},
+                 {23, 255, 253, 0},
+                 {23, 254, 252, 0},
+                 {12, 255, 252, 0}};
     for (const auto& c : cases) {
         LoggerSetup s;
         put(s, 4, 4, {c.family});
@@ -143,8 +150,8 @@ TEST(Setters, IdentityRuleRightAlignsAndChecksEachPlace) {
         bool accepted;
         const char* stored;
     } cases[] = {
-        {"AB12CD", true, "AB12CD"}, {" B12CD", true, " B12CD"}, {"nw 01", false, ""},
-        {"12ab", true, "  12ab"},   {"N-0001", false, ""},      {"NW000G", false, ""},
+        {"AB12CD", true, "AB12CD"}, {" B12CD", true, " B12CD"},     {"nw 01", false, ""},
+        {"12ab", true, "  12ab"},   {"N-0001", false, ""},          {"NW000G", false, ""},
         {"NW00012", false, ""},     {"NW 0 0 0 1", true, "NW0001"},
     };
     for (const auto& c : cases) {
@@ -277,8 +284,8 @@ TEST(ConfigurationEncoder, InputsInUseAndExtendedPulseTypeFollowTheTypes) {
     struct Case {
         int pulseType, analogueType, inputs;
         bool extended;
-    } cases[] = {{1, 0, 0x00, false}, {0, 2, 0x10, false}, {1, 2, 0x20, false}, {0, 0, 0x30, false},
-                 {3, 2, 0x20, true},  {5, 0, 0x00, true}};
+    } cases[] = {{1, 0, 0x00, false}, {0, 2, 0x10, false}, {1, 2, 0x20, false},
+                 {0, 0, 0x30, false}, {3, 2, 0x20, true},  {5, 0, 0x00, true}};
     for (const auto& c : cases) {
         LoggerSetup s;
         LoggerWideSettings wide;
