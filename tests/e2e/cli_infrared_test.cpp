@@ -207,3 +207,87 @@ TEST(InfraRedCliStart, UnknownSwitchIsErrorOneOhTwo) {
     EXPECT_NE(result.err.find("ERROR 102"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(" Letter-X"), std::string::npos) << result.err;
 }
+
+namespace {
+
+// The commands the simulator received after the given one's last occurrence
+// in the read (the read ends by selecting the channel the logger was showing).
+std::vector<std::string> commandsAfterRead(const std::vector<std::string>& commands, int readSelects) {
+    int seen = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].rfind("C04100", 0) == 0 && ++seen == readSelects)
+            return std::vector<std::string>(commands.begin() + static_cast<long>(i) + 1, commands.end());
+    }
+    return {};
+}
+
+std::vector<std::string> withoutReads(std::vector<std::string> commands) {
+    auto firstRead = std::find(commands.begin(), commands.end(), "I");
+    commands.erase(firstRead, commands.end());
+    return commands;
+}
+
+}  // namespace
+
+TEST_F(InfraRedCli, SentSettingsReachTheLoggerByteForByteAndReadBack) {
+    startSim("multi_4ch.ini");
+    const auto result = cli({"set", "ch0.loggerIdText=AB12CD", "ch1.locationText=North main 12345678901"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The four channels of the read are selected first (three plus the one shown).
+    const auto sent = withoutReads(commandsAfterRead(sim_->commands(), 4));
+    const std::vector<std::string> expected = {
+        "C041000", "C0402" "4142" "12CD" "00",
+        "C041001", "C040A" "4e6f727468206d61696e2031", "C040B" "3233343536373839303100",
+        "C041002", "C041003",
+        "C041002",  // the logger is left on the channel it was showing
+    };
+    EXPECT_EQ(sent, expected);
+    const json setup = json::parse(result.out);
+    EXPECT_EQ((*recordAt(setup, 0))["loggerIdText"], "AB12CD");
+    EXPECT_EQ((*recordAt(setup, 1))["locationText"], "North main 12345678901");
+    EXPECT_EQ((*recordAt(setup, 2))["locationText"], "Four way junction");
+}
+
+TEST_F(InfraRedCli, RefusedValueIsNamedAndNothingIsSent) {
+    startSim("single_channel.ini");
+    const auto result = cli({"set", "ch0.loggerIdText=A$0001"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("ch0.loggerIdText=A$0001"), std::string::npos) << result.err;
+    for (const auto& c : sim_->commands()) EXPECT_EQ(c.rfind("C0402", 0), std::string::npos) << c;
+}
+
+TEST_F(InfraRedCli, DuplicateIdentityAnsweredNoSendsNothing) {
+    startSim("multi_4ch.ini");
+    const auto result = cli({"set", "ch1.loggerIdText=NW0020"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("WARNING 101"), std::string::npos) << result.err;
+    EXPECT_TRUE(withoutReads(commandsAfterRead(sim_->commands(), 4)).empty());
+}
+
+TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredYesIsSentAgain) {
+    startSim("single_channel.ini");
+    ProgramResult result;
+    std::thread run([&] { result = cli({"--yes", "--retries", "1", "set", "ch0.loggerIdText=NW0777"}); });
+    ASSERT_TRUE(sim_->waitForCommand("I", std::chrono::seconds(10)));
+    ASSERT_TRUE(sim_->control("no-ack 1"));
+    run.join();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("WARNING 201"), std::string::npos);
+    const auto commands = sim_->commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "C0402" "4e57" "0777" "00"), 2);
+    EXPECT_EQ((*recordAt(json::parse(result.out), 0))["loggerIdText"], "NW0777");
+}
+
+TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredNoStaysQueuedAndIsReported) {
+    startSim("single_channel.ini");
+    ProgramResult result;
+    std::thread run([&] { result = cli({"set", "ch0.loggerIdText=NW0777", "alarmNumber=0123"}); });
+    ASSERT_TRUE(sim_->waitForCommand("I", std::chrono::seconds(10)));
+    ASSERT_TRUE(sim_->control("no-ack 1"));
+    run.join();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("WARNING 201"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("not acknowledged"), std::string::npos) << result.err;
+    const auto commands = sim_->commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "C0402" "4e57" "0777" "00"), 0);
+}

@@ -82,3 +82,8 @@ int CliHost::questionsAnsweredNo() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return noAnswers_;
 }
+
+bool CliAnswers::askYesNo(const std::string& question) {
+    std::cerr << question << "\n-> " << (options_.yes ? "Yes" : "No") << std::endl;
+    return options_.yes;
+}

@@ -9,6 +9,8 @@
 
 #include "cli_options.h"
 #include "link_host.h"
+#include "logger_setup.h"
+#include "send_command.h"
 #include "traffic_log.h"
 
 // The headless front end's side of a link thread: state posts are queued for
@@ -49,4 +51,22 @@ private:
     int yesAnswers_ = 0;
     int noAnswers_ = 0;
     std::string lastMessage_;
+};
+
+// The questions of the window side (the identity check of Send Command, the
+// defaults offered for "ZNLTT") answered by the --yes rule, and the Send
+// Command press of the defaults remembered so that `set` sends once.
+class CliAnswers : public SetupHost, public Prompter {
+public:
+    CliAnswers(const CliOptions& options, bool archive) : options_(options), archive_(archive) {}
+
+    bool askYesNo(const std::string& question) override;
+    void pressSendCommand() override { sendPressed_ = true; }
+    bool archiveMode() const override { return archive_; }
+    bool sendPressed() const { return sendPressed_; }
+
+private:
+    const CliOptions& options_;
+    bool archive_;
+    bool sendPressed_ = false;
 };

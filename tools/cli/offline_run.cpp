@@ -77,7 +77,8 @@ bool OfflineRun::applyAndSend() {
     {
         auto lock = block_.lockData();
         decodeShownRecord();
-        SettingTarget target{data_, block_.records.data(), 1, !sms};
+        CliAnswers answers(options_, !sms);
+        SettingTarget target{data_, block_.records.data(), 1, answers, !sms};
         for (const auto& assignment : options_.assignments)
             if (auto refused = applySetting(assignment, target)) {
                 error_ = *refused;

@@ -4,6 +4,7 @@
 
 #include "decoders.h"
 #include "link_state.h"
+#include "send_command.h"
 #include "settings_apply.h"
 #include "setup_json.h"
 #include "string_ids.h"
@@ -66,15 +67,25 @@ bool OnlineRun::applyAndSend() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
     decodeShownRecords();
-    SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, false};
+    CliAnswers answers(options_, false);
+    SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, answers, false};
     for (const auto& assignment : options_.assignments) {
         if (auto refused = applySetting(assignment, target)) {
             error_ = *refused;
             return false;
         }
     }
-    error_ = "sending is not available in this build";
-    return false;
+    LoggerWideSettings& wide = session_.data().wide;
+    OnlineSend send;
+    send.modem = wide.modemVariant != 0;
+    send.frontChannel = wide.currentChannel;
+    send.clockReference = wide.clockReference;
+    if (sendCommandsOnline(session_.data(), block.records, send, answers) == SendOutcome::Cancelled) {
+        error_ = "Send Command was cancelled at the identity question; nothing was sent";
+        return false;
+    }
+    block.requests.set(Request::Send);
+    return true;
 }
 
 bool OnlineRun::waitForSendAndReRead() {

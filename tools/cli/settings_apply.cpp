@@ -43,6 +43,10 @@ const std::map<std::string, RecordSetter>& recordSetters() {
     static const std::map<std::string, RecordSetter> setters = {
         {"loggerIdText",
          [](LoggerSetup& r, const std::string& t, SettingTarget& s) { return r.setLoggerIdText(t, s.archiveMode); }},
+        {"locationText",
+         [](LoggerSetup& r, const std::string& t, SettingTarget& s) {
+             return r.setLocationText(t, s.data.wide, s.host);
+         }},
         {"rangeText", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setRangeText(t); }},
         {"offsetText", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setOffsetText(t); }},
         {"meterTotal", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setMeterTotalText(t); }},

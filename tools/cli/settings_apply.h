@@ -15,6 +15,7 @@ struct SettingTarget {
     SessionData& data;
     LoggerSetup* records;  // the shown records of the mode
     int recordCount;
+    SetupHost& host;       // the defaults question and the Send Command press
     bool archiveMode = false;
 };
 

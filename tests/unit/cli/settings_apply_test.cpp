@@ -10,10 +10,17 @@ using namespace test_image;
 
 namespace {
 
+// Answers every question No and remembers no Send Command press.
+struct QuietHost : SetupHost {
+    bool askYesNo(const std::string&) override { return false; }
+    void pressSendCommand() override {}
+};
+
 struct Fixture {
     SessionData data;
     std::array<LoggerSetup, 4> records;
-    SettingTarget target{data, records.data(), 4};
+    QuietHost host;
+    SettingTarget target{data, records.data(), 4, host};
 
     explicit Fixture(int controllerMode) {
         records[0] = multiChannel(0x05, 900);

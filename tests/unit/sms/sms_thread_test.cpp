@@ -293,9 +293,14 @@ TEST_F(SmsThreadRun, StartAndStopRunTheThreadAndTheViewChoiceSetsTheFlag) {
     writeFileBytes(recordPath, recordFile(5, 0x01, 7));
     host.viewPendingAnswer = true;
     std::promise<void> waiting;
+    std::promise<void> looked;
+    std::shared_future<void> lookedAt = looked.get_future().share();
     std::atomic<bool> told{false};
+    // The thread waits in its first post of 34 until the test has looked.
     host.onState = [&](int code, int) {
-        if (code == SmsWait && !told.exchange(true)) waiting.set_value();
+        if (code != SmsWait || told.exchange(true)) return;
+        waiting.set_value();
+        lookedAt.wait();
     };
     SmsThread thread(block, pending, clock, &log);
     EXPECT_FALSE(thread.pendingView());
@@ -303,6 +308,8 @@ TEST_F(SmsThreadRun, StartAndStopRunTheThreadAndTheViewChoiceSetsTheFlag) {
     thread.start();
     waiting.get_future().wait();
     EXPECT_TRUE(thread.pendingView());
+    EXPECT_FALSE(block.requests.isSet(Request::ThreadEnded));
+    looked.set_value();
     thread.stop();
     EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
 }

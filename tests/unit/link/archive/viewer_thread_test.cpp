@@ -217,16 +217,25 @@ TEST_F(ViewerThreadRun, StartAndStopRunTheThread) {
     RecordingLauncher launcher;
     ArchiveReader reader(archivePath, root / "data", prog);
     std::promise<void> loaded;
+    std::promise<void> looked;
+    std::shared_future<void> lookedAt = looked.get_future().share();
     std::atomic<bool> told{false};
+    // The thread waits in its first idle post until the test has looked.
     host.onState = [&](int code, int) {
-        if (code == ArchiveLaunching && !told.exchange(true)) loaded.set_value();
+        if (code != ArchiveLaunching || told.exchange(true)) return;
+        loaded.set_value();
+        lookedAt.wait();
     };
     ViewerThread thread(block, reader, launcher, clock);
     block.requests.set(Request::ThreadEnded);
     thread.start();
     loaded.get_future().wait();
     EXPECT_FALSE(block.requests.isSet(Request::ThreadEnded));
+    {
+        auto lock = block.lockData();
+        EXPECT_EQ(block.records[0].byteAt(0, 2), patternRecord(21)[188]);
+    }
+    looked.set_value();
     thread.stop();
     EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
-    EXPECT_EQ(block.records[0].byteAt(0, 2), patternRecord(21)[188]);
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "dial_back_dialog.h"
+
+struct LinkBlock;
+class QWidget;
+
+// Loggers up to this firmware number get the simple dial-back dialog.
+constexpr int SimpleDialBackLastFirmware = 0x349;
+
+// What the dial-back dialog shows, copied from the block under its data lock;
+// `recordIndex` is the record whose identity and location the signal log names.
+DialBackShown dialBackShown(LinkBlock& block, int recordIndex, bool readOnly);
+
+// The logging page's "Edit Dial Back Facilities": opens the dialog the logger's
+// firmware calls for, modally, without holding the data lock, and on OK stores
+// its values into the session's logger-wide settings under the lock. True when
+// values were stored.
+bool openDialBack(QWidget* parent, LinkBlock& block, int recordIndex, bool readOnly);

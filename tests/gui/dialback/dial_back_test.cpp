@@ -1,0 +1,544 @@
+#include "command_builders.h"
+#include "decoders.h"
+#include "dial_back_dialog.h"
+#include "hub_records_dialog.h"
+#include "image_builder.h"
+#include "line_chart_ctrl.h"
+#include "modal_answers.h"
+#include "session_data.h"
+#include "simple_dial_back_dialog.h"
+#include "time_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace test_image;
+
+namespace {
+
+using Commands = std::vector<std::string>;
+
+// A logger whose call-in lines read: first call 08:30, Monday to Friday, host
+// "0123456789", second call 17:45, random hours 1, interval trigger, data
+// call, call-in on, 20 messages left. `randomByte` may add the hub bit.
+struct Logger {
+    SessionData session;
+    LoggerSetup record0;
+
+    explicit Logger(int firmware, int randomByte = 0x01) {
+        record0 = multiChannel(0x05, firmware);
+        put(record0, 8, 2, {0x1e, 8, 0x3e, '0', '1', '2', '3', '4', '5', '6', '7', '8'});
+        put(record0, 9, 2, {'9', 0, 0, 0, 0, 0, 0, 45, 17, randomByte, 0x20, 20});
+        if (decodeLogger(record0, session.wide) != SetupCheck::Valid) qFatal("test image refused");
+    }
+    DialBackShown shown() const {
+        DialBackShown s;
+        s.values = session.wide;
+        s.firmware = record0.firmwareNumber(session.wide);
+        s.hasSignalBlock = needsSignalRecord(record0, session.wide);
+        s.hasNumbers = needsNumbers(record0, session.wide);
+        s.hasCounters = needsCounters(record0, session.wide);
+        s.loggerId = "AB1234";
+        s.location = "Reservoir";
+        return s;
+    }
+    Commands commandsAfter(const DialBackDialog& dialog) {
+        dialog.storeInto(session.wide);
+        buildLoggerCommands(record0, session);
+        return session.commands.commands();
+    }
+};
+
+template <typename T>
+T* control(QWidget& dialog, int id) {
+    T* found = dialog.findChild<T*>(QString::number(id));
+    if (!found) qFatal("control %d missing", id);
+    return found;
+}
+
+void clickOk(QDialog& dialog) {
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+// Moves a drop-down list to an entry with the arrow keys, as a user does; each
+// step is a choice.
+void choose(QComboBox* list, int index) {
+    while (list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
+}
+
+void retype(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+void typeTime(CTimeEdit* edit, const QString& digits) {
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, digits);
+}
+
+}  // namespace
+
+class DialBackTest : public QObject {
+    Q_OBJECT
+private slots:
+    void okWarnsAboutDaysNumberAndMessages_data();
+    void okWarnsAboutDaysNumberAndMessages();
+    void triggerShowsItsControls_data();
+    void triggerShowsItsControls();
+    void twoTimesNeedsFirmwareAbove360();
+    void callTypeShowsSmsControls();
+    void messagesLeftIsNormalisedWhenLeft();
+    void allTogglesTheDays();
+    void callInChangesBecomeCommands_data();
+    void callInChangesBecomeCommands();
+    void hostNumberAndHubListenAboveFirmware873();
+    void unchangedTwentyIsStoredAsTwenty();
+    void hubGroupAndCountersByCapability();
+    void shortTermSignalRecordFillsTheChart();
+    void dailySignalRecordWrapsAfterTheNewestSample();
+    void noSignalRecordHidesTheChart();
+    void signalLogIsSavedOrItsFailureShown();
+    void readOnlyLocksSettingsButNotTheLog();
+    void hubRecordsAreColouredByState();
+    void simpleDialogWarnsAndStoresHostTimeAndDays();
+    void simpleDialogHostNumberHoldsSixteenCharacters();
+    void simpleDialogReadOnly();
+};
+
+void DialBackTest::okWarnsAboutDaysNumberAndMessages_data() {
+    QTest::addColumn<bool>("clearDays");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("messages");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("answers");  // Y or N per warning
+    QTest::addColumn<bool>("accepted");
+    const QString w501 = QStringLiteral("WARNING 501");
+    const QString w502 = QStringLiteral("WARNING 502");
+    const QString w503 = QStringLiteral("WARNING 503");
+    QTest::newRow("no warning") << false << "+441" << "5" << QStringList{} << "" << true;
+    QTest::newRow("no days, yes") << true << "+441" << "5" << QStringList{w501} << "Y" << true;
+    QTest::newRow("no days, no") << true << "+441" << "5" << QStringList{w501} << "N" << false;
+    QTest::newRow("three digits, no") << false << "123" << "5" << QStringList{w502} << "N" << false;
+    QTest::newRow("messages 0, no") << false << "+441" << "0" << QStringList{w503} << "N" << false;
+    QTest::newRow("empty messages read as 0") << false << "+441" << "" << QStringList{w503} << "Y" << true;
+    QTest::newRow("all three, yes") << true << "12" << "0" << QStringList{w501, w502, w503} << "YYY" << true;
+    QTest::newRow("all three, stop at second") << true << "12" << "0" << QStringList{w501, w502} << "YN" << false;
+}
+
+void DialBackTest::okWarnsAboutDaysNumberAndMessages() {
+    QFETCH(bool, clearDays);
+    QFETCH(QString, host);
+    QFETCH(QString, messages);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, answers);
+    QFETCH(bool, accepted);
+    Logger logger(900);
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    if (clearDays) {
+        for (int day = 0; day < 7; ++day) {
+            auto* box = control<QCheckBox>(dialog, DialBackDialog::FirstDayId + day);
+            if (box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        }
+    }
+    retype(control<QLineEdit>(dialog, DialBackDialog::HostNumberId), host);
+    retype(control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId), messages);
+    std::deque<QMessageBox::StandardButton> replies;
+    for (QChar a : answers) replies.push_back(a == QLatin1Char('Y') ? QMessageBox::Yes : QMessageBox::No);
+    ModalAnswers answerer(replies);
+    clickOk(dialog);
+    QCOMPARE(answerer.seen().size(), warnings.size());
+    for (int i = 0; i < warnings.size(); ++i) QVERIFY(answerer.seen()[i].startsWith(warnings[i]));
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    QCOMPARE(dialog.isVisible(), !accepted);
+}
+
+void DialBackTest::triggerShowsItsControls_data() {
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<bool>("intervalShown");
+    QTest::addColumn<bool>("firstShown");
+    QTest::addColumn<bool>("secondShown");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("interval") << 0 << true << false << false << "Total Messages";
+    QTest::newRow("time") << 1 << false << true << false << "Random Hours";
+    QTest::newRow("two times") << 2 << false << true << true << "Random Hours";
+}
+
+void DialBackTest::triggerShowsItsControls() {
+    QFETCH(int, trigger);
+    QFETCH(bool, intervalShown);
+    QFETCH(bool, firstShown);
+    QFETCH(bool, secondShown);
+    QFETCH(QString, label);
+    // From every other trigger, so that the rule is applied on the choice and not only at start.
+    for (int from = 0; from < 3; ++from) {
+        if (from == trigger) continue;
+        Logger logger(900);
+        logger.session.wide.trigger = from;
+        DialBackDialog dialog(logger.shown());
+        dialog.show();
+        choose(control<QComboBox>(dialog, DialBackDialog::TriggerId), trigger);
+        for (int id : {int(DialBackDialog::IntervalId), int(DialBackDialog::SendEveryLabelId),
+                       int(DialBackDialog::MessagesLeftId)})
+            QCOMPARE(control<QWidget>(dialog, id)->isVisible(), intervalShown);
+        for (int id : {int(DialBackDialog::TimeMaskLabelId), int(DialBackDialog::RandomHoursId)})
+            QCOMPARE(control<QWidget>(dialog, id)->isVisible(), !intervalShown);
+        QCOMPARE(control<QWidget>(dialog, DialBackDialog::FirstTimeId)->isVisible(), firstShown);
+        QCOMPARE(control<QWidget>(dialog, DialBackDialog::SecondTimeId)->isVisible(), secondShown);
+        QCOMPARE(control<QLabel>(dialog, DialBackDialog::TriggerValueLabelId)->text(), label);
+    }
+}
+
+void DialBackTest::twoTimesNeedsFirmwareAbove360() {
+    for (auto [firmware, entries] : {std::pair{0x360, 2}, std::pair{0x361, 3}}) {
+        Logger logger(firmware);
+        DialBackDialog dialog(logger.shown());
+        auto* list = control<QComboBox>(dialog, DialBackDialog::TriggerId);
+        QCOMPARE(list->count(), entries);
+        QCOMPARE(list->itemText(entries - 1), entries == 3 ? QStringLiteral("Time x 2") : QStringLiteral("Time"));
+    }
+}
+
+void DialBackTest::callTypeShowsSmsControls() {
+    Logger logger(900);
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    auto* callType = control<QComboBox>(dialog, DialBackDialog::CallTypeId);
+    auto* fullSms = control<QWidget>(dialog, DialBackDialog::FullSmsId);
+    auto* routing = control<QComboBox>(dialog, DialBackDialog::RoutingId);
+    QCOMPARE(callType->currentText(), QStringLiteral("Data"));
+    QVERIFY(!fullSms->isVisible());
+    QVERIFY(!routing->isVisible());
+    choose(callType, 1);
+    QVERIFY(fullSms->isVisible());
+    QVERIFY(routing->isVisible());
+    QCOMPARE(routing->count(), 16);
+    QCOMPARE(routing->itemText(0), QStringLiteral(" 0"));
+    QCOMPARE(routing->itemText(15), QStringLiteral("15"));
+    choose(callType, 0);
+    QVERIFY(!fullSms->isVisible());
+    QVERIFY(!routing->isVisible());
+}
+
+void DialBackTest::messagesLeftIsNormalisedWhenLeft() {
+    const std::pair<QString, QString> cases[] = {{"", "0"}, {"101", "100"}, {"999", "100"}, {"100", "100"},
+                                                 {"7", "7"}};
+    Logger logger(900);
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* messages = control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId);
+    auto* host = control<QLineEdit>(dialog, DialBackDialog::HostNumberId);
+    for (const auto& [typed, kept] : cases) {
+        retype(messages, typed);
+        QVERIFY(messages->hasFocus());
+        host->setFocus();
+        QCOMPARE(messages->text(), kept);
+    }
+    retype(messages, QStringLiteral("12a4"));
+    QCOMPARE(messages->text(), QStringLiteral("124"));
+}
+
+void DialBackTest::allTogglesTheDays() {
+    Logger logger(900);
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    auto days = [&] {
+        QString ticks;
+        for (int d = 0; d < 7; ++d)
+            ticks += control<QCheckBox>(dialog, DialBackDialog::FirstDayId + d)->isChecked() ? '1' : '0';
+        return ticks;
+    };
+    auto* all = control<QPushButton>(dialog, DialBackDialog::AllDaysId);
+    QCOMPARE(days(), QStringLiteral("0111110"));
+    QTest::mouseClick(all, Qt::LeftButton);
+    QCOMPARE(days(), QStringLiteral("1111111"));
+    QTest::mouseClick(all, Qt::LeftButton);
+    QCOMPARE(days(), QStringLiteral("0000000"));
+}
+
+void DialBackTest::callInChangesBecomeCommands_data() {
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<QStringList>("expected");
+    // Interval: "1 hr" and 50 messages; the call time becomes the interval "01:00".
+    QTest::newRow("interval") << 0
+                              << QStringList{"C0418" "0001" "3e" "303132333435363738",
+                                             "C0419" "39000000000000" "2d11" "01" "20" "32"};
+    // Time: 06:15 with 2 random hours; messages left becomes 255.
+    QTest::newRow("time") << 1
+                          << QStringList{"C0418" "0f06" "3e" "303132333435363738",
+                                         "C0419" "39000000000000" "2d11" "02" "00" "ff"};
+    // Two times: 06:15 and 18:30; the day byte carries bit 7.
+    QTest::newRow("two times") << 2
+                               << QStringList{"C0418" "0f06" "be" "303132333435363738",
+                                              "C0419" "39000000000000" "1e12" "02" "00" "ff"};
+}
+
+void DialBackTest::callInChangesBecomeCommands() {
+    QFETCH(int, trigger);
+    QFETCH(QStringList, expected);
+    Logger logger(900);
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    choose(control<QComboBox>(dialog, DialBackDialog::TriggerId), trigger);
+    if (trigger == 0) {
+        choose(control<QComboBox>(dialog, DialBackDialog::IntervalId), 5);
+        retype(control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId), QStringLiteral("50"));
+    } else {
+        typeTime(control<CTimeEdit>(dialog, DialBackDialog::FirstTimeId), QStringLiteral("0615"));
+        choose(control<QComboBox>(dialog, DialBackDialog::RandomHoursId), 2);
+        if (trigger == 2) typeTime(control<CTimeEdit>(dialog, DialBackDialog::SecondTimeId), QStringLiteral("1830"));
+    }
+    clickOk(dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    Commands want;
+    for (const QString& c : expected) want.push_back(c.toStdString());
+    QCOMPARE(logger.commandsAfter(dialog), want);
+}
+
+void DialBackTest::hostNumberAndHubListenAboveFirmware873() {
+    Logger logger(900, 0x21);  // hub bit set
+    QCOMPARE(logger.session.wide.hasHub, 1);
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    retype(control<QLineEdit>(dialog, DialBackDialog::HostNumberId), QStringLiteral("0800123456789"));
+    auto* listen = control<QComboBox>(dialog, DialBackDialog::HubListenId);
+    QVERIFY(listen->isVisible());
+    QCOMPARE(listen->itemText(2), QStringLiteral("2 min"));
+    choose(listen, 2);
+    clickOk(dialog);
+    // The random byte keeps the hub bit of the image and carries the listen time in bits 6..7.
+    const Commands want{"C0418" "1e08" "3e" "303830303132333435",
+                        "C0419" "36373839000000" "2d11" "a1" "20" "14"};
+    QCOMPARE(logger.commandsAfter(dialog), want);
+}
+
+void DialBackTest::unchangedTwentyIsStoredAsTwenty() {
+    Logger logger(900);
+    put(logger.record0, 9, 13, {255});
+    QVERIFY(decodeLogger(logger.record0, logger.session.wide) == SetupCheck::Valid);
+    DialBackDialog dialog(logger.shown());
+    QCOMPARE(control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId)->text(), QStringLiteral("20"));
+    dialog.show();
+    clickOk(dialog);
+    dialog.storeInto(logger.session.wide);
+    QCOMPARE(logger.session.wide.messagesLeft, std::string("20"));
+}
+
+void DialBackTest::hubGroupAndCountersByCapability() {
+    struct Case {
+        int firmware;
+        int randomByte;
+        bool hub;
+        bool numbers;
+        bool lastError;
+    } cases[] = {{860, 0x21, false, true, false}, {870, 0x01, false, true, true}, {900, 0x21, true, true, true},
+                 {950, 0x21, true, false, true}};
+    for (const auto& c : cases) {
+        Logger logger(c.firmware, c.randomByte);
+        logger.session.wide.messageCountA = 513;
+        logger.session.wide.voiceNumber = "07700900123";
+        DialBackDialog dialog(logger.shown());
+        dialog.show();
+        QCOMPARE(control<QWidget>(dialog, DialBackDialog::HubGroupId)->isVisible(), c.hub);
+        QVERIFY(control<QWidget>(dialog, DialBackDialog::TxOkId)->isVisible());
+        QCOMPARE(control<QLineEdit>(dialog, DialBackDialog::TxOkId)->text(), QStringLiteral("513"));
+        QCOMPARE(control<QWidget>(dialog, DialBackDialog::VoiceNumberId)->isVisible(), c.numbers);
+        QCOMPARE(control<QLineEdit>(dialog, DialBackDialog::VoiceNumberId)->text(), QStringLiteral("07700900123"));
+        QCOMPARE(control<QWidget>(dialog, DialBackDialog::LastErrorId)->isVisible(), c.lastError);
+    }
+}
+
+void DialBackTest::shortTermSignalRecordFillsTheChart() {
+    Logger logger(900);
+    auto& samples = logger.session.wide.signalSamples;
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::uint8_t(i % 30);
+    samples[99] = 99;
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    auto* chart = control<CLineChartCtrl>(dialog, DialBackDialog::SignalChartId);
+    QVERIFY(chart->isVisible());
+    QCOMPARE(control<QPushButton>(dialog, DialBackDialog::SaveSignalLogId)->text(),
+             QStringLiteral("Save 3s Signal Log"));
+    const auto& series = chart->data().series();
+    QCOMPARE(int(series.size()), 3);
+    QCOMPARE(series[1].previous, 98 % 30);
+    QCOMPARE(series[1].current, 1);  // a full-scale 99 is drawn as 1
+    QCOMPARE(series[2].current, 8);
+    QCOMPARE(series[0].current, 0);
+}
+
+void DialBackTest::dailySignalRecordWrapsAfterTheNewestSample() {
+    Logger logger(900);
+    auto& samples = logger.session.wide.signalSamples;
+    samples.fill(0);
+    samples[0] = 5;  // the newest sample is index 5, so the oldest drawn is 6 and the last 5
+    for (int k = 0; k < 32; ++k) samples[std::size_t(1 + k)] = std::uint8_t(k | 0x80);
+    samples[1 + 4] = 0xFF;
+    samples[40] = 200;  // not a short-term record
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    QCOMPARE(control<QPushButton>(dialog, DialBackDialog::SaveSignalLogId)->text(),
+             QStringLiteral("Daily Signal Log"));
+    const auto& series = control<CLineChartCtrl>(dialog, DialBackDialog::SignalChartId)->data().series();
+    QCOMPARE(series[1].current, 5);  // low seven bits of the newest sample
+    QCOMPARE(series[1].previous, 5);
+    QCOMPARE(series[2].current, 8);
+
+    samples[0] = 3;  // now sample 4 (no reading) is drawn just before the newest
+    DialBackDialog gap(logger.shown());
+    const auto& gapSeries = control<CLineChartCtrl>(gap, DialBackDialog::SignalChartId)->data().series();
+    QCOMPARE(gapSeries[1].current, 3);
+    QCOMPARE(gapSeries[1].previous, 3);
+}
+
+void DialBackTest::noSignalRecordHidesTheChart() {
+    for (int firmware : {850, 900}) {
+        Logger logger(firmware);
+        logger.session.wide.signalSamples.fill(0xEE);  // neither record
+        DialBackDialog dialog(logger.shown());
+        dialog.show();
+        QVERIFY(!control<QWidget>(dialog, DialBackDialog::SignalChartId)->isVisible());
+        QVERIFY(!control<QWidget>(dialog, DialBackDialog::ScaleLabelFirstId)->isVisible());
+    }
+}
+
+void DialBackTest::signalLogIsSavedOrItsFailureShown() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Data")));
+    Logger logger(900);
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    const QString log = dir.filePath(QStringLiteral("Data/signalog.txt"));
+    dialog.setSignalLogPath(log.toStdString());
+    {
+        ModalAnswers answers({QMessageBox::Ok});
+        QTest::mouseClick(control<QPushButton>(dialog, DialBackDialog::SaveSignalLogId), Qt::LeftButton);
+        QCOMPARE(answers.seen(), QStringList{QStringLiteral("Data Saved to ") + log});
+    }
+    QFile written(log);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.contains("ID: AB1234 \r\nLocation: Reservoir \r\n"));
+    QVERIFY(bytes.endsWith("\r\n04:30  00 00 00 00 00 00 00 00 00 00 "));
+
+    dialog.setSignalLogPath(dir.filePath(QStringLiteral("missing/signalog.txt")).toStdString());
+    ModalAnswers failure({QMessageBox::Ok});
+    QTest::mouseClick(control<QPushButton>(dialog, DialBackDialog::SaveSignalLogId), Qt::LeftButton);
+    QCOMPARE(failure.seen().size(), 1);
+    QVERIFY(failure.seen()[0].contains(QStringLiteral("missing/signalog.txt")));
+    QVERIFY(!failure.seen()[0].startsWith(QStringLiteral("Data Saved")));
+}
+
+void DialBackTest::readOnlyLocksSettingsButNotTheLog() {
+    Logger logger(900, 0x21);
+    DialBackShown shown = logger.shown();
+    shown.readOnly = true;
+    DialBackDialog dialog(shown);
+    dialog.show();
+    for (int id : {int(DialBackDialog::HostNumberId), int(DialBackDialog::FirstTimeId),
+                   int(DialBackDialog::SecondTimeId), int(DialBackDialog::MessagesLeftId)})
+        QVERIFY(control<QLineEdit>(dialog, id)->isReadOnly());
+    for (int id : {int(DialBackDialog::CallTypeId), int(DialBackDialog::FullSmsId), int(DialBackDialog::CallInId),
+                   int(DialBackDialog::RoutingId), int(DialBackDialog::TriggerId), int(DialBackDialog::IntervalId),
+                   int(DialBackDialog::RandomHoursId), int(DialBackDialog::AllDaysId), int(DialBackDialog::FirstDayId),
+                   int(DialBackDialog::FirstDayId) + 6})
+        QVERIFY(!control<QWidget>(dialog, id)->isEnabled());
+    QVERIFY(control<QWidget>(dialog, DialBackDialog::SaveSignalLogId)->isEnabled());
+    QVERIFY(control<QWidget>(dialog, DialBackDialog::HubRecordsId)->isEnabled());
+    clickOk(dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));  // nothing to store
+}
+
+void DialBackTest::hubRecordsAreColouredByState() {
+    LoggerWideSettings w;
+    const std::uint8_t table[] = {4,   'N', 0, 0, 0, 9, 1, 2, 'W', 0, 0, 1, 0, 3, 4,
+                                  'X', 0,   0, 0, 1, 5, 6, 'L', 0, 0, 0, 2, 7, 8};
+    std::copy(std::begin(table), std::end(table), w.hubRecords.begin());
+    HubRecordsDialog dialog(w.hubRecordLines());
+    QListWidget* list = dialog.list();
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("No Leak   00000009   01   02   "));
+    QCOMPARE(list->item(2)->text(), QStringLiteral("          00000001   05   06   "));
+    const QColor green(0x6A, 0xFF, 0x76), yellow(0xF9, 0xFC, 0x6D), red(0xFC, 0x4A, 0x41);
+    QCOMPARE(list->item(0)->foreground().color(), green);
+    QCOMPARE(list->item(1)->foreground().color(), yellow);
+    QCOMPARE(list->item(2)->foreground().color(), red);
+    QCOMPARE(list->item(3)->foreground().color(), red);
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("heading"))->text(),
+             QStringLiteral("State               Serial Number      Level      Spread"));
+
+    HubRecordsDialog empty(LoggerWideSettings{}.hubRecordLines());
+    QCOMPARE(empty.list()->count(), 0);
+}
+
+void DialBackTest::simpleDialogWarnsAndStoresHostTimeAndDays() {
+    Logger logger(0x300);
+    SimpleDialBackDialog dialog(logger.session.wide, false);
+    dialog.show();
+    QCOMPARE(control<QLineEdit>(dialog, SimpleDialBackDialog::CallTypeId)->text(), QStringLiteral("Data"));
+    QVERIFY(control<QLineEdit>(dialog, SimpleDialBackDialog::CallTypeId)->isReadOnly());
+    auto* all = control<QPushButton>(dialog, SimpleDialBackDialog::AllDaysId);
+    QTest::mouseClick(all, Qt::LeftButton);  // five ticked: all seven
+    QTest::mouseClick(all, Qt::LeftButton);  // seven ticked: none
+    retype(control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId), QStringLiteral("999"));
+    {
+        ModalAnswers answers({QMessageBox::Yes, QMessageBox::No});
+        clickOk(dialog);
+        QCOMPARE(answers.seen().size(), 2);
+        QVERIFY(answers.seen()[0].startsWith(QStringLiteral("WARNING 501")));
+        QVERIFY(answers.seen()[1].startsWith(QStringLiteral("WARNING 502")));
+        QVERIFY(dialog.isVisible());
+    }
+    retype(control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId), QStringLiteral("+999"));
+    typeTime(control<CTimeEdit>(dialog, SimpleDialBackDialog::CallInTimeId), QStringLiteral("2205"));
+    auto* sunday = control<QCheckBox>(dialog, SimpleDialBackDialog::DayIds[0]);
+    QTest::mouseClick(sunday, Qt::LeftButton, {}, QPoint(4, sunday->height() / 2));
+    ModalAnswers none({});
+    clickOk(dialog);
+    QVERIFY(none.seen().isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const int callType = logger.session.wide.callType;
+    dialog.storeInto(logger.session.wide);
+    QCOMPARE(logger.session.wide.callType, callType);
+    buildLoggerCommands(logger.record0, logger.session);
+    QCOMPARE(logger.session.commands.at(0), std::string("C0418" "0516" "40" "2b3939390000000000"));
+}
+
+void DialBackTest::simpleDialogHostNumberHoldsSixteenCharacters() {
+    Logger logger(0x300);
+    SimpleDialBackDialog dialog(logger.session.wide, false);
+    dialog.show();
+    auto* host = control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId);
+    retype(host, QStringLiteral("12345678901234567"));
+    QCOMPARE(host->text(), QStringLiteral("1234567890123456"));
+}
+
+void DialBackTest::simpleDialogReadOnly() {
+    Logger logger(0x300);
+    SimpleDialBackDialog dialog(logger.session.wide, true);
+    for (int id : {int(SimpleDialBackDialog::HostNumberId), int(SimpleDialBackDialog::CallTypeId),
+                   int(SimpleDialBackDialog::CallInTimeId)})
+        QVERIFY(control<QLineEdit>(dialog, id)->isReadOnly());
+    QVERIFY(!control<QWidget>(dialog, SimpleDialBackDialog::AllDaysId)->isEnabled());
+    for (int id : SimpleDialBackDialog::DayIds) QVERIFY(!control<QWidget>(dialog, id)->isEnabled());
+}
+
+QTEST_MAIN(DialBackTest)
+#include "dial_back_test.moc"
