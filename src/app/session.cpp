@@ -1,13 +1,18 @@
 #include "session.h"
 
-#include "ir_connection.h"
+#include "archive_reader.h"
 #include "hayes_modem.h"
+#include "ir_connection.h"
 #include "ir_link.h"
 #include "link_pacing.h"
 #include "modem_connection.h"
+#include "pending_setup.h"
+#include "program_launcher.h"
 #include "serial_port.h"
+#include "sms_thread.h"
 #include "string_ids.h"
 #include "string_table.h"
+#include "viewer_thread.h"
 
 Session::Session(CommandLine commandLine, LinkHost& host, TrafficLog* log, Clock& clock)
     : commandLine_(std::move(commandLine)), log_(log), clock_(clock), block_(data_, host) {}
@@ -19,10 +24,8 @@ Session::StartResult Session::start() {
     switch (commandLine_.mode) {
         case RunMode::InfraRed: return startInfraRed();
         case RunMode::Modem: return startModem();
-        case RunMode::Sms:
-        case RunMode::Archive:
-            error_ = "this mode is not available in this build";
-            return StartResult::ModeNotAvailable;
+        case RunMode::Sms: return startSms();
+        case RunMode::Archive: return startArchive();
     }
     return StartResult::ModeNotAvailable;
 }
@@ -77,10 +80,30 @@ Session::StartResult Session::startModem() {
     return StartResult::Started;
 }
 
+Session::StartResult Session::startSms() {
+    pending_ = std::make_unique<PendingSetup>(commandLine_.filePath, commandLine_.dataDir, commandLine_.execDir);
+    smsThread_ = std::make_unique<SmsThread>(block_, *pending_, clock_, log_, commandLine_.pendingView);
+    smsThread_->start();
+    return StartResult::Started;
+}
+
+Session::StartResult Session::startArchive() {
+    archiveReader_ =
+        std::make_unique<ArchiveReader>(commandLine_.filePath, commandLine_.dataDir, commandLine_.execDir);
+    launcher_ = std::make_unique<SpawnLauncher>();
+    viewerThread_ = std::make_unique<ViewerThread>(block_, *archiveReader_, *launcher_, clock_);
+    viewerThread_->start();
+    return StartResult::Started;
+}
+
 void Session::stop() {
     if (irConnection_) irConnection_->stop();
     if (modemConnection_) modemConnection_->stop();
+    if (smsThread_) smsThread_->stop();
+    if (viewerThread_) viewerThread_->stop();
 }
+
+bool Session::pendingView() const { return smsThread_ && smsThread_->pendingView(); }
 
 int Session::idleLimitMs() const {
     switch (commandLine_.mode) {

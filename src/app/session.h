@@ -14,6 +14,11 @@ class IrLink;
 class IrConnection;
 class HayesModem;
 class ModemConnection;
+class PendingSetup;
+class SmsThread;
+class ArchiveReader;
+class SpawnLauncher;
+class ViewerThread;
 
 // One run: the objects of the mode the command line chose, the records and
 // shared data the window shows, and the one link thread. The window program
@@ -44,11 +49,16 @@ public:
     int idleLimitMs() const;
     // The caption suffix of the mode, e.g. " (IR Online)".
     std::string captionSuffix() const;
+    // SMS mode: true while the pending setup is shown (read after the setup
+    // was loaded); false in the other modes.
+    bool pendingView() const;
 
 private:
     StartResult startInfraRed();
     StartResult startModem();
     StartResult openPort(int portNumber, const std::string& portDevice);
+    StartResult startSms();
+    StartResult startArchive();
 
     CommandLine commandLine_;
     TrafficLog* log_;
@@ -60,5 +70,10 @@ private:
     std::unique_ptr<IrConnection> irConnection_;
     std::unique_ptr<HayesModem> hayesModem_;
     std::unique_ptr<ModemConnection> modemConnection_;
+    std::unique_ptr<PendingSetup> pending_;
+    std::unique_ptr<SmsThread> smsThread_;
+    std::unique_ptr<ArchiveReader> archiveReader_;
+    std::unique_ptr<SpawnLauncher> launcher_;
+    std::unique_ptr<ViewerThread> viewerThread_;
     std::string error_;
 };
