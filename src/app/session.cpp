@@ -1,11 +1,16 @@
 #include "session.h"
 
+#include "archive_reader.h"
 #include "ir_connection.h"
 #include "ir_link.h"
 #include "link_pacing.h"
+#include "pending_setup.h"
+#include "program_launcher.h"
 #include "serial_port.h"
+#include "sms_thread.h"
 #include "string_ids.h"
 #include "string_table.h"
+#include "viewer_thread.h"
 
 Session::Session(CommandLine commandLine, LinkHost& host, TrafficLog* log, Clock& clock)
     : commandLine_(std::move(commandLine)), log_(log), clock_(clock), block_(data_, host) {}
@@ -16,9 +21,9 @@ Session::StartResult Session::start() {
     error_.clear();
     switch (commandLine_.mode) {
         case RunMode::InfraRed: return startInfraRed();
+        case RunMode::Sms: return startSms();
+        case RunMode::Archive: return startArchive();
         case RunMode::Modem:
-        case RunMode::Sms:
-        case RunMode::Archive:
             error_ = "this mode is not available in this build";
             return StartResult::ModeNotAvailable;
     }
@@ -44,9 +49,29 @@ Session::StartResult Session::startInfraRed() {
     return StartResult::Started;
 }
 
+Session::StartResult Session::startSms() {
+    pending_ = std::make_unique<PendingSetup>(commandLine_.filePath, commandLine_.dataDir, commandLine_.execDir);
+    smsThread_ = std::make_unique<SmsThread>(block_, *pending_, clock_, log_, commandLine_.pendingView);
+    smsThread_->start();
+    return StartResult::Started;
+}
+
+Session::StartResult Session::startArchive() {
+    archiveReader_ =
+        std::make_unique<ArchiveReader>(commandLine_.filePath, commandLine_.dataDir, commandLine_.execDir);
+    launcher_ = std::make_unique<SpawnLauncher>();
+    viewerThread_ = std::make_unique<ViewerThread>(block_, *archiveReader_, *launcher_, clock_);
+    viewerThread_->start();
+    return StartResult::Started;
+}
+
 void Session::stop() {
     if (irConnection_) irConnection_->stop();
+    if (smsThread_) smsThread_->stop();
+    if (viewerThread_) viewerThread_->stop();
 }
+
+bool Session::pendingView() const { return smsThread_ && smsThread_->pendingView(); }
 
 int Session::idleLimitMs() const {
     switch (commandLine_.mode) {

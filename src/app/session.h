@@ -12,6 +12,11 @@
 class SerialPort;
 class IrLink;
 class IrConnection;
+class PendingSetup;
+class SmsThread;
+class ArchiveReader;
+class SpawnLauncher;
+class ViewerThread;
 
 // One run: the objects of the mode the command line chose, the records and
 // shared data the window shows, and the one link thread. The window program
@@ -42,9 +47,14 @@ public:
     int idleLimitMs() const;
     // The caption suffix of the mode, e.g. " (IR Online)".
     std::string captionSuffix() const;
+    // SMS mode: true while the pending setup is shown (read after the setup
+    // was loaded); false in the other modes.
+    bool pendingView() const;
 
 private:
     StartResult startInfraRed();
+    StartResult startSms();
+    StartResult startArchive();
 
     CommandLine commandLine_;
     TrafficLog* log_;
@@ -54,5 +64,10 @@ private:
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<IrLink> irLink_;
     std::unique_ptr<IrConnection> irConnection_;
+    std::unique_ptr<PendingSetup> pending_;
+    std::unique_ptr<SmsThread> smsThread_;
+    std::unique_ptr<ArchiveReader> archiveReader_;
+    std::unique_ptr<SpawnLauncher> launcher_;
+    std::unique_ptr<ViewerThread> viewerThread_;
     std::string error_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "encodings.h"
 #include "image_layout.h"
@@ -341,6 +342,62 @@ void LoggerSetup::setMemoryAction(LoggerWideSettings& wide, int action) {
 
 void LoggerSetup::setClockTrim(int trim) {
     storeFlagged(clockTrim_, trim, flags_.clockTrimChanged);
+}
+
+std::string LoggerSetup::pulseValueText() const {
+    return encodings::formatText("%.3f", static_cast<double>(encodings::pulseDivisor(*this)) * 0.001);
+}
+
+bool LoggerSetup::setPulseValueText(const std::string& text) {
+    const double thousandths = std::trunc(encodings::leadingNumber(text) * 1000);
+    if (!(thousandths >= 1 && thousandths <= MaxCustomDivisor)) return false;
+    const long divisor = static_cast<long>(thousandths);
+    if (divisor == encodings::pulseDivisor(*this)) return true;
+    const std::string registerShown = encodings::meterTotalText(*this, encodings::pulseDivisor(*this));
+    if (!setPulseDivisor(divisor)) return false;
+    setMeterTotalText(registerShown);
+    return true;
+}
+
+namespace {
+struct FlowFactorScale {
+    double scale;
+    double ceiling;
+};
+constexpr int DepthType = 5;
+constexpr int DefPressureType = 6;
+
+std::optional<FlowFactorScale> flowFactorScale(int analogueType) {
+    if (analogueType == DepthType) return FlowFactorScale{1000, 65.535};
+    if (analogueType == DefPressureType) return FlowFactorScale{10000, 3.2767};
+    return std::nullopt;
+}
+}  // namespace
+
+std::string LoggerSetup::flowFactorText() const {
+    const auto f = flowFactorScale(analogueType_);
+    if (!f) return "";
+    const double value = static_cast<double>(analogueZero_) / f->scale;
+    return encodings::formatText("%g", analogueZeroNegative_ != 0 ? -value : value);
+}
+
+void LoggerSetup::setFlowFactorText(const std::string& text) {
+    const auto f = flowFactorScale(analogueType_);
+    if (!f) return;
+    double value = encodings::leadingNumber(text);
+    if (!std::isfinite(value)) value = 0;
+    // Only Def Pressure has a sign bit; a negative Depth factor has no encoding.
+    const bool negative = value < 0 && analogueType_ == DefPressureType;
+    const double magnitude = std::min(std::max(negative ? -value : value, 0.0), f->ceiling);
+    setAnalogueZero(static_cast<std::uint16_t>(std::lround(magnitude * f->scale)), negative);
+}
+
+std::uint8_t LoggerSetup::displayOptions() const { return byteAt(ConfigLine, ChannelOptionByte); }
+
+void LoggerSetup::setDisplayOptions(std::uint8_t flags) {
+    if (flags == displayOptions()) return;
+    setByte(ConfigLine, ChannelOptionByte, flags);
+    flags_.configChanged = 1;
 }
 
 // ---- identity ----

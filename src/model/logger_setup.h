@@ -159,6 +159,28 @@ public:
     void setMemoryAction(LoggerWideSettings& wide, int action);
     void setClockTrim(int trim);
 
+    // The value per pulse as shown: the divisor in thousandths, "%.3f".
+    std::string pulseValueText() const;
+    // A typed value per pulse becomes the divisor (value times 1000, cut toward
+    // zero); the register total in units stays as it was shown, so its pulse
+    // count follows the new divisor. False (nothing changed) for a value below
+    // 0.001, which has no divisor.
+    bool setPulseValueText(const std::string& text);
+
+    // Flow conversion factor of a Depth (stored times 1000, at most 65.535) or
+    // Def Pressure channel (times 10000, at most 3.2767, sign in bit 15): the
+    // analogue zero as shown, "%g". Other types show "" and store nothing.
+    std::string flowFactorText() const;
+    // Cuts the typed factor to the type's ceiling and stores it through the
+    // analogue zero (the calibration group's flags).
+    void setFlowFactorText(const std::string& text);
+
+    // Display option flags of the channel (line 2 byte 7): 0x01 time, 0x20 log
+    // values, 0x10 mA value, bits 1..3 register digits. Sent with the logging
+    // configuration, so a change raises configChanged.
+    std::uint8_t displayOptions() const;
+    void setDisplayOptions(std::uint8_t flags);
+
     // Identity: spaces removed, right-aligned in six characters; the first two
     // must be letters, digits or spaces, the last four hex digits. False when
     // refused. In archive mode nothing is stored.

@@ -49,6 +49,33 @@ void LoggerWideSettings::setPrePowerText(const std::string& text) {
     startChanged = 1;
 }
 
+void LoggerWideSettings::setStartNow(bool now) { startMode = now ? 2 : 0; }
+
+namespace {
+// An entered start replaces "now" only when start now is not chosen.
+void enterStart(int& startMode, int& startChanged) {
+    if (startMode != 2) startMode = 1;
+    startChanged = 1;
+}
+}  // namespace
+
+bool LoggerWideSettings::setStartTimeText(const std::string& text) {
+    const auto time = encodings::parseTimeText(text);
+    if (!time || time->hours > 23 || time->minutes > 59) return false;
+    const std::string shown = encodings::timeText(static_cast<unsigned>(time->hours), static_cast<unsigned>(time->minutes));
+    if (shown == startTimeText) return true;
+    startTimeText = shown;
+    enterStart(startMode, startChanged);
+    return true;
+}
+
+void LoggerWideSettings::setStartDate(const CalendarTime& date) {
+    const CalendarTime day = CalendarTime::fromParts(date.year, date.month, date.day, 0, 0, 0);
+    if (day == startDate) return;
+    startDate = day;
+    enterStart(startMode, startChanged);
+}
+
 std::optional<std::array<std::uint8_t, LoggerWideSettings::SignalSampleCount>>
 LoggerWideSettings::signalRecord() const {
     const bool plausible = std::all_of(signalSamples.begin(), signalSamples.end(),

@@ -94,6 +94,14 @@ struct LoggerWideSettings {
     // Pre-power time in seconds as typed; a text differing from the shown one
     // stores the code (capped at 126 s) and raises startChanged.
     void setPrePowerText(const std::string& text);
+    // Start now (startMode 2) or not (0). The start group is sent while the
+    // mode is not 0, so no other flag is needed.
+    void setStartNow(bool now);
+    // A typed start time ("HH:MM") or date that differs starts logging at the
+    // entered time (startMode 1) and raises startChanged. A time that is not
+    // "HH:MM" changes nothing and gives false.
+    bool setStartTimeText(const std::string& text);
+    void setStartDate(const CalendarTime& date);
 
     // The 100 signal samples when every one is at most 99, else nothing.
     std::optional<std::array<std::uint8_t, SignalSampleCount>> signalRecord() const;

@@ -4,6 +4,7 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "command_line.h"
+#include "offline_run.h"
 #include "online_run.h"
 #include "session.h"
 
@@ -46,7 +47,11 @@ int main(int argc, char** argv) {
             std::cerr << "loggerconfig-cli: " << session.error() << std::endl;
             return Failed;
     }
-    const int status = OnlineRun(session, host, options).run();
+    const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
+    const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(),
+                                            [&session] { return session.pendingView(); })
+                                     .run()
+                               : OnlineRun(session, host, options).run();
     session.stop();
     return status;
 }

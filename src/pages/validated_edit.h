@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+#include <string>
+
+// An edit bound to a setter: the identity and location edits of the channel
+// page and the alarm number of the alarm dialog. Typing is filtered by four
+// switches; on every key release the text goes to the setter, whose refusal
+// raises the application's input-rejected flag. Leaving the edit while the
+// flag is raised puts back the text it was given and shows the help text of
+// its control id at its bottom-right corner.
+class ValidatedEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    struct Rules {
+        bool spacesAllowed = false;
+        bool digitsOnly = false;
+        bool plusAllowed = false;  // with digitsOnly: a "+" goes to the front
+        bool anyCharacter = false;
+    };
+    using Setter = std::function<bool(const std::string&)>;
+
+    static constexpr int PlusTextLength = 16;
+
+    ValidatedEdit(int controlId, QWidget* parent = nullptr);
+
+    // The text shown and kept as the restore text, the rules and the setter
+    // (none: typing is only filtered).
+    void bind(const QString& text, const Rules& rules, Setter setter);
+    QString restoreText() const { return m_restore; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool refusesCharacter(QChar c) const;
+    void putPlusInFront();
+
+    int m_controlId;
+    QString m_restore;
+    Rules m_rules;
+    Setter m_setter;
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "command_builders.h"
+#include "decoders.h"
+#include "logger_setup.h"
+#include "page_context.h"
+#include "session_data.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A small multi-channel logger for the page tests, written in the logger's
+// (line, byte) terms and decoded as the link thread does after a read.
+namespace page_fixture {
+
+inline void put(LoggerSetup& s, int line, int byte, std::initializer_list<int> bytes) {
+    for (int b : bytes) s.setByte(line, byte++, static_cast<std::uint8_t>(b));
+}
+
+inline void putWord(LoggerSetup& s, int line, int byte, int value) { put(s, line, byte, {value >> 8, value & 0xFF}); }
+
+inline void putText(LoggerSetup& s, int line, int byte, const std::string& text) {
+    for (char c : text) s.setByte(line, byte++, static_cast<std::uint8_t>(c));
+    s.setByte(line, byte, 0);
+}
+
+constexpr int MultiChannelFamily = 23;
+// Start-stop, channel selection and profiling all apply above these.
+constexpr int RecentFirmware = 0x370;
+
+struct Logger {
+    SessionData session;
+    std::array<LoggerSetup, 4> records;
+
+    PageRecords page(int channel) { return {&records[std::size_t(channel)], &records[0], &session, nullptr}; }
+
+    // The commands Send Command would queue for one channel, or for the logger.
+    std::vector<std::string> channelCommands(int channel) {
+        session.commands.clearCommands();
+        buildChannelCommands(records[std::size_t(channel)], channel, records[0], session);
+        return session.commands.commands();
+    }
+    std::vector<std::string> loggerCommands() {
+        session.commands.clearCommands();
+        buildLoggerCommands(records[0], session);
+        return session.commands.commands();
+    }
+};
+
+// One record of the logger: identity NW000<channel>, location "Reservoir",
+// register of 1234 pulses at 10 l/p, logging every second, the alarm number
+// "0123456", and an analogue input of the given sensor kind and type when
+// `analogueType` is not 0.
+inline void writeRecord(LoggerSetup& s, int fitted, int firmware, int channel, int analogueType, int sensorKind,
+                        int configInputs) {
+    put(s, 4, 4, {MultiChannelFamily, fitted});
+    put(s, 2, 13, {0x01 | 0x04});
+    put(s, 2, 6, {configInputs});
+    put(s, 2, 7, {0});
+    put(s, 2, 9, {channel});
+    putWord(s, 7, 11, firmware);
+    put(s, 12, 2, {30, 10, 1, 1, 24, 0, 0, 0, 0, 0, 0, 0});
+    put(s, 1, 2, {'N', 'W', 0x00, channel});
+    put(s, 1, 6, {0x01, 0x00});
+    put(s, 0, 8, {0x00, 0x00, 0x00, 0x00, 0x12, 0x34});
+    putText(s, 10, 2, "Reservoir");
+    put(s, 5, 2, {0, 0, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x00, 0, 0});
+    put(s, 6, 2, {0, 0, 0});
+    putText(s, 6, 5, "0123456");
+    put(s, 13, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    if (analogueType != 0) {
+        put(s, 4, 2, {0x80 | sensorKind, analogueType});
+        put(s, 3, 2, {12, 0, 0x30, 0, 1, 1, 1, 12, 0, 0x30, 0, 1});
+        putWord(s, 1, 12, 0);
+    }
+}
+
+// Decodes as the link thread does after a read.
+inline void decode(Logger& logger) {
+    if (decodeLogger(logger.records[0], logger.session.wide) != SetupCheck::Valid) return;
+    for (auto& record : logger.records) {
+        decodeChannel(record, logger.session.wide);
+        decodeAlarms(record, logger.session.wide);
+    }
+}
+
+// Two channels with pulse inputs only (so each may take a quadrature type).
+inline void makePulse(Logger& logger, int firmware = RecentFirmware) {
+    for (int channel = 0; channel < 2; ++channel) writeRecord(logger.records[std::size_t(channel)], 0x05, firmware, channel, 0, 1, 0x00);
+    decode(logger);
+}
+
+// Two channels with both inputs, each a Pressure sensor of the given kind.
+inline void makeBoth(Logger& logger, int sensorKind = 0, int firmware = RecentFirmware) {
+    for (int channel = 0; channel < 2; ++channel)
+        writeRecord(logger.records[std::size_t(channel)], 0x0F, firmware, channel, 2, sensorKind, 0x20);
+    decode(logger);
+}
+
+// One channel with only an analogue input of the given type and sensor kind.
+inline void makeAnalogue(Logger& logger, int type, int sensorKind, int firmware = RecentFirmware) {
+    writeRecord(logger.records[0], 0x02, firmware, 0, type, sensorKind, 0x10);
+    decode(logger);
+}
+
+// Answers the next modal message box with the given button and gives its text
+// through `seen`. Looks for the box every few milliseconds for up to five
+// seconds, so a box that never comes does not hang the test.
+inline void answerNextMessageBox(QMessageBox::StandardButton button, QString* seen) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, button, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (box == nullptr) return;
+        if (seen != nullptr) *seen = box->text();
+        box->button(button)->click();
+    });
+    timer->start(10);
+}
+
+}  // namespace page_fixture
