@@ -2,6 +2,7 @@
 
 #include "decoders.h"
 #include "dialog_units.h"
+#include "help_tip.h"
 #include "location_entry.h"
 #include "number_cell_edit.h"
 #include "small_time_edit.h"
@@ -29,6 +30,7 @@ QString valveCaption(int setting) {
 template <typename T>
 T* placed(T* control, int id, const DialogUnits& units, int x, int y, int w, int h) {
     control->setObjectName(QString::number(id));
+    helpTip::setControlId(control, id);
     control->setGeometry(units.rect(x, y, w, h));
     return control;
 }

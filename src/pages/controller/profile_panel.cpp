@@ -3,6 +3,7 @@
 #include "dialog_units.h"
 #include "editable_list.h"
 #include "encodings.h"
+#include "help_tip.h"
 #include "list_cursor.h"
 #include "string_ids.h"
 #include "string_table.h"
@@ -92,6 +93,8 @@ void CProfilePanel::buildControls() {
     summer_->setRowCount(SummerRows);
     summer_->SetModes(ListCursor::DateMode, DateColumnMode, 0);
     summer_->setHorizontalHeaderLabels({text(strings::SummerFromColumn), text(strings::SummerToColumn)});
+    for (QWidget* control : std::initializer_list<QWidget*>{profile_, time_, flow_, summerLabel_, summer_})
+        helpTip::setControlId(control, control->objectName().toInt());
     for (EditableList* list : {profile_, summer_})
         for (int column = 0; column < SummerDateColumns; ++column) list->setColumnWidth(column, ColumnWidth);
     setMinimumSize(u.toPixelsX(TemplateWidth), u.toPixelsY(TemplateHeight));
