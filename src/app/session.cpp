@@ -1,9 +1,11 @@
 #include "session.h"
 
 #include "archive_reader.h"
+#include "hayes_modem.h"
 #include "ir_connection.h"
 #include "ir_link.h"
 #include "link_pacing.h"
+#include "modem_connection.h"
 #include "pending_setup.h"
 #include "program_launcher.h"
 #include "serial_port.h"
@@ -21,31 +23,60 @@ Session::StartResult Session::start() {
     error_.clear();
     switch (commandLine_.mode) {
         case RunMode::InfraRed: return startInfraRed();
+        case RunMode::Modem: return startModem();
         case RunMode::Sms: return startSms();
         case RunMode::Archive: return startArchive();
-        case RunMode::Modem:
-            error_ = "this mode is not available in this build";
-            return StartResult::ModeNotAvailable;
     }
     return StartResult::ModeNotAvailable;
 }
 
-Session::StartResult Session::startInfraRed() {
+Session::StartResult Session::openPort(int portNumber, const std::string& portDevice) {
     PortTable ports;
     for (const auto& [key, value] : commandLine_.directoryEntries) ports.applyDirectoryEntry(key, value);
     port_ = std::make_unique<SerialPort>(ports);
-    const int opened = commandLine_.portDevice.empty() ? port_->SetPort(commandLine_.portNumber)
-                                                       : port_->SetDevice(commandLine_.portDevice);
+    const int opened = portDevice.empty() ? port_->SetPort(portNumber) : port_->SetDevice(portDevice);
     if (opened != BytePort::ReadOk) {
         error_ = strings::loadString(strings::PortNotAvailableError);
         if (!port_->lastError().empty()) error_ += "\n" + port_->lastError();
         port_.reset();
         return StartResult::PortNotAvailable;
     }
+    return StartResult::Started;
+}
+
+Session::StartResult Session::startInfraRed() {
+    if (const StartResult opened = openPort(commandLine_.portNumber, commandLine_.portDevice);
+        opened != StartResult::Started)
+        return opened;
     data_.wide.modemVariant = 0;
     irLink_ = std::make_unique<IrLink>(*port_, clock_, log_);
     irConnection_ = std::make_unique<IrConnection>(*irLink_, block_, clock_);
     irConnection_->start();
+    return StartResult::Started;
+}
+
+Session::StartResult Session::startModem() {
+    // The numbers reach the modem inside its dial command: only dial characters.
+    if (!HayesModem::validDialString(commandLine_.phoneNumber) ||
+        !HayesModem::validDialString(commandLine_.preCallNumber)) {
+        error_ = "a telephone number may only hold digits and the dial characters # , + P T W";
+        return StartResult::ModeNotAvailable;
+    }
+    // -P opened the port known at that point of the command line.
+    if (const StartResult opened = openPort(commandLine_.modemPortNumber, commandLine_.modemPortDevice);
+        opened != StartResult::Started)
+        return opened;
+    const bool listen = commandLine_.modemForm == ModemForm::FixedLine;
+    if (listen) port_->SetBaud(static_cast<std::uint32_t>(commandLine_.fixedLineSpeed));
+    int preCallForm = HayesModem::NoPreCall;
+    if (commandLine_.modemForm == ModemForm::PreCall) preCallForm = HayesModem::PreCallRing;
+    if (commandLine_.modemForm == ModemForm::PreCallM) preCallForm = HayesModem::PreCallTones;
+    data_.wide.modemVariant = 1;
+    hayesModem_ = std::make_unique<HayesModem>(*port_, clock_, log_, commandLine_.phoneNumber,
+                                               commandLine_.preCallNumber);
+    hayesModem_->configure(listen, preCallForm);
+    modemConnection_ = std::make_unique<ModemConnection>(*hayesModem_, block_, clock_);
+    modemConnection_->start();
     return StartResult::Started;
 }
 
@@ -67,6 +98,7 @@ Session::StartResult Session::startArchive() {
 
 void Session::stop() {
     if (irConnection_) irConnection_->stop();
+    if (modemConnection_) modemConnection_->stop();
     if (smsThread_) smsThread_->stop();
     if (viewerThread_) viewerThread_->stop();
 }

@@ -12,6 +12,8 @@
 class SerialPort;
 class IrLink;
 class IrConnection;
+class HayesModem;
+class ModemConnection;
 class PendingSetup;
 class SmsThread;
 class ArchiveReader;
@@ -53,6 +55,8 @@ public:
 
 private:
     StartResult startInfraRed();
+    StartResult startModem();
+    StartResult openPort(int portNumber, const std::string& portDevice);
     StartResult startSms();
     StartResult startArchive();
 
@@ -64,6 +68,8 @@ private:
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<IrLink> irLink_;
     std::unique_ptr<IrConnection> irConnection_;
+    std::unique_ptr<HayesModem> hayesModem_;
+    std::unique_ptr<ModemConnection> modemConnection_;
     std::unique_ptr<PendingSetup> pending_;
     std::unique_ptr<SmsThread> smsThread_;
     std::unique_ptr<ArchiveReader> archiveReader_;

@@ -3,6 +3,7 @@
 #include "decoders.h"
 #include "encodings.h"
 #include "link_state.h"
+#include "send_replacements.h"
 #include "session_data.h"
 #include "string_ids.h"
 #include "string_table.h"
@@ -10,9 +11,8 @@
 namespace {
 
 constexpr char ReadCommand[] = "I\r";
-constexpr char ClockOperation[] = "C0400";
-constexpr char StartOperation[] = "C040C";
-constexpr int StartStopExtraSeconds = 70;
+using sendreplacements::ClockOperation;
+using sendreplacements::StartOperation;
 
 std::string channelSelection(int channel) { return encodings::formatText("C0410%02d", channel); }
 
@@ -21,14 +21,6 @@ std::string memoryBlockCommand(const MemoryBlock& block) {
 }
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-std::tm localTimeOf(std::time_t t) {
-    std::tm parts{};
-    localtime_r(&t, &parts);
-    return parts;
-}
-
-std::string hexByte(int value) { return encodings::formatText("%02x", value & 0xFF); }
 
 struct OptionalBlock {
     bool (*needed)(const LoggerSetup&, const LoggerWideSettings&);
@@ -109,18 +101,9 @@ int IrConnection::poll() {
 }
 
 void IrConnection::refreshShownClock() {
-    struct Position {
-        int line;
-        int byte;
-    };
-    // The logger clock's hour, minute and second.
-    static constexpr Position ClockBytes[] = {{0, 3}, {0, 2}, {2, 8}};
     std::lock_guard<std::mutex> lock(block_.dataMutex);
-    for (const Position& p : ClockBytes) {
-        const std::uint8_t value = pollImage_.byteAt(p.line, p.byte);
-        records_[0].setByte(p.line, p.byte, value);
-        block_.records[0].setByte(p.line, p.byte, value);
-    }
+    sendreplacements::copyClockBytes(pollImage_, records_[0]);
+    sendreplacements::copyClockBytes(pollImage_, block_.records[0]);
 }
 
 int IrConnection::fullRead() {
@@ -246,10 +229,10 @@ int IrConnection::send() {
         bool startRebuilt = false;
         if (contains(command, ClockOperation)) {
             clockTime = clock_.now() + static_cast<std::time_t>(wide.clockOffset.count());
-            command = rebuildClockCommand(clockTime);
+            command = sendreplacements::clockCommand(clockTime);
             clockSent = true;
         } else if (clockSent && wide.startMode == 2 && contains(command, StartOperation)) {
-            command = rebuildStartCommand(clockTime, wide, record0);
+            command = sendreplacements::startCommand(clockTime, wide, record0);
             startRebuilt = true;
         }
         link_.SendText(command + "\r");
@@ -272,27 +255,6 @@ int IrConnection::send() {
     closeProgress();
     clock_.sleepFor(std::chrono::milliseconds(AfterSendPauseMs));
     return IrIdle;
-}
-
-std::string IrConnection::rebuildClockCommand(std::time_t t) const {
-    const std::tm parts = localTimeOf(t);
-    std::string command = ClockOperation;
-    for (int value : {parts.tm_min, parts.tm_hour, parts.tm_wday + 1, parts.tm_mday, parts.tm_mon + 1,
-                      parts.tm_year % 100, parts.tm_sec})
-        command += hexByte(value);
-    return command;
-}
-
-std::string IrConnection::rebuildStartCommand(std::time_t t, const LoggerWideSettings& wide,
-                                              const LoggerSetup& record0) const {
-    if (wide.startStopMode != 0) t += StartStopExtraSeconds;
-    const std::tm parts = localTimeOf(t);
-    std::string command = StartOperation;
-    for (int value : {parts.tm_min, parts.tm_hour, parts.tm_mday, parts.tm_mon + 1, parts.tm_year % 100})
-        command += hexByte(value);
-    for (int byte = 8; byte <= 12; ++byte) command += hexByte(record0.byteAt(12, byte));
-    command += hexByte(wide.prePowerCode);
-    return command;
 }
 
 void IrConnection::openProgress(int range, ProgressKind kind) {

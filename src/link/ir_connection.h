@@ -61,9 +61,6 @@ private:
     void setProgress(int position);
     void closeProgress();
 
-    std::string rebuildClockCommand(std::time_t t) const;
-    std::string rebuildStartCommand(std::time_t t, const LoggerWideSettings& wide, const LoggerSetup& record0) const;
-
     IrLink& link_;
     LinkBlock& block_;
     Clock& clock_;

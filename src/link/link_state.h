@@ -15,6 +15,11 @@ enum LinkState : int {
     IrLoggerUnchanged = 6,
     // modem
     ModemDialogueStart = 14,
+    ModemResetSent = 15,
+    ModemInitialising = 16,
+    ModemInitSent = 17,
+    ModemDialChoice = 18,
+    ModemPreCall = 19,
     ModemDialling = 20,
     ModemWaitingCarrier = 21,
     ModemConnectedReading = 22,

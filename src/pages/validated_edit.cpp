@@ -30,7 +30,9 @@ void ValidatedEdit::putPlusInFront() {
 
 void ValidatedEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
-    const bool character = typed.size() == 1 && typed[0].isPrint();
+    // Shortcuts such as Ctrl+A are not typing, whatever text they carry.
+    const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    const bool character = !shortcut && typed.size() == 1 && typed[0].isPrint();
     if (character && m_rules.digitsOnly && m_rules.plusAllowed && typed[0] == QLatin1Char('+')) {
         putPlusInFront();
         return;

@@ -7,6 +7,21 @@
 #include "send_command.h"
 #include "settings_apply.h"
 #include "setup_json.h"
+#include "string_ids.h"
+#include "string_table.h"
+
+namespace {
+
+bool fullReadDone(int code) { return code == IrFullReadDone || code == ModemFullReadDone; }
+
+// Why the link thread ended the program: its last message, or (modem Time Out
+// answered No) the question, which went to standard error with its answer.
+std::string endedReason(const CliHost& host) {
+    const std::string message = host.lastMessage();
+    return message.empty() ? "the program was ended at a question answered No" : message;
+}
+
+}  // namespace
 
 OnlineRun::OnlineRun(Session& session, CliHost& host, const CliOptions& options)
     : session_(session),
@@ -35,11 +50,15 @@ bool OnlineRun::waitForFullRead(const char* what) {
     LinkBlock& block = session_.block();
     while (auto code = host_.nextState(deadline_)) {
         block.requests.set(Request::Poll);
-        if (*code != IrFullReadDone) continue;
+        if (*code == ModemGaveUp) {
+            error_ = strings::loadString(strings::StatusModemNoConnection);
+            return false;
+        }
+        if (!fullReadDone(*code)) continue;
         auto lock = block.lockData();
         if (!block.records[0].untouched()) return true;
     }
-    error_ = host_.programEnded() ? host_.lastMessage()
+    error_ = host_.programEnded() ? endedReason(host_)
                                   : std::string(what) + " within " + std::to_string(options_.timeoutSeconds) + " s";
     return false;
 }
@@ -74,15 +93,15 @@ bool OnlineRun::waitForSendAndReRead() {
     bool sending = false;
     while (auto code = host_.nextState(deadline_)) {
         block.requests.set(Request::Poll);
-        if (*code == IrSending) sending = true;
-        if (!sending || *code != IrFullReadDone) continue;
+        if (*code == IrSending || *code == ModemSending) sending = true;
+        if (!sending || !fullReadDone(*code)) continue;
         auto lock = block.lockData();
         const std::size_t left = session_.data().commands.size();
         if (left == 0) return true;
         error_ = std::to_string(left) + " command(s) were not acknowledged by the logger";
         return false;
     }
-    error_ = host_.programEnded() ? host_.lastMessage()
+    error_ = host_.programEnded() ? endedReason(host_)
                                   : "the send did not finish within " + std::to_string(options_.timeoutSeconds) + " s";
     return false;
 }

@@ -7,7 +7,7 @@
 #include "cli_options.h"
 #include "session.h"
 
-// Drives a started infra-red session the way a steady user would: every state
+// Drives a started infra-red or modem session the way a steady user would: every state
 // post is answered with a poll request. Reads the whole setup, applies the
 // settings of `set` and sends them, then prints the setup as JSON.
 class OnlineRun {

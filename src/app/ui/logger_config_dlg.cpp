@@ -15,7 +15,9 @@
 #include "progress_window.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
+#include "session.h"
 #include "session_data.h"
+#include "send_command.h"
 #include "status_panel.h"
 #include "string_ids.h"
 #include "ui_text.h"
@@ -307,7 +309,7 @@ void CLoggerConfigDlg::onIdleTick() {
     input.mainWindowActive = flags_.mainWindowActive;
     input.progressWindowActive =
         flags_.progressWindowActive || flags_.debugWindowActive || flags_.otherToolWindowActive;
-    input.modemThreadExists = commandLine_.mode == RunMode::Modem && !linkThreadEnded();
+    input.modemThreadExists = session_->mode() == RunMode::Modem && !linkThreadEnded();
     input.userActive = flags_.userActivity;
     switch (pacing_->tick(input)) {
     case LinkPacing::TickAction::Poll:
@@ -352,14 +354,18 @@ void CLoggerConfigDlg::updateClockDisplay(bool timeOnly) {
     if (syncChecked_) {
         shown = localTimePlus(hourOffsetSeconds_);
     } else if (loggerTimeAtRead_) {
-        // The logger's clock keeps running after the read.
-        shown = loggerTimeAtRead_->plusSeconds(std::time(nullptr) - loggerTimeCapturedAt_);
+        shown = shownLoggerTime();
     } else {
         return;
     }
     const ClockText text = formatClock(shown);
     loggerTime_->setText(text.time);
     if (!timeOnly) loggerDate_->setText(text.date);
+}
+
+// The logger's clock keeps running after the read.
+CalendarTime CLoggerConfigDlg::shownLoggerTime() const {
+    return loggerTimeAtRead_->plusSeconds(std::time(nullptr) - loggerTimeCapturedAt_);
 }
 
 void CLoggerConfigDlg::onRefresh() { link_->requests.set(Request::Refresh); }
@@ -389,6 +395,7 @@ void CLoggerConfigDlg::closeEvent(QCloseEvent* event) {
     clockTimer_.stop();
     debugWindow_->hide();
     event->accept();
+    done(QDialog::Accepted);
 }
 
 void CLoggerConfigDlg::onClosingTick() {
@@ -400,46 +407,16 @@ void CLoggerConfigDlg::onClosingTick() {
     closingTimer_.start();
 }
 
-namespace {
 
-int idleLimitOf(RunMode mode) {
-    switch (mode) {
-    case RunMode::Modem:
-        return LinkPacing::ModemIdleLimitMs;
-    case RunMode::Sms:
-        return LinkPacing::SmsIdleLimitMs;
-    case RunMode::Archive:
-        return LinkPacing::ArchiveIdleLimitMs;
-    case RunMode::InfraRed:
-        break;
-    }
-    return LinkPacing::InfraRedIdleLimitMs;
-}
-
-int captionSuffixOf(RunMode mode) {
-    switch (mode) {
-    case RunMode::Modem:
-        return strings::SuffixModemOnline;
-    case RunMode::Sms:
-        return strings::SuffixSms;
-    case RunMode::Archive:
-        return strings::SuffixArchive;
-    case RunMode::InfraRed:
-        break;
-    }
-    return strings::SuffixIrOnline;
-}
-
-}  // namespace
-
-void CLoggerConfigDlg::attachLink(LinkBlock& block, const CommandLine& commandLine) {
-    link_ = &block;
-    commandLine_ = commandLine;
+void CLoggerConfigDlg::attachSession(Session& session) {
+    session_ = &session;
+    link_ = &session.block();
+    const CommandLine& commandLine = session.commandLine();
     flags_.pendingView = commandLine.pendingView;
     flags_.smsMode = commandLine.mode == RunMode::Sms;
     flags_.archiveMode = commandLine.mode == RunMode::Archive;
-    pacing_->setIdleLimit(idleLimitOf(commandLine.mode));
-    setWindowTitle(captionFor(captionSuffixOf(commandLine.mode)));
+    pacing_->setIdleLimit(session.idleLimitMs());
+    setWindowTitle(loadText(strings::MainCaption) + QString::fromStdString(session.captionSuffix()));
     animation_.setKind(StatusAnimation::Searching);
     animationTimer_.start();
     idleTimer_.start();
@@ -483,6 +460,17 @@ void CLoggerConfigDlg::addChannelPages(int count) {
     }
 }
 
+// Called with the records locked.
+void CLoggerConfigDlg::decodeChannelRecords(int channels, bool controller) {
+    LoggerWideSettings& wide = link_->session.wide;
+    for (int channel = 0; channel < channels; ++channel) {
+        LoggerSetup& record = link_->records[std::size_t(channel)];
+        decodeChannel(record, wide);
+        decodeAlarms(record, wide);
+    }
+    if (controller) decodeController(link_->records[LinkBlock::ControllerRecord]);
+}
+
 void CLoggerConfigDlg::loadSetupIntoPages() {
     int channels = 0;
     bool controller = false;
@@ -491,11 +479,13 @@ void CLoggerConfigDlg::loadSetupIntoPages() {
     CalendarTime loggerTime;
     {
         auto lock = link_->lockData();
-        // The link thread has decoded and checked the setup before announcing it.
+        // The link thread has decoded and checked the logger-wide values before
+        // announcing the read; the channel and controller values are the pages'.
         LoggerSetup& record0 = link_->records[0];
         LoggerWideSettings& wide = link_->session.wide;
-        channels = record0.channelCount();
+        channels = std::min(record0.channelCount(), LinkBlock::RecordCount);
         controller = record0.controllerMode() != 0;
+        decodeChannelRecords(channels, controller);
         currentChannel = wide.currentChannel;
         firmware = record0.firmwareNumber(wide);
         loggerTime = loggerClock(record0, wide);
@@ -532,7 +522,7 @@ void CLoggerConfigDlg::finishLoading(const CalendarTime& loggerTime, int firmwar
 }
 
 void CLoggerConfigDlg::loadOfflineSetup() {
-    const bool sms = commandLine_.mode == RunMode::Sms;
+    const bool sms = session_->mode() == RunMode::Sms;
     const bool pending = flags_.pendingView;
     syncClock_->setEnabled(false);
     if (sms && pending) {
@@ -563,6 +553,7 @@ void CLoggerConfigDlg::loadOfflineSetup() {
         firmware = link_->records[0].firmwareNumber(wide);
         loggerTime = loggerClock(link_->records[0], wide);
         wide.clockOffset = std::chrono::seconds(0);
+        decodeChannelRecords(1, false);
     }
     sheet_->removeAllPages();
     addChannelPages(1);
@@ -571,48 +562,86 @@ void CLoggerConfigDlg::loadOfflineSetup() {
     finishLoading(loggerTime, firmware);
 }
 
-bool CLoggerConfigDlg::channelIdsUnique() const {
-    auto lock = link_->lockData();
-    const LoggerSetup& record0 = link_->records[0];
-    std::vector<std::string> ids;
-    for (int channel = 0; channel < record0.channelCount(); ++channel)
-        ids.push_back(link_->records[std::size_t(channel)].loggerIdText());
-    if (record0.controllerMode() != 0) ids.push_back(link_->records[LinkBlock::ControllerRecord].loggerIdText());
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+namespace {
+
+// The identity question is asked before the commands are built, without the
+// records locked (its message loop may deliver state messages that read them);
+// this passes its answer on.
+class AnsweredPrompter : public Prompter {
+public:
+    explicit AnsweredPrompter(bool yes) : yes_(yes) {}
+    bool askYesNo(const std::string&) override { return yes_; }
+
+private:
+    bool yes_;
+};
+
+}  // namespace
+
+bool CLoggerConfigDlg::askIdentityQuestion() {
+    {
+        auto lock = link_->lockData();
+        if (channelIdsUnique(link_->records)) return true;
+    }
+    return QMessageBox::warning(this, loadText(strings::MainCaption), loadText(strings::ChannelIdsNotUniqueWarning),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CLoggerConfigDlg::onSendCommand() {
     setButtonsEnabled(false);
     const bool online = !flags_.pendingView && !flags_.archiveMode && !flags_.smsMode;
-    if (online && !channelIdsUnique()) {
-        // On No the buttons stay disabled until the thread's next state message.
-        const auto answer = QMessageBox::warning(this, loadText(strings::MainCaption),
-                                                 loadText(strings::ChannelIdsNotUniqueWarning),
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
+    {
+        auto lock = link_->lockData();
+        link_->session.commands.clearCommands();
     }
     if (online) {
-        auto lock = link_->lockData();
-        link_->session.wide.currentChannel =
-            sheet_->isControllerPage(sheet_->currentIndex()) ? LinkBlock::ControllerRecord : sheet_->currentIndex();
+        // On No the buttons stay disabled until the thread's next state message.
+        if (!askIdentityQuestion()) return;
+        queueOnlineCommands();
     } else {
         syncClock_->setEnabled(false);
+        queueOfflineCommands();
     }
-    queueCommands();
     link_->requests.set(Request::Send);
     update();
 }
 
-void CLoggerConfigDlg::queueCommands() {
+void CLoggerConfigDlg::queueOnlineCommands() {
+    OnlineSend send;
+    send.modem = session_->mode() == RunMode::Modem;
+    const int page = sheet_->currentIndex();
+    send.frontChannel = sheet_->isControllerPage(page) ? ControllerPage : std::max(page, 0);
+    if (loggerTimeAtRead_) send.clockReference = shownLoggerTime();
+    if (syncChecked_) send.clockOffset = std::chrono::seconds(hourOffsetSeconds_);
+    AnsweredPrompter alreadyAnswered(true);
     auto lock = link_->lockData();
-    link_->session.commands.clearCommands();
+    sendCommandsOnline(link_->session, link_->records, send, alreadyAnswered);
+}
+
+void CLoggerConfigDlg::queueOfflineCommands() {
+    const OfflineMode mode = flags_.archiveMode ? OfflineMode::Archive
+                             : flags_.pendingView ? OfflineMode::SmsPendingView
+                                                  : OfflineMode::Sms;
+    const bool controllerPageFirst = sheet_->count() > 0 && sheet_->isControllerPage(0);
+    auto lock = link_->lockData();
+    sendCommandsOffline(link_->session, link_->records[0], mode, controllerPageFirst);
 }
 
 std::optional<QString> CLoggerConfigDlg::start(const std::vector<std::string>& arguments) {
     const char* home = std::getenv("HOME");
     const CommandLine commandLine = parseArguments(arguments, defaultDirectories(home ? home : "."));
     if (commandLine.unknownSwitch) return QString::fromStdString(unknownSwitchMessage(commandLine.badArgument));
-    commandLine_ = commandLine;
-    return std::nullopt;
+    ownSession_ = std::make_unique<Session>(commandLine, *host_, debugWindow_, clock_);
+    switch (ownSession_->start()) {
+    case Session::StartResult::Started:
+        attachSession(*ownSession_);
+        return std::nullopt;
+    case Session::StartResult::PortNotAvailable:
+        // The reason (and a hint such as the dialout group) goes to standard error.
+        std::fprintf(stderr, "%s\n", ownSession_->error().c_str());
+        return loadText(strings::PortNotAvailableError);
+    case Session::StartResult::ModeNotAvailable:
+        break;
+    }
+    return QString::fromStdString(ownSession_->error());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar_time.h"
-#include "command_line.h"
+#include "clock.h"
 #include "status_animation.h"
 
 #include <QDialog>
@@ -19,6 +19,7 @@ class DebugWindow;
 class HourUpDown;
 class LinkPacing;
 struct LinkBlock;
+class Session;
 class ProgressWindow;
 class QLabel;
 class QLineEdit;
@@ -64,9 +65,10 @@ public:
     // the message to show when the program must end instead (ERROR 102, 103).
     std::optional<QString> start(const std::vector<std::string>& arguments);
 
-    // Connects the window to the link block of a started mode: caption, idle
-    // limit, status animation and the idle watch. The block outlives the window.
-    void attachLink(LinkBlock& block, const CommandLine& commandLine);
+    // Connects the window to a run (started or, in tests, driven by hand):
+    // caption, idle limit, status animation and the idle watch. The run
+    // outlives the window.
+    void attachSession(Session& session);
     QtLinkHost& host() { return *host_; }
 
     // After the window has closed: the exit code, or the process ends at once
@@ -121,20 +123,25 @@ private:
     void loadSetupIntoPages();
     void loadOfflineSetup();
     void addChannelPages(int count);
+    void decodeChannelRecords(int channels, bool controller);
     void finishLoading(const CalendarTime& loggerTime, int firmware);
     bool setupFilled() const;
     QString captionFor(int suffixId) const;
     void updateClockDisplay(bool timeOnly);
     void startClockTimer();
     void setModelClockOffset(int seconds);
-    bool channelIdsUnique() const;
-    void queueCommands();
+    bool askIdentityQuestion();
+    void queueOnlineCommands();
+    void queueOfflineCommands();
+    CalendarTime shownLoggerTime() const;
 
     AppFlags& flags_;
     std::unique_ptr<LinkPacing> pacing_;
     QtLinkHost* host_ = nullptr;
+    SystemClock clock_;
+    std::unique_ptr<Session> ownSession_;
+    Session* session_ = nullptr;
     LinkBlock* link_ = nullptr;
-    CommandLine commandLine_;
 
     CPropertySheet1* sheet_ = nullptr;
     QWidget* loggingPage_ = nullptr;   // dialog 138

@@ -14,6 +14,7 @@ void StatusPanel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     update();
+    emit textChanged(text_);
 }
 
 QSize StatusPanel::sizeHint() const {

@@ -14,6 +14,9 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    void textChanged(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

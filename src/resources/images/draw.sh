@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 frame() {
   local stem=$1 pulse=$2 screen=$3 flash=$4 pulses=""
   if [ "$pulse" -gt 0 ]; then
-    local x=$((24 + pulse * 7))
+    local x=$((22 + pulse * 6))
     pulses="<circle cx='$x' cy='16' r='3' fill='#e02020'/><circle cx='$((x - 4))' cy='16' r='1.5' fill='#f08080'/>"
   fi
   local rays=""

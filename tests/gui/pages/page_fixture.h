@@ -85,9 +85,9 @@ inline void writeRecord(LoggerSetup& s, int fitted, int firmware, int channel, i
 // Decodes as the link thread does after a read.
 inline void decode(Logger& logger) {
     if (decodeLogger(logger.records[0], logger.session.wide) != SetupCheck::Valid) return;
-    for (auto& record : logger.records) {
-        decodeChannel(record, logger.session.wide);
-        decodeAlarms(record, logger.session.wide);
+    for (int channel = 0; channel < logger.records[0].channelCount(); ++channel) {
+        decodeChannel(logger.records[std::size_t(channel)], logger.session.wide);
+        decodeAlarms(logger.records[std::size_t(channel)], logger.session.wide);
     }
 }
 

@@ -5,17 +5,16 @@
 #include "app_flags.h"
 #include "clock.h"
 #include "debug_window.h"
-#include "ir_connection.h"
-#include "ir_link.h"
 #include "link_block.h"
 #include "logger_config_dlg.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
-#include "serial_port.h"
-#include "session_data.h"
+#include "session.h"
 #include "sim_process.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
@@ -31,30 +30,26 @@ int countOf(const std::vector<std::string>& commands, const std::string& command
 // order it must be built and torn down.
 struct IrRun {
     explicit IrRun(AppFlags& flags, const std::string& setupFile)
-        : sim(SimProcess::Options{std::string(LOGGER_SAMPLES_DIR) + "/" + setupFile, {}, 19200, 10, {}}),
-          window(flags), block(data, window.host()) {}
+        : sim(SimProcess::Options{setupFile.front() == '/' ? setupFile : std::string(LOGGER_SAMPLES_DIR) + "/" + setupFile,
+                                  {}, 19200, 10, {}}),
+          window(flags) {}
 
     bool start() {
-        if (!sim.running() || port.SetDevice(sim.devicePath()) != 1) return false;
-        link = std::make_unique<IrLink>(port, clock, window.debugWindow());
-        connection = std::make_unique<IrConnection>(*link, block, clock);
+        if (!sim.running()) return false;
         CommandLine commandLine;
         commandLine.portDevice = sim.devicePath();
-        window.attachLink(block, commandLine);
-        connection->start();
+        session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), clock);
+        if (session->start() != Session::StartResult::Started) return false;
+        window.attachSession(*session);
         window.show();
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
     }
 
     SimProcess sim;
-    SerialPort port;
     SystemClock clock;
     CLoggerConfigDlg window;
-    SessionData data;
-    LinkBlock block;
-    std::unique_ptr<IrLink> link;
-    std::unique_ptr<IrConnection> connection;
+    std::unique_ptr<Session> session;
 };
 
 }  // namespace
@@ -65,6 +60,8 @@ private slots:
     void init();
     void cleanup();
     void fullReadFillsThePagesAndEnablesTheButtons();
+    void sendShowsItsStatesAndReachesTheLogger();
+    void identityQuestionAnsweredNoSendsNothing();
     void standByStopsPollingAndActivityResumesIt();
     void closingDuringAReadEndsWithinTenSeconds();
 
@@ -95,6 +92,66 @@ void MainWindowSimTest::fullReadFillsThePagesAndEnablesTheButtons() {
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QVERIFY(!run.window.debugWindow()->lines().isEmpty());
     QVERIFY(countOf(run.sim.commands(), "C041002") >= 1);
+}
+
+void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
+    IrRun run(flags_, "multi_fw852.ini");
+    QVERIFY2(run.start(), run.sim.error().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
+    QSignalSpy statuses(run.window.findChild<QWidget*>(QStringLiteral("statusText")), SIGNAL(textChanged(QString)));
+    run.window.findChild<QPushButton*>(QStringLiteral("syncClockButton"))->click();
+    auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
+    send->click();
+    QVERIFY(!send->isEnabled());
+    const auto seenStatuses = [&statuses] {
+        QStringList seen;
+        for (const auto& signal : statuses) seen << signal.at(0).toString();
+        return seen;
+    };
+    // After the send the thread reads the logger again.
+    QTRY_VERIFY2_WITH_TIMEOUT(statuses.count() > 0 && statuses.last().at(0) == QStringLiteral("Comms established."),
+                              qPrintable(seenStatuses().join(QLatin1Char('|')) + " question: " +
+                                         (QApplication::activeModalWidget() ? "open" : "none")),
+                              30000);
+    const QStringList seen = seenStatuses();
+    const int sending = seen.indexOf(QStringLiteral("5. Sending Commands"));
+    QVERIFY2(sending >= 0, qPrintable(seen.join(QLatin1Char('|'))));
+    QVERIFY2(seen.indexOf(QStringLiteral("Load Internal."), sending) > sending, qPrintable(seen.join(QLatin1Char('|'))));
+    QVERIFY(send->isEnabled());
+    const auto commands = run.sim.commands();
+    QVERIFY(std::any_of(commands.begin(), commands.end(),
+                        [](const std::string& c) { return c.rfind("C0400", 0) == 0; }));
+}
+
+void MainWindowSimTest::identityQuestionAnsweredNoSendsNothing() {
+    QTemporaryDir dir;
+    const QString setup = dir.filePath(QStringLiteral("same_ids.ini"));
+    {
+        QFile file(setup);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[logger]\nfamily = multi\nchannels = 2\nfirmware = 852\n[channel 0]\nid = NW0777\n"
+                   "[channel 1]\nid = NW0777\n");
+    }
+    IrRun run(flags_, setup.toStdString());
+    QVERIFY2(run.start(), run.sim.error().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box) box->button(QMessageBox::No)->click();
+    });
+    run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
+    QVERIFY(!run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->isEnabled());
+    run.window.activateWindow();  // as a window manager does when the question closes
+    const std::size_t before = run.sim.commands().size();
+    // The thread goes on polling; a few polls later nothing but reads has come.
+    QTRY_VERIFY_WITH_TIMEOUT(run.sim.commands().size() > before + 2, 20000);
+    const auto commands = run.sim.commands();
+    for (std::size_t i = before; i < commands.size(); ++i) {
+        const std::string& c = commands[i];
+        const bool read = c == "I" || c.rfind("C0410", 0) == 0 || c.rfind("C041A02", 0) == 0;
+        QVERIFY2(read, c.c_str());
+    }
 }
 
 void MainWindowSimTest::standByStopsPollingAndActivityResumesIt() {

@@ -9,6 +9,7 @@
 #include "logger_config_dlg.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
+#include "session.h"
 #include "session_data.h"
 
 #include <QLabel>
@@ -82,10 +83,12 @@ private:
     void fullRead();
 
     AppFlags flags_;
+    ManualClock clock_;
     std::unique_ptr<ActivityFilter> activity_;
     std::unique_ptr<CLoggerConfigDlg> window_;
-    std::unique_ptr<SessionData> data_;
-    std::unique_ptr<LinkBlock> block_;
+    // A run that is never started: the test plays its link thread.
+    std::unique_ptr<Session> session_;
+    LinkBlock* block_ = nullptr;
 };
 
 void MainWindowTest::init() {
@@ -93,14 +96,12 @@ void MainWindowTest::init() {
     activity_ = std::make_unique<ActivityFilter>(flags_);
     qApp->installEventFilter(activity_.get());
     window_ = std::make_unique<CLoggerConfigDlg>(flags_);
-    data_ = std::make_unique<SessionData>();
-    block_ = std::make_unique<LinkBlock>(*data_, window_->host());
 }
 
 void MainWindowTest::cleanup() {
     window_.reset();
-    block_.reset();
-    data_.reset();
+    session_.reset();
+    block_ = nullptr;
     activity_.reset();
 }
 
@@ -108,7 +109,9 @@ void MainWindowTest::attach(RunMode mode, bool pendingView) {
     CommandLine commandLine;
     commandLine.mode = mode;
     commandLine.pendingView = pendingView;
-    window_->attachLink(*block_, commandLine);
+    session_ = std::make_unique<Session>(commandLine, window_->host(), nullptr, clock_);
+    block_ = &session_->block();
+    window_->attachSession(*session_);
     window_->show();
 }
 
@@ -214,7 +217,7 @@ void MainWindowTest::identityQuestionAnsweredNoSendsNothing() {
     answerNextMessageBox(QMessageBox::No);
     button("sendCommandButton")->click();
     QVERIFY(!block_->requests.isSet(Request::Send));
-    QCOMPARE(block_->session.commands.size(), std::size_t(1));
+    QVERIFY(block_->session.commands.empty());
     QVERIFY(!button("sendCommandButton")->isEnabled());
     QVERIFY(!button("refreshButton")->isEnabled());
     window_->onLinkState(IrLoggerUnchanged);
@@ -225,9 +228,12 @@ void MainWindowTest::sendCommandSetsTheSendRequest() {
     attach(RunMode::InfraRed);
     fullRead();
     window_->findChild<CPropertySheet1*>()->setCurrentIndex(1);
+    button("syncClockButton")->click();
     button("sendCommandButton")->click();
     QVERIFY(block_->requests.isSet(Request::Send));
     QCOMPARE(block_->session.wide.currentChannel, 1);
+    QVERIFY2(block_->session.wide.clockSetRequested, "a synchronised clock is sent");
+    QVERIFY(!block_->session.commands.empty());
     QVERIFY(!button("sendCommandButton")->isEnabled());
 }
 
@@ -308,6 +314,7 @@ void MainWindowTest::offlineCaptionsAndButtonsByMode() {
 void MainWindowTest::closingWaitsForTheThreadToEnd() {
     attach(RunMode::InfraRed);
     block_->requests.reset(Request::ThreadEnded);
+    QSignalSpy finished(window_.get(), &QDialog::finished);
     window_->close();
     QVERIFY(window_->isVisible());
     QVERIFY(block_->requests.isSet(Request::Stop));
@@ -319,6 +326,7 @@ void MainWindowTest::closingWaitsForTheThreadToEnd() {
     QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 3000);
     QVERIFY(elapsed.elapsed() < 3000);
     QVERIFY(!window_->findChild<QDialog*>(QStringLiteral("closingDialog")));
+    QCOMPARE(finished.count(), 1);  // the program's event loop ends on it
 }
 
 void MainWindowTest::closingGivesUpOnAThreadThatWillNotEnd() {

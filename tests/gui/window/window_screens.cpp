@@ -11,10 +11,12 @@
 #include "logger_config_dlg.h"
 #include "progress_window.h"
 #include "qt_link_host.h"
+#include "session.h"
 #include "session_data.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -36,7 +38,10 @@ void fillLogger(LinkBlock& block) {
 
 bool save(QWidget& window, const QString& path) {
     window.show();
-    QApplication::processEvents();
+    // Long enough for the status animation to show a few pictures.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
     const bool saved = window.grab().save(path);
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
     return saved;
@@ -52,13 +57,13 @@ struct Screen {
 bool renderMainWindow(const QString& dir, const Screen& screen) {
     AppFlags flags;
     CLoggerConfigDlg window(flags);
-    SessionData data;
-    LinkBlock block(data, window.host());
     CommandLine commandLine;
     commandLine.mode = screen.mode;
     commandLine.pendingView = screen.pendingView;
-    window.attachLink(block, commandLine);
-    fillLogger(block);
+    ManualClock clock;
+    Session session(commandLine, window.host(), nullptr, clock);
+    window.attachSession(session);
+    fillLogger(session.block());
     for (int state : screen.states) window.onLinkState(state);
     return save(window, dir + QLatin1Char('/') + QLatin1String(screen.file));
 }

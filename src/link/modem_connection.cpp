@@ -1,0 +1,412 @@
+#include "modem_connection.h"
+
+#include "decoders.h"
+#include "link_state.h"
+#include "send_replacements.h"
+#include "session_data.h"
+#include "string_ids.h"
+#include "string_table.h"
+
+namespace {
+
+constexpr char DotsText[] = "..";
+constexpr char PreCallSuffix[] = ";^M;";
+constexpr char KeyTonesText[] = "ATDT1#1;^M";
+constexpr std::uint8_t ListenGreetingByte = 0x55;
+constexpr int ListenGreetingCount = 4;
+constexpr char ListenGreetingLog[] = "UUUU";
+constexpr std::uint8_t CarriageReturn = 0x0D;
+constexpr std::uint8_t LoggerAsks = 'A';
+constexpr std::uint8_t LoggerReady = '.';
+constexpr std::uint8_t GoAhead = '1';
+constexpr std::uint8_t NotNow = '0';
+
+// A memory block read over the modem: whole 24-byte blocks from `start`, of
+// which `block.lines` lines from `block.address` on are wanted.
+struct OptionalBlock {
+    bool (*needed)(const LoggerSetup&, const LoggerWideSettings&);
+    int start;
+    int blocks;
+    MemoryBlock block;
+    void (*decode)(const LoggerSetup&, LoggerWideSettings&);
+};
+
+// In the order the logger is asked for them.
+const OptionalBlock OptionalBlocks[] = {
+    {needsNumbers, 0x1398, 2, NumbersBlock, decodeNumbers},
+    {needsSignalRecord, 0x07F8, 5, SignalRecordBlock, decodeSignalRecord},
+    {needsCounters, 0x0648, 3, CountersBlock, decodeCounters},
+    {needsHubRecords, 0x1368, 3, HubRecordsBlock, decodeHubRecords},
+    {needsProfiles, 0x03F0, 21, ProfilesBlock, decodeProfiles},
+};
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+ModemConnection::ModemConnection(HayesModem& modem, LinkBlock& block, Clock& clock)
+    : modem_(modem), block_(block), clock_(clock), state_(ModemDialogueStart) {}
+
+ModemConnection::~ModemConnection() { stop(); }
+
+void ModemConnection::start() {
+    if (thread_.joinable()) return;
+    block_.requests.reset(Request::ThreadEnded);
+    thread_ = std::thread(&ModemConnection::run, this);
+}
+
+void ModemConnection::stop() {
+    if (!thread_.joinable()) return;
+    block_.requests.set(Request::Stop);
+    thread_.join();
+}
+
+bool ModemConnection::stopRequested() const { return block_.requests.isSet(Request::Stop); }
+
+void ModemConnection::run() {
+    while (!stopRequested() && !stopping_) {
+        closeProgress();
+        block_.host.postState(state_);
+        clock_.sleepFor(std::chrono::milliseconds(PassPauseMs));
+        state_ = step(state_);
+        if (programEnded_) break;
+    }
+    closeProgress();
+    // "No" at Time Out ends the program at once, without hanging up.
+    if (!programEnded_) modem_.SendModemText(modem_.modemString(HayesModem::HangUpText));
+    block_.requests.set(Request::ThreadEnded);
+}
+
+int ModemConnection::step(int state) {
+    switch (state) {
+        case ModemDialogueStart: return dialogueStart();
+        case ModemResetSent: return resetAnswer();
+        case ModemInitialising: return initialise();
+        case ModemInitSent: return initAnswer();
+        case ModemDialChoice: return preCallOrDial();
+        case ModemPreCall: return preCall();
+        case ModemDialling: return dial();
+        case ModemWaitingCarrier:
+            return waitFor(modem_.modemString(HayesModem::ConnectText), ModemWaitingLogger, ConnectWaitSeconds,
+                           strings::DialFailedWarning);
+        case ModemWaitingLogger:
+            return waitFor(DotsText, ModemConnectedReading, DotWaitSeconds, strings::LoggerNoResponseWarning);
+        case ModemConnectedReading: return fullRead();
+        case ModemFullReadDone: return ModemConnectedIdle;
+        case ModemConnectedIdle: return idle();
+        case ModemSending: return send();
+        case ModemTimeOut: return timeOut();
+        default: return state;  // 28: stays until stopped
+    }
+}
+
+int ModemConnection::dialogueStart() {
+    if (resetsLeft_ == 0 || initsLeft_ == 0) return ModemGaveUp;
+    if (modem_.listen()) return listen();
+    modem_.SendModemText(modem_.modemString(HayesModem::ResetText));
+    --resetsLeft_;
+    return ModemResetSent;
+}
+
+int ModemConnection::resetAnswer() {
+    pendingWarning_ = strings::loadString(strings::ModemNoResponseWarning);
+    return modem_.ExpectText(modem_.modemString(HayesModem::ResetAnswer), ModemInitialising, ModemDialogueStart);
+}
+
+int ModemConnection::initialise() {
+    resetsLeft_ = ResetsAtStart;
+    --initsLeft_;
+    modem_.SendModemText(modem_.modemString(HayesModem::InitText));
+    return ModemInitSent;
+}
+
+int ModemConnection::initAnswer() {
+    pendingWarning_ = strings::loadString(strings::ModemInitFailedWarning);
+    return modem_.ExpectText(modem_.modemString(HayesModem::InitAnswer), ModemDialChoice, ModemDialogueStart);
+}
+
+int ModemConnection::preCallOrDial() {
+    if (modem_.preCallForm() == HayesModem::NoPreCall) return ModemDialling;
+    modem_.SendModemText(modem_.modemString(HayesModem::DialPrefix) + modem_.preCallNumber() + PreCallSuffix);
+    return ModemPreCall;
+}
+
+bool ModemConnection::waitUnlessStopped(std::time_t until) {
+    while (clock_.now() < until) {
+        if (stopRequested()) return false;
+        clock_.sleepFor(std::chrono::milliseconds(StopTestPauseMs));
+    }
+    return !stopRequested();
+}
+
+int ModemConnection::preCall() {
+    if (!waitUnlessStopped(clock_.now() + PreCallRingSeconds)) {
+        stopping_ = true;
+        return ModemPreCall;
+    }
+    const std::time_t tonesEnd = clock_.now() + PreCallTonesSeconds;
+    while (clock_.now() < tonesEnd) {
+        if (stopRequested()) {
+            stopping_ = true;
+            return ModemPreCall;
+        }
+        if (modem_.preCallForm() == HayesModem::PreCallTones) modem_.SendModemText(KeyTonesText);
+        clock_.sleepFor(std::chrono::milliseconds(PreCallTonesPauseMs));
+    }
+    modem_.clearPreCall();
+    return ModemDialogueStart;
+}
+
+int ModemConnection::dial() {
+    modem_.SendModemText(modem_.modemString(HayesModem::DialPrefix) + modem_.number() +
+                         modem_.modemString(HayesModem::DialSuffix));
+    return ModemWaitingCarrier;
+}
+
+int ModemConnection::waitFor(const std::string& text, int matchCode, int seconds, int warning) {
+    pendingWarning_ = strings::loadString(warning);
+    const std::time_t end = clock_.now() + seconds;
+    int result = ModemTimeOut;
+    while (clock_.now() < end) {
+        if (stopRequested()) {
+            stopping_ = true;
+            return ModemTimeOut;
+        }
+        result = modem_.ExpectText(text, matchCode, ModemDialogueStart);
+        if (result != HayesModem::TimedOut) break;
+    }
+    return result;
+}
+
+int ModemConnection::idle() {
+    if (stopRequested()) {
+        stopping_ = true;
+        return ModemConnectedIdle;
+    }
+    if (block_.requests.isSet(Request::Send)) {
+        block_.requests.reset(Request::Send);
+        return ModemSending;
+    }
+    if (block_.requests.isSet(Request::Refresh)) return ModemConnectedReading;
+    if (block_.requests.isSet(Request::Poll)) {
+        block_.requests.reset(Request::Poll);
+        return poll();
+    }
+    return ModemTimeOut;
+}
+
+int ModemConnection::poll() {
+    if (!modem_.ReadInfoParts(pollImage_, PollParts)) return failWith(strings::PollInternalsWarning);
+    std::lock_guard<std::mutex> lock(block_.dataMutex);
+    sendreplacements::copyClockBytes(pollImage_, records_[0]);
+    sendreplacements::copyClockBytes(pollImage_, block_.records[0]);
+    return ModemConnectedIdle;
+}
+
+int ModemConnection::failWith(int warning) {
+    recordWarning(warning);
+    return ModemTimeOut;
+}
+
+bool ModemConnection::recordWarning(int warning) {
+    pendingWarning_ = strings::loadString(warning);
+    return false;
+}
+
+int ModemConnection::timeOut() {
+    if (!block_.host.askYesNo(pendingWarning_)) {
+        block_.host.endProgram();
+        programEnded_ = true;
+        return ModemTimeOut;
+    }
+    resetsLeft_ = ResetsAtStart;
+    initsLeft_ = InitsAtStart;
+    return ModemDialogueStart;
+}
+
+int ModemConnection::listen() {
+    if (!greetingTimeSet_) {
+        nextGreeting_ = clock_.now();
+        greetingTimeSet_ = true;
+    }
+    BytePort& port = modem_.port();
+    TrafficLog* log = modem_.trafficLog();
+    if (clock_.now() >= nextGreeting_) {
+        for (int i = 0; i < ListenGreetingCount; ++i) port.WriteByte(ListenGreetingByte);
+        port.WriteByte(CarriageReturn);
+        if (log != nullptr) log->addLine(ListenGreetingLog, LineKind::Good);
+        nextGreeting_ = clock_.now() + ListenGreetingSeconds;
+    }
+    std::uint8_t byte = 0;
+    if (port.ReadByte(byte) != BytePort::ReadOk) return ModemDialogueStart;
+    nextGreeting_ = clock_.now() + ListenGreetingSeconds;
+    if (log != nullptr) log->addLine(std::string(1, static_cast<char>(byte)), LineKind::Matched);
+    if (byte == LoggerReady) return ModemConnectedReading;
+    if (byte == CarriageReturn) {
+        const bool asked = previousByte_ == LoggerAsks;
+        clock_.sleepFor(std::chrono::milliseconds(asked ? ListenGoAheadPauseMs : ListenRefusePauseMs));
+        const std::uint8_t answer = asked ? GoAhead : NotNow;
+        port.WriteByte(answer);
+        port.WriteByte(CarriageReturn);
+        if (log != nullptr) log->addLine(std::string(1, static_cast<char>(answer)), LineKind::Good);
+    }
+    previousByte_ = byte;
+    return ModemDialogueStart;
+}
+
+int ModemConnection::fullRead() {
+    openProgress(ReadProgressRange);
+    int progress = 1;
+    setProgress(progress);
+    modem_.SendFrame(modemframe::DataBufferKind, 0, 0, dataBuffer_);
+    clock_.sleepFor(std::chrono::milliseconds(AfterDataBufferPauseMs));
+    if (!modem_.ReadInfoParts(pollImage_, HayesModem::InfoParts)) return failWith(strings::CantReadLoggerDataWarning);
+    setProgress(++progress);
+    {
+        // Block values the logger does not send again stay as they were.
+        std::lock_guard<std::mutex> lock(block_.dataMutex);
+        wide_ = block_.session.wide;
+    }
+    lastImage_.copyImageFrom(pollImage_);
+    takeCurrentChannel(lastImage_, wide_);
+    if (!decodeLoggerOrEnd(lastImage_)) return ModemConnectedReading;
+
+    if (!lastImage_.isMultiChannelFamily()) {
+        records_[0].copyImageFrom(lastImage_);
+    } else {
+        const int current = wide_.currentChannel;
+        records_[static_cast<std::size_t>(current)].copyImageFrom(lastImage_);
+        for (int channel = 0; channel < lastImage_.channelCount(); ++channel) {
+            setProgress(++progress);
+            if (channel == current) continue;
+            if (!readChannelFrames(channel, strings::ChannelChangeWarning, strings::ChannelFrameWarning,
+                                   strings::ChannelInternalsWarning))
+                return ModemTimeOut;
+        }
+        if (lastImage_.controllerMode() != 0 &&
+            !readChannelFrames(LinkBlock::ControllerRecord, strings::ChannelIndexWarning,
+                               strings::ControllerFrameWarning, strings::ControllerInternalsWarning))
+            return ModemTimeOut;
+        // The modem connection always leaves the logger on channel 0.
+        if (!returnToChannelZero()) return ModemTimeOut;
+        if (!decodeLoggerOrEnd(records_[0])) return ModemConnectedReading;
+        if (!readOptionalBlocks()) return ModemTimeOut;
+        if (!returnToChannelZero()) return ModemTimeOut;
+    }
+    closeProgress();
+    block_.requests.reset(Request::Refresh);
+    publishFullRead();
+    return ModemFullReadDone;
+}
+
+bool ModemConnection::readChannelFrames(int channel, int changeWarning, int frameWarning, int internalsWarning) {
+    if (!modem_.SendFrameAcked(modemframe::BatchKind, 0, 0)) return recordWarning(changeWarning);
+    if (!modem_.SendFrameAcked(modemframe::CommandKind, modemframe::ChannelOperation,
+                               static_cast<std::uint8_t>(channel)))
+        return recordWarning(frameWarning);
+    modem_.SendFrame(modemframe::DataBufferKind, 0, 0, dataBuffer_);
+    if (!modem_.ReadInfoParts(records_[static_cast<std::size_t>(channel)], HayesModem::InfoParts))
+        return recordWarning(internalsWarning);
+    return true;
+}
+
+bool ModemConnection::returnToChannelZero() {
+    if (!modem_.SendFrameAcked(modemframe::BatchKind, 0, 0)) return recordWarning(strings::ReturnFrameWarning);
+    if (!modem_.SendFrameAcked(modemframe::CommandKind, modemframe::ChannelOperation, 0))
+        return recordWarning(strings::ChannelIndexWarning);
+    modem_.SendFrame(modemframe::DataBufferKind, 0, 0, dataBuffer_);
+    return true;
+}
+
+bool ModemConnection::readOptionalBlocks() {
+    for (const OptionalBlock& optional : OptionalBlocks) {
+        if (!optional.needed(records_[0], wide_)) continue;
+        LoggerSetup scratch;
+        // A failed read keeps the warning recorded before it.
+        if (!modem_.ReadMemory(scratch, optional.start, optional.blocks, optional.block.address,
+                               optional.block.lines))
+            return false;
+        optional.decode(scratch, wide_);
+    }
+    return true;
+}
+
+bool ModemConnection::decodeLoggerOrEnd(const LoggerSetup& record) {
+    if (decodeLogger(record, wide_) == SetupCheck::Valid) return true;
+    closeProgress();
+    block_.host.showMessage(strings::loadString(strings::InvalidSetupError));
+    block_.host.endProgram();
+    programEnded_ = true;
+    return false;
+}
+
+void ModemConnection::publishFullRead() {
+    std::lock_guard<std::mutex> lock(block_.dataMutex);
+    for (std::size_t i = 0; i < records_.size(); ++i) block_.records[i].copyImageFrom(records_[i]);
+    LoggerWideSettings& shown = block_.session.wide;
+    // What the window itself sets about the session stays the window's.
+    const auto clockOffset = shown.clockOffset;
+    const int modemVariant = shown.modemVariant;
+    shown = wide_;
+    shown.clockOffset = clockOffset;
+    shown.modemVariant = modemVariant;
+}
+
+int ModemConnection::send() {
+    if (!modem_.SendFrameAcked(modemframe::BatchKind, 0, 0)) return failWith(strings::SendChannelChangeWarning);
+    LoggerWideSettings wide;
+    LoggerSetup record0;
+    {
+        std::lock_guard<std::mutex> lock(block_.dataMutex);
+        wide = block_.session.wide;
+        record0.copyImageFrom(block_.records[0]);
+    }
+    dataBuffer_.fill(0);
+    bool clockSent = false;
+    std::time_t clockTime = 0;
+    int next = ModemConnectedIdle;
+    for (;;) {
+        std::string command;
+        {
+            std::lock_guard<std::mutex> lock(block_.dataMutex);
+            if (block_.session.commands.empty()) break;
+            command = block_.session.commands.at(0);
+        }
+        if (startsWith(command, sendreplacements::ClockOperation)) {
+            clockTime = clock_.now() + static_cast<std::time_t>(wide.clockOffset.count());
+            command = sendreplacements::clockCommand(clockTime);
+            clockSent = true;
+        } else if (clockSent && wide.startMode == 2 && startsWith(command, sendreplacements::StartOperation)) {
+            command = sendreplacements::startCommand(clockTime, wide, record0);
+            clockSent = false;
+        }
+        const auto frame = modemframe::convertCommand(command, dataBuffer_);
+        // A command that no frame can carry stays queued like an unacknowledged one.
+        if (!frame || !modem_.SendFrameAcked(modemframe::CommandKind, frame->op, frame->sub, dataBuffer_))
+            return failWith(strings::CommandFrameWarning);
+        {
+            std::lock_guard<std::mutex> lock(block_.dataMutex);
+            block_.session.commands.dropFront(1);
+        }
+        block_.requests.set(Request::Refresh);
+        dataBuffer_.fill(0);
+        next = ModemConnectedReading;
+    }
+    return next;
+}
+
+void ModemConnection::openProgress(int range) {
+    if (progressOpen_) return;
+    block_.host.progress().open(range, ProgressKind::Reading);
+    progressOpen_ = true;
+}
+
+void ModemConnection::setProgress(int position) {
+    if (progressOpen_) block_.host.progress().setPosition(position);
+}
+
+void ModemConnection::closeProgress() {
+    if (!progressOpen_) return;
+    block_.host.progress().close();
+    progressOpen_ = false;
+}
