@@ -77,8 +77,10 @@ void CAlarmDlg::buildControls() {
     for (auto* edit : {m_high, m_low}) edit->setAlignment(Qt::AlignRight);
     connect(m_high, &NumberEdit::left, this, &CAlarmDlg::leaveHigh);
     connect(m_low, &NumberEdit::left, this, &CAlarmDlg::leaveLow);
-    m_highUnit = label(HighUnitId, QString());
-    m_lowUnit = label(LowUnitId, QString());
+    m_highUnit = new QLabel(this);
+    helpTip::setControlId(m_highUnit, HighUnitId);
+    m_lowUnit = new QLabel(this);
+    helpTip::setControlId(m_lowUnit, LowUnitId);
     m_alarmOn = new QCheckBox(text(strings::AlarmOnCheck), this);
     m_alarmOn->setObjectName(QStringLiteral("alarmOn"));
     helpTip::setControlId(m_alarmOn, AlarmOnId);

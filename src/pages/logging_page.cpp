@@ -13,7 +13,6 @@
 #include "time_edit.h"
 
 #include <QCalendarWidget>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -85,10 +84,11 @@ void CLoggingPage::buildControls() {
     };
     m_group = new QGroupBox(this);
     helpTip::setControlId(m_group, GroupId);
-    m_startNow = new QCheckBox(this);
+    m_startNow = new QPushButton(this);
+    m_startNow->setCheckable(true);
     m_startNow->setObjectName(QStringLiteral("startNow"));
     helpTip::setControlId(m_startNow, StartNowId);
-    connect(m_startNow, &QCheckBox::clicked, this, &CLoggingPage::onStartNowClicked);
+    connect(m_startNow, &QPushButton::clicked, this, &CLoggingPage::onStartNowClicked);
     m_startTimeLabel = label(StartTimeLabelId, "startTimeLabel");
     m_startTime = new CTimeEdit(this);
     m_startTime->setObjectName(QStringLiteral("startTime"));
@@ -133,13 +133,13 @@ void CLoggingPage::placeControls() {
         QWidget* widget;
         int x, y, w, h;
     } places[] = {
-        {m_group, 2, 0, 215, 98},           {m_startNow, 10, 8, 74, 14},
+        {m_group, 2, 0, 215, 98},           {m_startNow, 7, 8, 76, 14},
         {m_startTimeLabel, 87, 10, 19, 11}, {m_startTime, 107, 9, 26, 12},
         {m_startDateLabel, 139, 9, 19, 11}, {m_startDate, 158, 8, 56, 12},
-        {m_loggingLabel, 7, 34, 56, 12},    {m_logging, 64, 34, 46, 12},
-        {m_samplingLabel, 7, 50, 56, 12},   {m_sampling, 64, 50, 46, 12},
-        {m_memActionLabel, 115, 35, 46, 11}, {m_memAction, 163, 34, 51, 12},
-        {m_prePowerLabel, 115, 49, 49, 12}, {m_prePower, 164, 49, 28, 12},
+        {m_loggingLabel, 7, 34, 62, 12},    {m_logging, 69, 34, 44, 12},
+        {m_samplingLabel, 7, 50, 62, 12},   {m_sampling, 69, 50, 44, 12},
+        {m_memActionLabel, 117, 35, 46, 11}, {m_memAction, 163, 34, 51, 12},
+        {m_prePowerLabel, 117, 49, 50, 12}, {m_prePower, 168, 49, 26, 12},
         {m_seconds, 196, 49, 15, 12},       {m_callType, 7, 71, 80, 9},
         {m_callInTimes, 87, 72, 125, 9},    {m_callInDays, 87, 80, 125, 8},
         {m_hostNumber, 87, 88, 125, 8},     {m_callBack, 3, 82, 80, 14},

@@ -7,7 +7,6 @@
 
 class CTimeEdit;
 class NumberEdit;
-class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -94,7 +93,7 @@ private:
     std::vector<int> m_positions;
 
     QGroupBox* m_group = nullptr;
-    QCheckBox* m_startNow = nullptr;
+    QPushButton* m_startNow = nullptr;
     QLabel* m_startTimeLabel = nullptr;
     CTimeEdit* m_startTime = nullptr;
     QLabel* m_startDateLabel = nullptr;

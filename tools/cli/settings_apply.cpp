@@ -1,6 +1,10 @@
 #include "settings_apply.h"
 
+#include "alarm_values.h"
+#include "encodings.h"
+
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -18,6 +22,15 @@ std::optional<long> wholeNumber(const std::string& text, long low, long high) {
     const long v = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || v < low || v > high) return std::nullopt;
     return v;
+}
+
+// A decimal number written in full ("1.5", "-2"), as the pages' number edits take.
+bool decimalNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(v);
 }
 
 // A setter of a whole number within a range.
@@ -50,6 +63,15 @@ const std::map<std::string, RecordSetter>& recordSetters() {
         {"rangeText", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setRangeText(t); }},
         {"offsetText", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setOffsetText(t); }},
         {"meterTotal", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setMeterTotalText(t); }},
+        {"pulseValue", [](LoggerSetup& r, const std::string& t, SettingTarget&) { return r.setPulseValueText(t); }},
+        {"flowFactor",
+         [](LoggerSetup& r, const std::string& t, SettingTarget&) {
+             if (r.flowFactorText().empty() || !decimalNumber(t)) return false;
+             r.setFlowFactorText(t);
+             return true;
+         }},
+        {"displayOptions",
+         recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setDisplayOptions(std::uint8_t(v)); })},
         {"pulseDivisor",
          [](LoggerSetup& r, const std::string& t, SettingTarget&) {
              auto v = wholeNumber(t, 1, LONG_MAX);
@@ -95,6 +117,16 @@ const std::map<std::string, WideSetter>& wideSetters() {
     static const std::map<std::string, WideSetter> setters = {
         {"alarmNumber", [](LoggerWideSettings& w, const std::string& t) { w.setAlarmNumber(t); return true; }},
         {"prePowerTime", [](LoggerWideSettings& w, const std::string& t) { w.setPrePowerText(t); return true; }},
+        {"startNow", wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setStartNow(v != 0); })},
+        {"startTime", [](LoggerWideSettings& w, const std::string& t) { return w.setStartTimeText(t); }},
+        // "DD/MM/YY", as the logger holds it.
+        {"startDate",
+         [](LoggerWideSettings& w, const std::string& t) {
+             const auto date = encodings::parseDateText(t);
+             if (!date || !encodings::isValidDate(*date)) return false;
+             w.setStartDate(encodings::calendarDate(*date));
+             return true;
+         }},
         {"loggingInterval", wideNumber(0, 7, [](LoggerWideSettings& w, long v) { w.selectLoggingInterval(int(v)); })},
         {"samplingInterval",
          wideNumber(0, 7, [](LoggerWideSettings& w, long v) { w.selectSamplingInterval(int(v)); })},
@@ -137,6 +169,23 @@ std::optional<double> profileNumber(const std::string& text) {
 // Settings of the controller record that carry an index: "profileTime3",
 // "controllerDate7", "controllerParam2".
 using IndexedSetter = std::function<bool(LoggerSetup&, int, const std::string&, SettingTarget&)>;
+// One hour of an alarm profile as a raw count, or "off" for no alarm that hour.
+IndexedSetter alarmProfileHour(AlarmInput input, int which) {
+    return [input, which](LoggerSetup& r, int hour, const std::string& t, SettingTarget& s) {
+        const auto count = t == "off" ? std::optional<long>(NoAlarmValue) : wholeNumber(t, 0, NoAlarmValue - 1);
+        if (!count) return false;
+        const int channel = int(&r - s.records);
+        const int slot = profileSlot(s.records[0], s.data.wide, channel, input, which);
+        auto counts = profileCounts(s.data.wide, slot);
+        counts[std::size_t(hour)] = std::uint16_t(*count);
+        const bool pulse = input == AlarmInput::Pulse;
+        const auto profile = which == 0 ? (pulse ? LoggerSetup::Profile::A1 : LoggerSetup::Profile::B1)
+                                        : (pulse ? LoggerSetup::Profile::A2 : LoggerSetup::Profile::B2);
+        r.setAlarmProfile(profile, s.data.wide, slot, counts);
+        return true;
+    };
+}
+
 struct IndexedSetting {
     int first;
     int last;
@@ -169,6 +218,10 @@ const std::map<std::string, IndexedSetting>& indexedSetters() {
               if (v) r.setProfilePointPressure(i, *v);
               return v.has_value();
           }}},
+        {"pulseHighProfile", {0, 23, alarmProfileHour(AlarmInput::Pulse, 0)}},
+        {"pulseLowProfile", {0, 23, alarmProfileHour(AlarmInput::Pulse, 1)}},
+        {"analogueHighProfile", {0, 23, alarmProfileHour(AlarmInput::Analogue, 0)}},
+        {"analogueLowProfile", {0, 23, alarmProfileHour(AlarmInput::Analogue, 1)}},
         {"controllerDate",
          {0, LoggerSetup::ControllerDateCount - 1,
           [](LoggerSetup& r, int i, const std::string& t, SettingTarget&) {

@@ -1,5 +1,7 @@
 #include "pty_device.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -86,6 +88,13 @@ long PtyDevice::readAvailable(std::uint8_t* buffer, std::size_t size) {
     const ssize_t n = ::read(master_, buffer, size);
     if (n >= 0) return n;
     return errno == EAGAIN || errno == EINTR ? 0 : -1;
+}
+
+void PtyDevice::awaitArrival(std::size_t count, int baud) {
+    const auto byteTime = std::chrono::nanoseconds(1'000'000'000LL * BitsPerByte / baud);
+    lastArrival_ = std::max(std::chrono::steady_clock::now(), lastArrival_) +
+                   byteTime * static_cast<long>(count);
+    std::this_thread::sleep_until(lastArrival_);
 }
 
 bool PtyDevice::writePaced(const std::vector<std::uint8_t>& bytes, int baud) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,9 +30,14 @@ public:
     long readAvailable(std::uint8_t* buffer, std::size_t size);
     // Writes one byte at a time, each taking the time of 10 bits at `baud`.
     bool writePaced(const std::vector<std::uint8_t>& bytes, int baud);
+    // Waits until `count` bytes that have just been read would have arrived
+    // over a line of the given speed after the bytes read before them: the
+    // logger cannot answer a command before its last byte is in.
+    void awaitArrival(std::size_t count, int baud);
 
 private:
     int master_ = -1;
+    std::chrono::steady_clock::time_point lastArrival_{};
     int slave_ = -1;
     std::string devicePath_;
     std::string linkPath_;

@@ -101,6 +101,7 @@ void Simulator::serveDevice() {
     std::uint8_t buffer[256];
     const long n = device_.readAvailable(buffer, sizeof buffer);
     if (n <= 0) return;
+    device_.awaitArrival(static_cast<std::size_t>(n), options_.baud);
     send(session_->receive(buffer, static_cast<std::size_t>(n), Moment::now()));
 }
 

@@ -141,7 +141,7 @@ void LoggingPageGuiTest::startNowOnAStartStopLogger() {
     QCOMPARE(m_logger.session.wide.startStopMode, 8);
     QCOMPARE(control<QComboBox>("loggingInterval")->currentIndex(), 0);
     QCOMPARE(control<QComboBox>("loggingInterval")->currentText(), QStringLiteral("1 min"));
-    auto* startNow = control<QCheckBox>("startNow");
+    auto* startNow = control<QPushButton>("startNow");
     QTest::mouseClick(startNow, Qt::LeftButton, {}, QPoint(5, startNow->height() / 2));
     QVERIFY(startNow->isChecked());
     QVERIFY(!control<QWidget>("startTime")->isEnabled());

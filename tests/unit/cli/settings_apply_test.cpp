@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "command_builders.h"
+#include "alarm_values.h"
 #include "decoders.h"
+#include "encodings.h"
 #include "image_builder.h"
 
 using namespace test_image;
@@ -99,4 +101,69 @@ TEST(SetController, ControllerValuesGoThroughTheRecordSetters) {
     EXPECT_EQ(flags.controllerParamsChanged + flags.controllerTimeChanged + flags.controllerSetpointChanged +
                   flags.controllerWindowChanged + flags.controllerDatesChanged,
               5);
+}
+
+namespace {
+
+// Two pulse channels of a recent logger, decoded, without a controller.
+struct PageFixture {
+    SessionData data;
+    std::array<LoggerSetup, 4> records;
+    QuietHost host;
+    SettingTarget target{data, records.data(), 2, host};
+
+    PageFixture() {
+        records[0] = multiChannel(0x05, 900);
+        put(records[0], 1, 6, {0x01});  // 10 l/p
+        put(records[0], 0, 8, {0, 0, 0, 0, 0x12, 0x34});
+        records[1] = records[0];
+        if (decodeLogger(records[0], data.wide) != SetupCheck::Valid) throw std::runtime_error("setup");
+        for (int channel = 0; channel < 2; ++channel) decodeChannel(records[std::size_t(channel)], data.wide);
+    }
+    std::optional<std::string> set(const std::string& name, const std::string& value) {
+        return applySetting(Assignment{name, value}, target);
+    }
+};
+
+}  // namespace
+
+TEST(SetPageValues, EachIsAcceptedOrRefusedAndRaisesItsFlag) {
+    struct Case {
+        const char* name;
+        const char* good;
+        const char* bad;
+        int LoggerWideSettings::*wideFlag;
+        int LoggerSetup::ChangeFlags::*recordFlag;
+    } cases[] = {
+        {"ch0.pulseValue", "1.5", "0", nullptr, &LoggerSetup::ChangeFlags::pulseScaleChanged},
+        {"ch0.displayOptions", "33", "256", nullptr, &LoggerSetup::ChangeFlags::configChanged},
+        {"ch0.pulseHighProfile5", "120", "65535", nullptr, &LoggerSetup::ChangeFlags::profileA1Changed},
+        {"ch1.pulseLowProfile23", "off", "-1", nullptr, &LoggerSetup::ChangeFlags::profileA2Changed},
+        {"startTime", "07:45", "7.45", &LoggerWideSettings::startChanged, nullptr},
+        {"startDate", "09/03/24", "32/03/24", &LoggerWideSettings::startChanged, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        const int record = c.name[0] == 'c' ? c.name[2] - '0' : 0;
+        f.records[std::size_t(record)].flags() = {};
+        EXPECT_TRUE(f.set(c.name, c.bad).has_value());
+        if (c.recordFlag) EXPECT_EQ(f.records[std::size_t(record)].flags().*c.recordFlag, 0);
+        if (c.wideFlag) EXPECT_EQ(f.data.wide.*c.wideFlag, 0);
+        EXPECT_EQ(f.set(c.name, c.good), std::nullopt);
+        if (c.recordFlag) EXPECT_EQ(f.records[std::size_t(record)].flags().*c.recordFlag, 1);
+        if (c.wideFlag) EXPECT_EQ(f.data.wide.*c.wideFlag, 1);
+    }
+}
+
+TEST(SetPageValues, PulseValueKeepsTheRegisterAndProfilesLandInTheirSlot) {
+    PageFixture f;
+    ASSERT_EQ(f.set("ch0.pulseValue", "1"), std::nullopt);
+    EXPECT_EQ(encodings::meterTotalText(f.records[0], 1000), "12.340000");
+    ASSERT_EQ(f.set("ch1.pulseHighProfile0", "7"), std::nullopt);
+    // Channel 0 has a pulse input with alarms: its two profiles come first.
+    EXPECT_EQ(profileCounts(f.data.wide, 2)[0], 7);
+    EXPECT_EQ(f.set("startNow", "1"), std::nullopt);
+    EXPECT_EQ(f.data.wide.startMode, 2);
+    EXPECT_TRUE(f.set("ch0.flowFactor", "3").has_value());  // a pulse channel has no flow conversion
 }
