@@ -1,0 +1,200 @@
+// The headless front end dialling the simulated logger through its simulated
+// modem (or meeting it on a fixed line): the full read against the same logger
+// read over the infra-red head, a send checked frame by frame in the logger's
+// log, the pre-call, the fixed-line form, the modem's failures and the Time Out
+// question, all through the real serial port and link thread.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "run_program.h"
+#include "sim_process.h"
+
+using nlohmann::json;
+
+namespace {
+
+const std::string Zeros(46, '0');
+
+std::string sample(const std::string& name) { return std::string(LOGGER_SAMPLES_DIR) + "/" + name; }
+
+std::unique_ptr<SimProcess> startSim(const std::string& setup, std::vector<std::string> extraArgs,
+                                     std::vector<std::string> faults = {}) {
+    SimProcess::Options options;
+    options.setupPath = sample(setup);
+    options.extraArgs = std::move(extraArgs);
+    options.faults = std::move(faults);
+    options.replyDelayMs = 0;
+    return std::make_unique<SimProcess>(options);
+}
+
+ProgramResult cli(const SimProcess& sim, std::vector<std::string> args, int timeoutSeconds = 60) {
+    args.insert(args.begin(), {"--timeout", std::to_string(timeoutSeconds)});
+    args.insert(args.begin(), "-C" + sim.linkPath());
+    return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 30));
+}
+
+// The setup without the raw images: the modem fills only the payload bytes of
+// each line and the clock runs on, so the decoded values are what must agree.
+json decodedOnly(json setup) {
+    for (auto& record : setup["records"]) record.erase("image");
+    return setup;
+}
+
+bool containsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
+    auto at = log.begin();
+    for (const auto& line : wanted) {
+        at = std::find(at, log.end(), line);
+        if (at == log.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+long countOf(const std::vector<std::string>& log, const std::string& line) {
+    return std::count(log.begin(), log.end(), line);
+}
+
+TEST(ModemCli, DialledFullReadMatchesTheReadOverTheInfraRedHead) {
+    const std::string setup = "controller_all_blocks.ini";
+    auto infraRed = startSim(setup, {});
+    ASSERT_TRUE(infraRed->running()) << infraRed->error();
+    const auto overHead = cli(*infraRed, {"read"});
+    ASSERT_EQ(overHead.exitCode, 0) << overHead.err;
+    infraRed.reset();
+
+    auto modem = startSim(setup, {"--modem"});
+    ASSERT_TRUE(modem->running()) << modem->error();
+    const auto overModem = cli(*modem, {"-P5550123", "read"});
+    ASSERT_EQ(overModem.exitCode, 0) << overModem.err;
+
+    const json dialled = json::parse(overModem.out);
+    EXPECT_EQ(dialled["controllerMode"], 1);
+    EXPECT_EQ(dialled["records"].size(), 3u);
+    // Every value, the last alarm profile slot and the hub records included.
+    EXPECT_EQ(decodedOnly(dialled), decodedOnly(json::parse(overHead.out)));
+    EXPECT_EQ(dialled["loggerWide"]["alarmProfiles"][9][1], 0);
+    EXPECT_EQ(dialled["loggerWide"]["alarmProfiles"][9][3], 0x11);
+
+    // The dialogue, the read in frames and the hang-up, as the logger saw them.
+    ASSERT_TRUE(modem->waitForCommand("ATZHO", std::chrono::seconds(10)));
+    const auto log = modem->commands();
+    EXPECT_TRUE(containsInOrder(log, {
+        "+++", "ATZH0", "ATX0E0S0=1", "ATDT5550123",
+        "frame 0D430000" + Zeros + "B0",
+        "frame 0D410000B2", "frame 0D410007AB",
+        "frame 0D420000B1", "frame 0D001001" + Zeros + "E2",  // channel 1
+        "frame 0D420000B1", "frame 0D001003" + Zeros + "E0",  // the controller
+        "frame 0D420000B1", "frame 0D001000" + Zeros + "E3",  // back to channel 0
+        "frame 0DC200D160", "frame 0DC50055D9", "frame 0DC30043ED", "frame 0DC300CF61", "frame 0DD5002AF4",
+        "frame 0D420000B1", "frame 0D001000" + Zeros + "E3",
+        "+++", "ATZHO",
+    })) << ::testing::PrintToString(log);
+}
+
+TEST(ModemCli, SendGoesOutAsFramesAndIsReadBack) {
+    auto sim = startSim("controller_all_blocks.ini", {"--modem"});
+    ASSERT_TRUE(sim->running()) << sim->error();
+    const auto result = cli(*sim, {"-P5550123", "set", "ch1.locationText=North"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const json setup = json::parse(result.out);
+    EXPECT_EQ(setup["records"][1]["locationText"], "North");
+    ASSERT_TRUE(sim->waitForCommand("ATZHO", std::chrono::seconds(10)));
+
+    const auto log = sim->commands();
+    const auto batch = std::find(log.begin(), log.end(), "frame 0D001C01" + Zeros + "D6");
+    ASSERT_NE(batch, log.end()) << ::testing::PrintToString(log);
+    EXPECT_EQ(*(batch - 1), "frame 0D420000B1");
+    const std::vector<std::string> sent(batch, batch + 7);
+    EXPECT_EQ(sent, (std::vector<std::string>{
+                        "frame 0D001C01" + Zeros + "D6",
+                        "frame 0D001000" + Zeros + "E3",
+                        "frame 0D001001" + Zeros + "E2",
+                        // "C040A" "4e6f72746800": sub 4E, then "orth" and the end zero
+                        "frame 0D000A4E6F727468" + Zeros.substr(8) + "DE",
+                        // "C041003": 0D 00 10 03, 23 zero bytes, E0
+                        "frame 0D001003" + Zeros + "E0",
+                        "frame 0D001C00" + Zeros + "D7",
+                        "frame 0D001000" + Zeros + "E3",
+                    }));
+    // The whole setup is read again after the send.
+    EXPECT_EQ(*(batch + 7), "frame 0D430000" + Zeros + "B0");
+}
+
+TEST(ModemCli, PreCallOfTheMFormRingsSendsTonesThenDialsTheLogger) {
+    auto sim = startSim("controller_mode1.ini", {"--modem"});
+    ASSERT_TRUE(sim->running()) << sim->error();
+    const auto result = cli(*sim, {"-P5550123*M0999", "read"}, 120);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto log = sim->commands();
+    EXPECT_TRUE(containsInOrder(log, {"ATZH0", "ATX0E0S0=1", "ATDT0999;", ";ATDT1#1;", "ATDT1#1;", "ATZH0",
+                                      "ATX0E0S0=1", "ATDT5550123", "frame 0D410000B2"}))
+        << ::testing::PrintToString(log);
+    EXPECT_EQ(countOf(log, "ATDT5550123"), 1);
+}
+
+TEST(ModemCli, FixedLineGreetsTheLoggerAndReads) {
+    for (const char* form : {"-PF", "-PF9600"}) {
+        SCOPED_TRACE(form);
+        auto sim = startSim("controller_mode1.ini", {"--fixed-line"});
+        ASSERT_TRUE(sim->running()) << sim->error();
+        const auto result = cli(*sim, {form, "read"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(json::parse(result.out)["channelCount"], 2);
+        const auto log = sim->commands();
+        EXPECT_TRUE(containsInOrder(log, {"UUUU", "1", "frame 0D430000" + Zeros + "B0", "frame 0D410000B2"}))
+            << ::testing::PrintToString(log);
+        EXPECT_EQ(countOf(log, "ATDT"), 0);
+    }
+}
+
+TEST(ModemCli, NoCarrierResetsTheModemAndTheThirdFailedDialGivesUp) {
+    auto sim = startSim("controller_mode1.ini", {"--modem"}, {"no-carrier"});
+    ASSERT_TRUE(sim->running()) << sim->error();
+    const auto result = cli(*sim, {"--yes", "-P5550123", "read"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Modem No Connection"), std::string::npos) << result.err;
+    const auto log = sim->commands();
+    EXPECT_TRUE(containsInOrder(log, {"ATDT5550123", "ATZH0", "ATX0E0S0=1", "ATDT5550123", "ATZH0", "ATX0E0S0=1",
+                                      "ATDT5550123"}))
+        << ::testing::PrintToString(log);
+    EXPECT_EQ(countOf(log, "ATDT5550123"), 3);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("frame", 0) == 0; }),
+              0);
+}
+
+TEST(ModemCli, TimeOutAnsweredYesDialsAgainAndReads) {
+    // The "+++" line and the reset go unanswered once.
+    auto sim = startSim("controller_mode1.ini", {"--modem"}, {"silent 2"});
+    ASSERT_TRUE(sim->running()) << sim->error();
+    const auto result = cli(*sim, {"--yes", "-P5550123", "read"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("WARNING 302: Modem failed to respond."), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("-> Yes"), std::string::npos);
+    EXPECT_EQ(countOf(sim->commands(), "ATZH0"), 2);
+}
+
+TEST(ModemCli, TimeOutAnsweredNoEndsWithoutHangingUp) {
+    auto sim = startSim("controller_mode1.ini", {"--modem"}, {"silent"});
+    ASSERT_TRUE(sim->running()) << sim->error();
+    const auto result = cli(*sim, {"-P5550123", "read"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_NE(result.err.find("WARNING 302: Modem failed to respond."), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("-> No"), std::string::npos);
+    const auto log = sim->commands();
+    EXPECT_EQ(countOf(log, "ATZH0"), 1);
+    EXPECT_EQ(countOf(log, "ATZHO"), 0);
+}
+
+TEST(ModemCli, NumberWithModemCommandsIsRefused) {
+    auto sim = startSim("controller_mode1.ini", {"--modem"});
+    ASSERT_TRUE(sim->running()) << sim->error();
+    const auto result = cli(*sim, {"-P555^MATS0=1", "read"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("telephone number"), std::string::npos) << result.err;
+    EXPECT_TRUE(sim->commands().empty());
+}
+
+}  // namespace
