@@ -2,7 +2,7 @@
 
 #include "colour_ref.h"
 #include "encodings.h"
-#include "help_popup.h"
+#include "help_tip.h"
 #include "hub_records_dialog.h"
 #include "line_chart_ctrl.h"
 #include "signal_log.h"
@@ -59,7 +59,7 @@ QString messagesShown(const std::string& stored) {
 
 template <typename T>
 T* withId(T* control, int id) {
-    HelpPopup::setControlId(control, id);
+    helpTip::setControlId(control, id);
     control->setObjectName(QString::number(id));
     return control;
 }
@@ -86,7 +86,7 @@ DialBackDialog::DialBackDialog(const DialBackShown& shown, QWidget* parent)
     applyCallTypeRule();
     applyTriggerRule();
     if (shown_.readOnly) lockForReadOnly();
-    new HelpPopup(this);
+    new HelpKeyFilter(this);
 }
 
 void DialBackDialog::buildControls() {

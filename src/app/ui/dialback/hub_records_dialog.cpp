@@ -1,7 +1,7 @@
 #include "hub_records_dialog.h"
 
 #include "colour_ref.h"
-#include "help_popup.h"
+#include "help_tip.h"
 #include "string_ids.h"
 #include "ui_text.h"
 
@@ -31,7 +31,7 @@ HubRecordsDialog::HubRecordsDialog(const std::vector<std::string>& lines, QWidge
     heading->setFont(fixed);
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(RecordListId));
-    HelpPopup::setControlId(list_, RecordListId);
+    helpTip::setControlId(list_, RecordListId);
     list_->setFont(fixed);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto* item = new QListWidgetItem(QString::fromStdString(lines[i]));
@@ -46,5 +46,5 @@ HubRecordsDialog::HubRecordsDialog(const std::vector<std::string>& lines, QWidge
     layout->addWidget(list_);
     layout->addWidget(buttons);
     resize(heading->sizeHint().width() + 60, 220);
-    new HelpPopup(this);
+    new HelpKeyFilter(this);
 }
