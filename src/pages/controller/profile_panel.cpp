@@ -86,7 +86,9 @@ void CProfilePanel::buildControls() {
     flow_->setGeometry(u.rect(109, 26, 27, 12));
     summerLabel_ = new QLabel(this);
     summerLabel_->setObjectName(QString::number(SummerLabelId));
-    summerLabel_->setGeometry(u.rect(174, 38, 43, 8));
+    // Right-aligned to the template's place, so a wider font grows it to the left.
+    summerLabel_->setGeometry(u.rect(140, 38, 77, 8));
+    summerLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     summer_ = new EditableList(this);
     summer_->setObjectName(QString::number(SummerListId));
     summer_->setGeometry(u.rect(112, 47, 105, 53));
@@ -95,8 +97,9 @@ void CProfilePanel::buildControls() {
     summer_->setHorizontalHeaderLabels({text(strings::SummerFromColumn), text(strings::SummerToColumn)});
     for (QWidget* control : std::initializer_list<QWidget*>{profile_, time_, flow_, summerLabel_, summer_})
         helpTip::setControlId(control, control->objectName().toInt());
+    // Two equal columns filling the list (77 pixels each in the template's font).
     for (EditableList* list : {profile_, summer_})
-        for (int column = 0; column < SummerDateColumns; ++column) list->setColumnWidth(column, ColumnWidth);
+        list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     setMinimumSize(u.toPixelsX(TemplateWidth), u.toPixelsY(TemplateHeight));
 
     connect(time_, &QRadioButton::clicked, this, &CProfilePanel::onTime);

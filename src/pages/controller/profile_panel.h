@@ -24,7 +24,6 @@ public:
         SummerLabelId = 1708,
     };
     static constexpr int SummerRows = 4;
-    static constexpr int ColumnWidth = 77;
     static constexpr int TemplateWidth = 219;
     static constexpr int TemplateHeight = 101;
 

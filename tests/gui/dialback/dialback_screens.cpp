@@ -73,25 +73,24 @@ struct ControllerScreen {
         put(r, 1, 2, {'C', 'T', 0x12, 0x34, 0x00, 0x99});
         put(r, 0, 11, {20, options});
         put(r, 3, 2, {0x03, 0xE8, 0x10, 0x00, 0x00, 0x00, 0x00, 0x03, 0xE8, 0x10, 0x00, 0x00});
+        putWord(r, 1, 12, 0);
+        put(r, 4, 2, {0x80, 2});
         put(r, 7, 6, {31, 3, 24, 0, 27, 10, 24, 0});
         for (int line = 8; line <= 9; ++line) put(r, line, 2, {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0});
         put(r, 10, 2, {'V', 'a', 'l', 'v', 'e', ' ', '7', 0});
-        const int points[][2] = {{600, 250}, {1830, 400}, {2200, 1}};
+        // Three points as the logger holds them (words low byte first), the rest empty.
+        const bool flow = (options & 0x02) == 0;
+        const int times[][2] = {{600, 250}, {1830, 400}, {2200, 321}};
         const int flows[][2] = {{25, 0}, {80, 1}, {200, 2}};
         put(r, 12, 10, {0xFF, 0xFF, 0xFF, 0xFF});
         for (int line = 13; line <= 15; ++line)
             for (int byte = 2; byte <= 13; ++byte) r.setByte(line, byte, 0xFF);
-        decodeController(r);
-        const bool flow = (options & 0x02) == 0;
         for (int p = 0; p < 3; ++p) {
-            if (flow) {
-                r.setProfilePointFlow(p, flows[p][0] / 2.0);
-                r.setProfilePointPressure(p, flows[p][1] / 10.0);
-            } else {
-                r.setProfilePointTime(p, QString::asprintf("%02d:%02d", points[p][0] / 100, points[p][0] % 100)
-                                             .toStdString());
-                r.setProfilePointPressure(p, points[p][1] / 10.0);
-            }
+            const int first = flow ? flows[p][0] : times[p][0];
+            const int second = flow ? flows[p][1] : times[p][1];
+            const int line = p == 0 ? 12 : 13;
+            const int byte = p == 0 ? 10 : 2 + 4 * (p - 1);
+            put(r, line, byte, {first & 0xFF, first >> 8, second & 0xFF, second >> 8});
         }
         r.setControllerSetpointText(mode == 1 ? "3" : "35.5", mode);
         r.setControllerLimitText("12.5");

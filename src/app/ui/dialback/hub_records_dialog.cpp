@@ -7,6 +7,7 @@
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -24,15 +25,17 @@ std::uint32_t colourOfLine(const std::string& line) {
 
 HubRecordsDialog::HubRecordsDialog(const std::vector<std::string>& lines, QWidget* parent) : QDialog(parent) {
     setWindowTitle(loadText(strings::HubRecordsTitle));
-    // Fixed pitch so the columns stand under the heading's words.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto* heading = new QLabel(loadText(strings::HubRecordsHeading), this);
     heading->setObjectName(QStringLiteral("heading"));
-    heading->setFont(fixed);
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(RecordListId));
     helpTip::setControlId(list_, RecordListId);
-    list_->setFont(fixed);
+    // Fixed pitch keeps the padded fields of the lines under each other.
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The state colours are light: on a dark ground they stay readable.
+    QPalette palette = list_->palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    list_->setPalette(palette);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto* item = new QListWidgetItem(QString::fromStdString(lines[i]));
         item->setForeground(fromColourRef(colourOfLine(lines[i])));
