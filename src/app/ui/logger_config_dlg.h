@@ -2,6 +2,7 @@
 
 #include "calendar_time.h"
 #include "clock.h"
+#include "logger_setup.h"
 #include "page_context.h"
 #include "status_animation.h"
 
@@ -17,6 +18,7 @@
 struct AppFlags;
 class CLoggingPage;
 class CPropertySheet1;
+class CProfilePanel;
 class ClosingDialog;
 class DebugWindow;
 class HourUpDown;
@@ -34,7 +36,7 @@ class StatusPanel;
 // pages, the status of the link thread, Refresh, Send Command, the logger clock,
 // and the orderly closing of the link. It talks to the link thread only through
 // the request flags and the state messages; it never waits for the thread.
-class CLoggerConfigDlg : public QDialog {
+class CLoggerConfigDlg : public QDialog, private SetupHost {
     Q_OBJECT
 public:
     // Control ids of the window; a control's help text has the same id.
@@ -136,7 +138,14 @@ private:
     PageRecords pageRecords(int channel) const;
     PageMode pageMode() const;
     void openDialBackFromLoggingPage();
-    void decodeChannelRecords(int channels, bool controller);
+    void addControllerPage();
+    void fitToPages();
+    void showSideDialogFor(int pageIndex);
+
+    // What the controller page asks of the window.
+    bool askYesNo(const std::string& question) override;
+    void pressSendCommand() override;
+    bool archiveMode() const override;
     void finishLoading(const CalendarTime& loggerTime, int firmware);
     bool setupFilled() const;
     QString captionFor(int suffixId) const;
@@ -158,7 +167,7 @@ private:
 
     CPropertySheet1* sheet_ = nullptr;
     CLoggingPage* loggingPage_ = nullptr;  // dialog 138
-    QWidget* profileList_ = nullptr;   // dialog 107
+    CProfilePanel* profileList_ = nullptr;  // dialog 107
     QWidget* emptyDialog_ = nullptr;   // dialog 139
     QPushButton* refresh_ = nullptr;
     QPushButton* sendCommand_ = nullptr;
