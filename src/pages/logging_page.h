@@ -68,6 +68,11 @@ signals:
     // `simple` is set, else the full one, and calls refreshCallInSummary after OK.
     void dialBackRequested(bool simple);
 
+public:
+    // The template's size: the sheet and the window make room for it.
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSizeHint() const override { return minimumSize(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -75,6 +75,11 @@ signals:
     // window to send them.
     void sendCommandRequested();
 
+public:
+    // The template's size: the sheet and the window make room for it.
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSizeHint() const override { return minimumSize(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

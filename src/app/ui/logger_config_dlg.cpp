@@ -11,6 +11,8 @@
 #include "link_block.h"
 #include "link_pacing.h"
 #include "link_state.h"
+#include "logging_page.h"
+#include "normal_page.h"
 #include "activation_watch.h"
 #include "progress_window.h"
 #include "property_sheet1.h"
@@ -99,13 +101,13 @@ void CLoggerConfigDlg::buildControls() {
     auto* side = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    loggingPage_ = new QWidget(side);
-    loggingPage_->setObjectName(QStringLiteral("loggingPage"));
+    loggingPage_ = new CLoggingPage(side);
+    connect(loggingPage_, &CLoggingPage::dialBackRequested, this, &CLoggerConfigDlg::openDialBackFromLoggingPage);
     profileList_ = new QWidget(side);
     profileList_->setObjectName(QStringLiteral("profileList"));
     emptyDialog_ = new QWidget(side);
     emptyDialog_->setObjectName(QStringLiteral("emptyDialog"));
-    for (QWidget* dialog : {loggingPage_, profileList_, emptyDialog_}) sideLayout->addWidget(dialog);
+    for (QWidget* dialog : {static_cast<QWidget*>(loggingPage_), profileList_, emptyDialog_}) sideLayout->addWidget(dialog);
     profileList_->hide();
     emptyDialog_->hide();
     side->setMinimumWidth(units.toPixelsX(SideWidth));
@@ -453,11 +455,38 @@ bool CLoggerConfigDlg::setupFilled() const {
 }
 
 void CLoggerConfigDlg::addChannelPages(int count) {
+    std::vector<CNormalPage*> pages;
     for (int channel = 0; channel < count; ++channel) {
-        auto* page = new QWidget;
+        auto* page = new CNormalPage;
         page->setObjectName(QStringLiteral("channelPage%1").arg(channel));
+        connect(page, &CNormalPage::sendCommandRequested, this, &CLoggerConfigDlg::onSendCommand);
         sheet_->addPage(page, QStringLiteral("%1 %2").arg(loadText(strings::ChannelPageTitle)).arg(channel + 1));
+        pages.push_back(page);
     }
+    // Channels 0 and 1 are told of each other for the quadrature pulse types.
+    for (int channel = 0; channel < count; ++channel) {
+        CNormalPage* partner = channel < 2 && count > 1 ? pages[std::size_t(1 - channel)] : nullptr;
+        pages[std::size_t(channel)]->load(pageRecords(channel), channel, partner, pageMode());
+    }
+}
+
+PageRecords CLoggerConfigDlg::pageRecords(int channel) const {
+    return {&link_->records[std::size_t(channel)], &link_->records[0], &link_->session, &link_->dataMutex};
+}
+
+PageMode CLoggerConfigDlg::pageMode() const {
+    PageMode mode;
+    mode.modem = session_->mode() == RunMode::Modem;
+    mode.sms = flags_.smsMode;
+    mode.archive = flags_.archiveMode;
+    mode.readOnly = flags_.pendingView;
+    return mode;
+}
+
+void CLoggerConfigDlg::openDialBackFromLoggingPage() {
+    const int record = sheet_->isControllerPage(sheet_->currentIndex()) ? 0 : std::max(sheet_->currentIndex(), 0);
+    if (dialBackOpener_ && dialBackOpener_(this, *link_, record, pageMode().readOnly || pageMode().archive))
+        loggingPage_->refreshCallInSummary();
 }
 
 // Called with the records locked.
@@ -518,6 +547,7 @@ void CLoggerConfigDlg::finishLoading(const CalendarTime& loggerTime, int firmwar
     loggerTimeAtRead_ = loggerTime;
     loggerTimeCapturedAt_ = std::time(nullptr);
     updateClockDisplay(false);
+    loggingPage_->load(pageRecords(0), pageMode());
     setButtonsEnabled(true);
 }
 

@@ -2,17 +2,20 @@
 
 #include "calendar_time.h"
 #include "clock.h"
+#include "page_context.h"
 #include "status_animation.h"
 
 #include <QDialog>
 #include <QTimer>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct AppFlags;
+class CLoggingPage;
 class CPropertySheet1;
 class ClosingDialog;
 class DebugWindow;
@@ -80,6 +83,12 @@ public:
     // The link thread's progress window counts as an active window of the program.
     void attachProgressWindow(ProgressWindow* window);
 
+    // Opens the dial-back dialog for the logging page (parent, block, the record
+    // the dialog names, read-only) and tells whether OK stored values. The
+    // dialogs live in a library above this window, so the program sets it.
+    using DialBackOpener = std::function<bool(QWidget*, LinkBlock&, int, bool)>;
+    void setDialBackOpener(DialBackOpener opener) { dialBackOpener_ = std::move(opener); }
+
     // Replaces the mode's idle limit (tests shorten it).
     void setIdleLimitMs(int idleLimitMs);
 
@@ -123,6 +132,10 @@ private:
     void loadSetupIntoPages();
     void loadOfflineSetup();
     void addChannelPages(int count);
+    // The records and mode the pages edit; the pages take the data lock themselves.
+    PageRecords pageRecords(int channel) const;
+    PageMode pageMode() const;
+    void openDialBackFromLoggingPage();
     void decodeChannelRecords(int channels, bool controller);
     void finishLoading(const CalendarTime& loggerTime, int firmware);
     bool setupFilled() const;
@@ -144,7 +157,7 @@ private:
     LinkBlock* link_ = nullptr;
 
     CPropertySheet1* sheet_ = nullptr;
-    QWidget* loggingPage_ = nullptr;   // dialog 138
+    CLoggingPage* loggingPage_ = nullptr;  // dialog 138
     QWidget* profileList_ = nullptr;   // dialog 107
     QWidget* emptyDialog_ = nullptr;   // dialog 139
     QPushButton* refresh_ = nullptr;
@@ -172,6 +185,7 @@ private:
     std::optional<CalendarTime> loggerTimeAtRead_;
     std::time_t loggerTimeCapturedAt_ = 0;
 
+    DialBackOpener dialBackOpener_;
     Closing closing_ = Closing::NotAsked;
     int closingTicks_ = 0;
 };

@@ -1,3 +1,4 @@
+#include "dial_back_opener.h"
 #include "exit_when_shown.h"
 #include "logger_config_app.h"
 #include "logger_config_dlg.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
     CLoggerConfigDlg window(app.flags());
     app.setDebugWindow(window.debugWindow());
+    window.setDialBackOpener(openDialBack);
     if (const auto error = window.start(commandLineArguments(argc, argv))) {
         QMessageBox::critical(nullptr, loadText(strings::MainCaption), *error);
         return 0;

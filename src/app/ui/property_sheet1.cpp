@@ -1,11 +1,38 @@
 #include "property_sheet1.h"
 
+#include "input_rejected.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTabBar>
+
 namespace {
 const char* const ControllerPageProperty = "controllerPage";
 }
 
 CPropertySheet1::CPropertySheet1(QWidget* parent) : QTabWidget(parent) {
     setObjectName(QStringLiteral("propertySheet"));
+    tabBar()->installEventFilter(this);
+}
+
+bool CPropertySheet1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabBar() && inputRejected::isRaised()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::Wheel:
+                return true;
+            default:
+                break;
+        }
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+void CPropertySheet1::keyPressEvent(QKeyEvent* event) {
+    if (inputRejected::isRaised()) return;
+    QTabWidget::keyPressEvent(event);
 }
 
 void CPropertySheet1::removeAllPages() {

@@ -14,4 +14,10 @@ public:
     void addPage(QWidget* page, const QString& title);
     bool isControllerPage(int index) const;
     void markControllerPage(QWidget* page);
+
+protected:
+    // While an identity or location entry is refused (the input-rejected flag)
+    // the sheet keeps its page: clicks, keys and wheel on the tabs are dropped.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,11 +1,13 @@
 #include "alarm_dlg.h"
 #include "chart_wnd.h"
 #include "ex_time_edit.h"
+#include "help_tip.h"
 #include "page_fixture.h"
 #include "validated_edit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -34,6 +36,7 @@ private slots:
     void limitsArePulledIntoRange();
     void onlyTheChosenToolIsDisabled();
     void scaleButtonsStepBothCharts();
+    void helpKeyShowsTheControlsText();
     void locksByMode_data();
     void locksByMode();
 
@@ -168,6 +171,10 @@ void AlarmDlgGuiTest::armedWithoutNumberAsksWarning401() {
     number->setFocus();
     QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(number, Qt::Key_Backspace);
+    QTest::keyClicks(number, QStringLiteral("44 1a23+"));
+    QCOMPARE(number->text(), QStringLiteral("+44123"));  // no space, no letter; the plus goes first
+    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(number, Qt::Key_Backspace);
     QString seen;
     answerNextMessageBox(QMessageBox::No, &seen);
     click(control<QPushButton>("ok"));
@@ -250,6 +257,19 @@ void AlarmDlgGuiTest::scaleButtonsStepBothCharts() {
     click(control<QPushButton>("scaleDown"));
     click(control<QPushButton>("scaleDown"));
     QCOMPARE(control<QLineEdit>("scaleText")->text(), QStringLiteral("4000 l/s"));
+}
+
+void AlarmDlgGuiTest::helpKeyShowsTheControlsText() {
+    open();
+    auto* high = control<QLineEdit>("high");
+    high->setFocus();
+    QCursor::setPos(high->mapToGlobal(high->rect().center()));
+    QTest::keyClick(high, Qt::Key_F1);
+    auto* tip = qobject_cast<QLabel*>(helpTip::current());
+    QVERIFY(tip != nullptr);
+    QCOMPARE(tip->text(), QStringLiteral("High alarm limit."));
+    QCOMPARE(tip->palette().color(QPalette::Window), QColor(255, 255, 208));
+    helpTip::hide();
 }
 
 void AlarmDlgGuiTest::locksByMode_data() {

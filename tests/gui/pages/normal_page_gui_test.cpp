@@ -47,6 +47,7 @@ private slots:
     void pulseValueKeepsTheRegister();
     void pulseValueWithoutDivisorIsRefused();
     void pulseTypeChangeSendsTheCalibration();
+    void pulseTypeNoneHidesThePulseValues();
     void quadratureSetsThePartnerPage();
     void analogueRangeChangeSendsTheCalibration();
     void rangeRowsBySensorKind_data();
@@ -59,6 +60,7 @@ private slots:
     void locksByMode_data();
     void locksByMode();
     void numberEditNeverHoldsANonNumber();
+    void alarmButtonShowsTheStoredAlarm();
     void displayOptionsFlags_data();
     void displayOptionsFlags();
 
@@ -261,6 +263,22 @@ void NormalPageGuiTest::pulseTypeChangeSendsTheCalibration() {
     QVERIFY(std::find(sent.begin(), sent.end(), "C040D000058020000000000000000") != sent.end());
 }
 
+void NormalPageGuiTest::pulseTypeNoneHidesThePulseValues() {
+    makePulse(m_logger);
+    CNormalPage* page = addPage(0);
+    auto* combo = control<QComboBox>(page, "pulseType");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentText(), QStringLiteral("None"));
+    QCOMPARE(m_logger.records[0].pulseType(), 0);
+    for (const char* name : {"pulseValue", "register", "registerLabel", "pulseUnit", "pulseAlarm"})
+        QVERIFY2(!control<QWidget>(page, name)->isVisible(), name);
+    QTest::keyClick(combo, Qt::Key_End);
+    QCOMPARE(combo->currentText(), QStringLiteral("Power"));
+    QCOMPARE(control<QLabel>(page, "pulseUnit")->text(), QStringLiteral(" J/p"));
+    QVERIFY(control<QWidget>(page, "pulseAlarm")->isVisible());
+}
+
 void NormalPageGuiTest::quadratureSetsThePartnerPage() {
     makePulse(m_logger);
     CNormalPage* first = addPage(0);
@@ -451,6 +469,39 @@ void NormalPageGuiTest::numberEditNeverHoldsANonNumber() {
     leave();
     QCOMPARE(encodings::meterTotalText(m_logger.records[0], 10000), std::string("7.250000"));
     QCOMPARE(m_logger.records[0].flags().meterTotalChanged, 1);
+}
+
+// Finds the alarm dialog the button opened and clicks its "Alarm On" box when
+// asked to, then OK.
+static void answerAlarmDialog(bool toggleArmed) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, toggleArmed] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog == nullptr) return;
+        if (toggleArmed) dialog->findChild<QCheckBox*>(QStringLiteral("alarmOn"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+    });
+    timer->start(10);
+}
+
+void NormalPageGuiTest::alarmButtonShowsTheStoredAlarm() {
+    makePulse(m_logger);
+    CNormalPage* page = addPage(0);
+    auto* button = control<QPushButton>(page, "pulseAlarm");
+    QVERIFY(button->isVisible());
+    QVERIFY(button->property("alarmOn").toBool());
+    answerAlarmDialog(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_logger.records[0].pulseAlarmMode(), 0);
+    QVERIFY(!button->property("alarmOn").toBool());
+    answerAlarmDialog(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);
+    QVERIFY(button->property("alarmOn").toBool());
 }
 
 void NormalPageGuiTest::displayOptionsFlags_data() {

@@ -182,3 +182,37 @@ TEST(WindowProgram, FullReadUnderXvfbWithTraceAndCleanClose) {
     std::remove(tracePath.c_str());
     rmdir(folder);
 }
+
+// A fatal start-up error shows its message box; once it is closed the
+// process ends with code 0 and no link thread is left behind.
+class StartUpError : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StartUpError, MessageThenExitCodeZero) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    char folder[] = "/tmp/window_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    Child program({LOGGERCONFIG_PATH, GetParam()}, {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb"},
+                  "/dev/null");
+    ASSERT_TRUE(program.started());
+    std::optional<std::string> box;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while ((!box || box->empty()) && std::chrono::steady_clock::now() < end) {
+        box = xdotool(display.display(), folder, {"search", "--onlyvisible", "--name", "^Logger Configuration V3.00M$"});
+        if (!box || box->empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(box && !box->empty()) << "no message box";
+    EXPECT_FALSE(program.waitFor(500ms).has_value()) << "ended before the message was read";
+    const std::string id = box->substr(0, box->find('\n'));
+    ASSERT_TRUE(xdotool(display.display(), folder, {"windowfocus", id}));
+    // The box goes away on the key press, so sending the release may fail.
+    (void)xdotool(display.display(), folder, {"key", "--window", id, "Return"});
+    const auto exitCode = program.waitFor(5s);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 0);
+    rmdir(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, StartUpError,
+                         ::testing::Values(std::string("-X"),                       // ERROR 102
+                                           std::string("-C/dev/no-such-logger")));  // ERROR 103

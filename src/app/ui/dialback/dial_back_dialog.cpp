@@ -2,7 +2,7 @@
 
 #include "colour_ref.h"
 #include "encodings.h"
-#include "help_popup.h"
+#include "help_tip.h"
 #include "hub_records_dialog.h"
 #include "line_chart_ctrl.h"
 #include "signal_log.h"
@@ -50,6 +50,9 @@ constexpr int DailyLeadingGap = 4;
 constexpr int DailyPointsPerSample = 3;
 constexpr std::uint8_t DailyNoSample = 0xFF;
 const char* const ScaleTexts[] = {"31", "20", "8", "0"};
+constexpr int ChartSteps = 100;
+constexpr int ChartHeight = 120;
+constexpr int CounterWidthCharacters = 16;
 
 const char* const TimeEditWidth = "00:00";
 
@@ -59,7 +62,7 @@ QString messagesShown(const std::string& stored) {
 
 template <typename T>
 T* withId(T* control, int id) {
-    HelpPopup::setControlId(control, id);
+    helpTip::setControlId(control, id);
     control->setObjectName(QString::number(id));
     return control;
 }
@@ -86,7 +89,7 @@ DialBackDialog::DialBackDialog(const DialBackShown& shown, QWidget* parent)
     applyCallTypeRule();
     applyTriggerRule();
     if (shown_.readOnly) lockForReadOnly();
-    new HelpPopup(this);
+    new HelpKeyFilter(this);
 }
 
 void DialBackDialog::buildControls() {
@@ -164,6 +167,8 @@ void DialBackDialog::buildControls() {
     dataNumber_ = readOnlyEdit(this, DataNumberId);
     lastError_ = readOnlyEdit(this, LastErrorId);
     QLineEdit* counterEdits[] = {txOk_, txFail_, rxOk_, rxFail_, voiceNumber_, dataNumber_, lastError_};
+    for (QLineEdit* edit : counterEdits)
+        edit->setMinimumWidth(fontMetrics().averageCharWidth() * CounterWidthCharacters);
     for (int i = 0; i < CounterLabelCount; ++i) {
         counterLabels_[std::size_t(i)] = new QLabel(this);
         counterLabels_[std::size_t(i)]->setObjectName(QStringLiteral("counterLabel%1").arg(i));
@@ -179,7 +184,8 @@ void DialBackDialog::buildControls() {
         if (i < 3) scale->addStretch(1);
     }
     chart_ = withId(new CLineChartCtrl(this), SignalChartId);
-    chart_->setFixedSize(2 * CLineChartCtrl::StepWidth * 100 + 2, 120);
+    // Wide enough for the hundred steps of either record.
+    chart_->setFixedSize(CLineChartCtrl::StepWidth * ChartSteps + 2, ChartHeight);
     chartRow->addLayout(scale);
     chartRow->addWidget(chart_);
     saveSignalLog_ = withId(new QPushButton(this), SaveSignalLogId);

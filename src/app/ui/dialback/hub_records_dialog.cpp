@@ -1,12 +1,13 @@
 #include "hub_records_dialog.h"
 
 #include "colour_ref.h"
-#include "help_popup.h"
+#include "help_tip.h"
 #include "string_ids.h"
 #include "ui_text.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -24,15 +25,17 @@ std::uint32_t colourOfLine(const std::string& line) {
 
 HubRecordsDialog::HubRecordsDialog(const std::vector<std::string>& lines, QWidget* parent) : QDialog(parent) {
     setWindowTitle(loadText(strings::HubRecordsTitle));
-    // Fixed pitch so the columns stand under the heading's words.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto* heading = new QLabel(loadText(strings::HubRecordsHeading), this);
     heading->setObjectName(QStringLiteral("heading"));
-    heading->setFont(fixed);
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(RecordListId));
-    HelpPopup::setControlId(list_, RecordListId);
-    list_->setFont(fixed);
+    helpTip::setControlId(list_, RecordListId);
+    // Fixed pitch keeps the padded fields of the lines under each other.
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The state colours are light: on a dark ground they stay readable.
+    QPalette palette = list_->palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    list_->setPalette(palette);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto* item = new QListWidgetItem(QString::fromStdString(lines[i]));
         item->setForeground(fromColourRef(colourOfLine(lines[i])));
@@ -46,5 +49,5 @@ HubRecordsDialog::HubRecordsDialog(const std::vector<std::string>& lines, QWidge
     layout->addWidget(list_);
     layout->addWidget(buttons);
     resize(heading->sizeHint().width() + 60, 220);
-    new HelpPopup(this);
+    new HelpKeyFilter(this);
 }

@@ -1,6 +1,6 @@
 #include "simple_dial_back_dialog.h"
 
-#include "help_popup.h"
+#include "help_tip.h"
 #include "string_ids.h"
 #include "time_edit.h"
 #include "ui_text.h"
@@ -21,7 +21,7 @@ namespace {
 
 template <typename T>
 T* withId(T* control, int id) {
-    HelpPopup::setControlId(control, id);
+    helpTip::setControlId(control, id);
     control->setObjectName(QString::number(id));
     return control;
 }
@@ -79,7 +79,7 @@ SimpleDialBackDialog::SimpleDialBackDialog(const LoggerWideSettings& shown, bool
         allDays_->setEnabled(false);
         for (QCheckBox* day : days_) day->setEnabled(false);
     }
-    new HelpPopup(this);
+    new HelpKeyFilter(this);
 }
 
 void SimpleDialBackDialog::onAllDays() {

@@ -1,0 +1,250 @@
+#include "control_page.h"
+
+#include "decoders.h"
+#include "dialog_units.h"
+#include "help_tip.h"
+#include "location_entry.h"
+#include "number_cell_edit.h"
+#include "small_time_edit.h"
+#include "string_ids.h"
+#include "string_table.h"
+#include "window_setup_host.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+QString text(int id) { return QString::fromStdString(strings::loadString(id)); }
+
+QString valveCaption(int setting) {
+    return text(strings::ValveSettingFirst + (setting >= 0 && setting < CControlPage::ValveEntryCount - 1
+                                                  ? setting
+                                                  : CControlPage::ValveEntryCount - 1));
+}
+
+template <typename T>
+T* placed(T* control, int id, const DialogUnits& units, int x, int y, int w, int h) {
+    control->setObjectName(QString::number(id));
+    helpTip::setControlId(control, id);
+    control->setGeometry(units.rect(x, y, w, h));
+    return control;
+}
+
+}  // namespace
+
+CControlPage::CControlPage(QWidget* parent)
+    : QWidget(parent), host_(std::make_unique<WindowSetupHost>(this, [this] { emit sendCommandRequested(); })) {
+    setObjectName(QStringLiteral("controllerPage"));
+    buildControls();
+    loadCaptions();
+}
+
+void CControlPage::buildControls() {
+    const DialogUnits u(font());
+    idLabel_ = placed(new QLabel(this), IdLabelId, u, 3, 3, 32, 12);
+    id_ = placed(new QLineEdit(this), IdEditId, u, 36, 3, 45, 12);
+    id_->setMaxLength(IdLength);
+    id_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9.]{0,6}")), id_));
+    locationLabel_ = placed(new QLabel(this), LocationLabelId, u, 3, 18, 32, 12);
+    location_ = placed(new QLineEdit(this), LocationEditId, u, 36, 18, 119, 12);
+    location_->setMaxLength(LocationLength);
+    controlOn_ = placed(new QPushButton(this), ControlOnId, u, 164, 1, 46, 15);
+    controlOn_->setCheckable(true);
+    manual_ = placed(new QRadioButton(this), ManualId, u, 171, 22, 39, 10);
+    auto_ = placed(new QRadioButton(this), AutoId, u, 179, 32, 31, 10);
+    targetLabel_ = placed(new QLabel(this), TargetLabelId, u, 3, 35, 33, 11);
+    target_ = placed(new NumberCellEdit(this), TargetEditId, u, 37, 35, 37, 13);
+    valves_ = placed(new QComboBox(this), ValveListId, u, 37, 35, 37, 13);
+    valveShown_ = placed(new QLineEdit(this), ValveShownId, u, 37, 35, 37, 12);
+    valveShown_->setReadOnly(true);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{target_, valves_, valveShown_}) hidden->hide();
+    minPressureLabel_ = placed(new QLabel(this), MinPressureLabelId, u, 3, 52, 29, 12);
+    minPressure_ = placed(new NumberCellEdit(this), MinPressureEditId, u, 37, 53, 37, 12);
+    flowAveragingLabel_ = placed(new QLabel(this), FlowAveragingLabelId, u, 102, 35, 30, 12);
+    flowAveraging_ = placed(new CSmallTimeEdit(this), FlowAveragingId, u, 132, 35, 24, 12);
+    controlIntervalLabel_ = placed(new QLabel(this), ControlIntervalLabelId, u, 102, 52, 30, 12);
+    controlInterval_ = placed(new QComboBox(this), ControlIntervalId, u, 132, 53, 43, 13);
+    setMinimumSize(u.toPixelsX(TemplateWidth), u.toPixelsY(TemplateHeight));
+
+    for (QWidget* watched : std::initializer_list<QWidget*>{id_, location_, target_, minPressure_, flowAveraging_,
+                                                            controlInterval_, valves_})
+        watched->installEventFilter(this);
+    connect(controlOn_, &QPushButton::clicked, this, &CControlPage::onControlOn);
+    connect(manual_, &QRadioButton::clicked, this, &CControlPage::onManual);
+    connect(auto_, &QRadioButton::clicked, this, &CControlPage::onAuto);
+    connect(valves_, qOverload<int>(&QComboBox::currentIndexChanged), this, &CControlPage::onValveChanged);
+}
+
+void CControlPage::loadCaptions() {
+    idLabel_->setText(text(strings::ControllerIdLabel));
+    locationLabel_->setText(text(strings::ControllerLocationLabel));
+    controlOn_->setText(text(strings::ControlOnCheck));
+    manual_->setText(text(strings::ManualRadio));
+    auto_->setText(text(strings::AutoRadio));
+    targetLabel_->setText(text(strings::TargetLabel));
+    minPressureLabel_->setText(text(strings::MinPresLabel));
+    flowAveragingLabel_->setText(text(strings::FlowAvLabel));
+    controlIntervalLabel_->setText(text(strings::ControlIntervalLabel));
+}
+
+CControlPage::~CControlPage() = default;
+
+void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool archive) {
+    access_ = ControllerAccess(block, recordIndex);
+    archive_ = archive;
+    host_->setArchiveMode(archive);
+    struct Shown {
+        int mode;
+        std::array<int, 4> params;
+        std::string id, location, time, setpoint, limit;
+    };
+    const Shown shown = access_.edit([](LoggerSetup& r, int mode) {
+        decodeController(r);
+        return Shown{mode,
+                     {r.controllerParam(1), r.controllerParam(2), r.controllerParam(3), r.controllerParam(4)},
+                     r.loggerIdText(),
+                     r.locationText(),
+                     r.controllerTimeText(),
+                     r.controllerSetpointText(),
+                     r.controllerLimitText()};
+    });
+    mode_ = shown.mode;
+    const bool manual = shown.params[1] != 0;
+
+    id_->setText(QString::fromStdString(shown.id));
+    location_->setText(QString::fromStdString(shown.location));
+    controlOn_->setChecked(shown.params[0] != 0);
+    manual_->setChecked(manual);
+    auto_->setChecked(!manual);
+    controlInterval_->clear();
+    for (int n = 1; n <= ControlIntervalCount; ++n)
+        controlInterval_->addItem(QString::asprintf(strings::loadString(strings::ControlIntervalEntry).c_str(), n));
+    controlInterval_->setCurrentIndex(std::clamp(shown.params[3], 0, ControlIntervalCount - 1));
+    flowAveraging_->SetTime(QString::fromStdString(shown.time));
+
+    const bool valveController = mode_ == 1;
+    minPressureLabel_->setVisible(valveController);
+    minPressure_->setVisible(valveController);
+    if (valveController) {
+        minPressure_->setText(QString::fromStdString(shown.limit));
+        const int setting = std::atoi(shown.setpoint.c_str());
+        const QSignalBlocker quiet(valves_);
+        valves_->clear();
+        for (int entry = 0; entry < ValveEntryCount - 1; ++entry) valves_->addItem(valveCaption(entry));
+        if (setting == ValveEntryCount - 1) valves_->addItem(valveCaption(setting));
+        valves_->setCurrentIndex(std::clamp(setting, 0, valves_->count() - 1));
+        valveShown_->setText(valveCaption(setting));
+        valves_->setVisible(manual);
+        valveShown_->setVisible(!manual);
+        target_->hide();
+    } else {
+        target_->setText(QString::fromStdString(shown.setpoint));
+        target_->setReadOnly(!manual);
+        target_->show();
+        valves_->hide();
+        valveShown_->hide();
+    }
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->setEnabled(!locked);
+}
+
+void CControlPage::onControlOn() {
+    const int on = controlOn_->isChecked() ? 1 : 0;
+    access_.edit([on](LoggerSetup& r, int) { r.setControllerParam(1, on); });
+}
+
+void CControlPage::onManual() {
+    auto_->setChecked(false);
+    access_.edit([](LoggerSetup& r, int) { r.setControllerParam(2, 1); });
+    if (mode_ == 1) {
+        valves_->show();
+        valveShown_->hide();
+    } else {
+        target_->setReadOnly(false);
+    }
+}
+
+void CControlPage::onAuto() {
+    manual_->setChecked(false);
+    access_.edit([](LoggerSetup& r, int) { r.setControllerParam(2, 0); });
+    if (mode_ == 1) {
+        showValveCaption();
+        valves_->hide();
+        valveShown_->show();
+    } else {
+        target_->setReadOnly(true);
+    }
+}
+
+void CControlPage::showValveCaption() { valveShown_->setText(valveCaption(valves_->currentIndex())); }
+
+// A stored "VENT" is offered only until another setting is chosen.
+void CControlPage::onValveChanged(int index) {
+    if (valves_->count() == ValveEntryCount && index != ValveEntryCount - 1) valves_->removeItem(ValveEntryCount - 1);
+}
+
+bool CControlPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && access_.attached() &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        focusLeft(watched);
+    return QWidget::eventFilter(watched, event);
+}
+
+void CControlPage::focusLeft(QObject* control) {
+    if (control == id_) return storeId();
+    if (control == location_) return storeLocation();
+    if (control == controlInterval_) {
+        const int index = controlInterval_->currentIndex();
+        access_.edit([index](LoggerSetup& r, int) { r.setControllerParam(4, index); });
+    } else if (control == flowAveraging_) {
+        const std::string typed = flowAveraging_->text().toStdString();
+        flowAveraging_->SetTime(QString::fromStdString(access_.edit([&typed](LoggerSetup& r, int) {
+            r.setControllerTimeText(typed);
+            return r.controllerTimeText();
+        })));
+    } else if (control == target_) {
+        const std::string typed = target_->text().toStdString();
+        target_->setText(QString::fromStdString(access_.edit([&typed](LoggerSetup& r, int mode) {
+            r.setControllerSetpointText(typed, mode);
+            return r.controllerSetpointText();
+        })));
+    } else if (control == minPressure_) {
+        const std::string typed = minPressure_->text().toStdString();
+        minPressure_->setText(QString::fromStdString(access_.edit([&typed](LoggerSetup& r, int) {
+            r.setControllerLimitText(typed);
+            return r.controllerLimitText();
+        })));
+    } else if (control == valves_) {
+        const std::string setting = std::to_string(valves_->currentIndex());
+        access_.edit([&setting](LoggerSetup& r, int mode) { r.setControllerSetpointText(setting, mode); });
+    }
+}
+
+void CControlPage::storeId() {
+    const std::string typed = id_->text().toStdString();
+    const bool archive = archive_;
+    std::string stored;
+    const bool accepted = access_.edit([&](LoggerSetup& r, int) {
+        const bool ok = r.setLoggerIdText(typed, archive);
+        stored = r.loggerIdText();
+        return ok;
+    });
+    if (!accepted) {
+        // The edit stays open until a text is accepted.
+        id_->setFocus(Qt::OtherFocusReason);
+        id_->selectAll();
+        return;
+    }
+    id_->setText(QString::fromStdString(stored));
+}
+
+void CControlPage::storeLocation() {
+    enterLocationText(access_.block(), access_.recordIndex(), location_->text().toStdString(), *host_);
+    location_->setText(
+        QString::fromStdString(access_.edit([](LoggerSetup& r, int) { return r.locationText(); })));
+}

@@ -1,0 +1,147 @@
+// The window side of the link contract called from a real link-side thread:
+// questions block that thread until the user answers, a closing window answers
+// No at once, posts and the progress window reach the window thread.
+#include "app_flags.h"
+#include "link_state.h"
+#include "logger_config_dlg.h"
+#include "progress_window.h"
+#include "qt_link_host.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace {
+
+// Clicks the given button of the next message box once it is open, after
+// calling `whileOpen`.
+void answerWhenAsked(QMessageBox::StandardButton button, std::function<void()> whileOpen) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, button, whileOpen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll->stop();
+        whileOpen();
+        box->button(button)->click();
+        poll->deleteLater();
+    });
+    poll->start(20);
+}
+
+template <typename T>
+bool ready(std::future<T>& result) {
+    return result.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+}
+
+template <typename T>
+bool waitWithEvents(std::future<T>& result, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        if (elapsed.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+}  // namespace
+
+class LinkHostTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void questionBlocksTheLinkThreadUntilAnswered_data();
+    void questionBlocksTheLinkThreadUntilAnswered();
+    void closingWindowAnswersNoWithoutAsking();
+    void messageBlocksUntilRead();
+    void postedStatesReachTheWindow();
+    void progressWindowFollowsTheLinkThread();
+
+private:
+    AppFlags flags_;
+    std::unique_ptr<CLoggerConfigDlg> window_;
+};
+
+void LinkHostTest::init() {
+    flags_ = AppFlags{};
+    window_ = std::make_unique<CLoggerConfigDlg>(flags_);
+    window_->show();
+}
+
+void LinkHostTest::cleanup() { window_.reset(); }
+
+void LinkHostTest::questionBlocksTheLinkThreadUntilAnswered_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no") << int(QMessageBox::No) << false;
+}
+
+void LinkHostTest::questionBlocksTheLinkThreadUntilAnswered() {
+    QFETCH(int, button);
+    QFETCH(bool, yes);
+    QtLinkHost& host = window_->host();
+    auto answer = std::async(std::launch::async, [&] { return host.askYesNo("WARNING 201: retry?"); });
+    bool blockedWhileOpen = false;
+    answerWhenAsked(QMessageBox::StandardButton(button), [&] {
+        QThread::msleep(100);
+        blockedWhileOpen = !ready(answer);
+    });
+    QVERIFY(waitWithEvents(answer, 5000));
+    QVERIFY(blockedWhileOpen);
+    QCOMPARE(answer.get(), yes);
+}
+
+void LinkHostTest::closingWindowAnswersNoWithoutAsking() {
+    QtLinkHost& host = window_->host();
+    host.beginClosing();
+    auto answer = std::async(std::launch::async, [&] { return host.askYesNo("WARNING 201: retry?"); });
+    QCOMPARE(answer.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    QCOMPARE(answer.get(), false);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void LinkHostTest::messageBlocksUntilRead() {
+    QtLinkHost& host = window_->host();
+    auto shown = std::async(std::launch::async, [&] {
+        host.showMessage("ERROR 101: Logger has invalid setup. \n Program will now close.");
+        return true;
+    });
+    bool blockedWhileOpen = false;
+    answerWhenAsked(QMessageBox::Ok, [&] {
+        QThread::msleep(100);
+        blockedWhileOpen = !ready(shown);
+    });
+    QVERIFY(waitWithEvents(shown, 5000));
+    QVERIFY(blockedWhileOpen);
+}
+
+void LinkHostTest::postedStatesReachTheWindow() {
+    QtLinkHost& host = window_->host();
+    std::thread link([&] { host.postState(IrSending); });
+    link.join();
+    QCOMPARE(window_->statusText(), QString());
+    QTRY_COMPARE(window_->statusText(), QStringLiteral("5. Sending Commands"));
+}
+
+void LinkHostTest::progressWindowFollowsTheLinkThread() {
+    QtLinkHost& host = window_->host();
+    std::thread link([&] {
+        host.progress().open(5, ProgressKind::Sending);
+        host.progress().setPosition(3);
+    });
+    link.join();
+    QTRY_VERIFY(host.progressWindow() && host.progressWindow()->isVisible());
+    QTRY_COMPARE(host.progressWindow()->position(), 3);
+    QCOMPARE(host.progressWindow()->label(), QStringLiteral("Sending 5 Commands to the Logger"));
+    std::thread closing([&] { host.progress().close(); });
+    closing.join();
+    QTRY_VERIFY(!host.progressWindow()->isVisible());
+}
+
+QTEST_MAIN(LinkHostTest)
+#include "link_host_test.moc"
