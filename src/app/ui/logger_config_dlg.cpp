@@ -3,6 +3,8 @@
 #include "app_flags.h"
 #include "clock_text.h"
 #include "closing_dialog.h"
+#include "control_page.h"
+#include "profile_panel.h"
 #include "debug_window.h"
 #include "dialog_units.h"
 #include "help_popup.h"
@@ -103,11 +105,19 @@ void CLoggerConfigDlg::buildControls() {
     sideLayout->setContentsMargins(0, 0, 0, 0);
     loggingPage_ = new CLoggingPage(side);
     connect(loggingPage_, &CLoggingPage::dialBackRequested, this, &CLoggerConfigDlg::openDialBackFromLoggingPage);
-    profileList_ = new QWidget(side);
+    profileList_ = new CProfilePanel(side);
     profileList_->setObjectName(QStringLiteral("profileList"));
+    // The profile panel stands in for the logging page while the controller page is in front.
+    connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (profileList_->isHidden() && loggingPage_->isHidden()) return;
+        const bool controllerInFront = sheet_->isControllerPage(index);
+        loggingPage_->setVisible(!controllerInFront);
+        profileList_->setVisible(controllerInFront);
+    });
     emptyDialog_ = new QWidget(side);
     emptyDialog_->setObjectName(QStringLiteral("emptyDialog"));
-    for (QWidget* dialog : {static_cast<QWidget*>(loggingPage_), profileList_, emptyDialog_}) sideLayout->addWidget(dialog);
+    for (QWidget* dialog : {static_cast<QWidget*>(loggingPage_), static_cast<QWidget*>(profileList_), emptyDialog_})
+        sideLayout->addWidget(dialog);
     profileList_->hide();
     emptyDialog_->hide();
     side->setMinimumWidth(units.toPixelsX(SideWidth));
@@ -523,8 +533,12 @@ void CLoggerConfigDlg::loadSetupIntoPages() {
     sheet_->removeAllPages();
     addChannelPages(channels);
     if (controller) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("controllerPage"));
+        const PageMode mode = pageMode();
+        const bool locked = mode.readOnly || mode.archive || mode.sms;
+        auto* page = new CControlPage;
+        connect(page, &CControlPage::sendCommandRequested, this, &CLoggerConfigDlg::onSendCommand);
+        page->Load(*link_, LinkBlock::ControllerRecord, locked, mode.archive);
+        profileList_->Load(*link_, LinkBlock::ControllerRecord, locked);
         sheet_->markControllerPage(page);
         sheet_->addPage(page, loadText(strings::ControllerPageTitle));
     }

@@ -17,6 +17,7 @@
 struct AppFlags;
 class CLoggingPage;
 class CPropertySheet1;
+class CProfilePanel;
 class ClosingDialog;
 class DebugWindow;
 class HourUpDown;
@@ -158,7 +159,7 @@ private:
 
     CPropertySheet1* sheet_ = nullptr;
     CLoggingPage* loggingPage_ = nullptr;  // dialog 138
-    QWidget* profileList_ = nullptr;   // dialog 107
+    CProfilePanel* profileList_ = nullptr;  // dialog 107
     QWidget* emptyDialog_ = nullptr;   // dialog 139
     QPushButton* refresh_ = nullptr;
     QPushButton* sendCommand_ = nullptr;
