@@ -111,6 +111,7 @@ void CLoggerConfigDlg::buildControls() {
     emptyDialog_->setObjectName(QStringLiteral("emptyDialog"));
     for (QWidget* dialog : {static_cast<QWidget*>(loggingPage_), static_cast<QWidget*>(profileList_), emptyDialog_})
         sideLayout->addWidget(dialog);
+    // The profile panel stands in for the logging page while the controller page is in front.
     connect(sheet_, &QTabWidget::currentChanged, this, &CLoggerConfigDlg::showSideDialogFor);
     profileList_->hide();
     emptyDialog_->hide();
@@ -501,11 +502,12 @@ void CLoggerConfigDlg::fitToPages() {
 void CLoggerConfigDlg::addControllerPage() {
     auto* page = new CControlPage;
     page->setObjectName(QStringLiteral("controllerPage"));
+    connect(page, &CControlPage::sendCommandRequested, this, &CLoggerConfigDlg::onSendCommand);
     sheet_->markControllerPage(page);
     sheet_->addPage(page, loadText(strings::ControllerPageTitle));
     const PageMode mode = pageMode();
     const bool locked = mode.readOnly || mode.archive || mode.sms;
-    page->Load(*link_, LinkBlock::ControllerRecord, *this, locked, mode.archive);
+    page->Load(*link_, LinkBlock::ControllerRecord, locked, mode.archive);
     profileList_->Load(*link_, LinkBlock::ControllerRecord, locked);
 }
 
@@ -517,18 +519,6 @@ void CLoggerConfigDlg::showSideDialogFor(int pageIndex) {
     profileList_->setVisible(controller);
     emptyDialog_->hide();
 }
-
-bool CLoggerConfigDlg::askYesNo(const std::string& question) {
-    return QMessageBox::question(this, loadText(strings::MainCaption), QString::fromStdString(question),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-}
-
-// Queued: the page that asks is still in the middle of storing its value.
-void CLoggerConfigDlg::pressSendCommand() {
-    QMetaObject::invokeMethod(this, &CLoggerConfigDlg::onSendCommand, Qt::QueuedConnection);
-}
-
-bool CLoggerConfigDlg::archiveMode() const { return flags_.archiveMode; }
 
 void CLoggerConfigDlg::loadSetupIntoPages() {
     int channels = 0;

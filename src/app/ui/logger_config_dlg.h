@@ -2,7 +2,6 @@
 
 #include "calendar_time.h"
 #include "clock.h"
-#include "logger_setup.h"
 #include "page_context.h"
 #include "status_animation.h"
 
@@ -36,7 +35,7 @@ class StatusPanel;
 // pages, the status of the link thread, Refresh, Send Command, the logger clock,
 // and the orderly closing of the link. It talks to the link thread only through
 // the request flags and the state messages; it never waits for the thread.
-class CLoggerConfigDlg : public QDialog, private SetupHost {
+class CLoggerConfigDlg : public QDialog {
     Q_OBJECT
 public:
     // Control ids of the window; a control's help text has the same id.
@@ -142,10 +141,6 @@ private:
     void fitToPages();
     void showSideDialogFor(int pageIndex);
 
-    // What the controller page asks of the window.
-    bool askYesNo(const std::string& question) override;
-    void pressSendCommand() override;
-    bool archiveMode() const override;
     void finishLoading(const CalendarTime& loggerTime, int firmware);
     bool setupFilled() const;
     QString captionFor(int suffixId) const;

@@ -8,6 +8,7 @@
 #include "small_time_edit.h"
 #include "string_ids.h"
 #include "string_table.h"
+#include "window_setup_host.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -37,7 +38,8 @@ T* placed(T* control, int id, const DialogUnits& units, int x, int y, int w, int
 
 }  // namespace
 
-CControlPage::CControlPage(QWidget* parent) : QWidget(parent) {
+CControlPage::CControlPage(QWidget* parent)
+    : QWidget(parent), host_(std::make_unique<WindowSetupHost>(this, [this] { emit sendCommandRequested(); })) {
     setObjectName(QStringLiteral("controllerPage"));
     buildControls();
     loadCaptions();
@@ -91,10 +93,12 @@ void CControlPage::loadCaptions() {
     controlIntervalLabel_->setText(text(strings::ControlIntervalLabel));
 }
 
-void CControlPage::Load(LinkBlock& block, int recordIndex, SetupHost& host, bool locked, bool archive) {
+CControlPage::~CControlPage() = default;
+
+void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool archive) {
     access_ = ControllerAccess(block, recordIndex);
-    host_ = &host;
     archive_ = archive;
+    host_->setArchiveMode(archive);
     struct Shown {
         int mode;
         std::array<int, 4> params;

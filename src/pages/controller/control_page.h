@@ -3,6 +3,7 @@
 #include "controller_access.h"
 
 #include <QWidget>
+#include <memory>
 
 class CSmallTimeEdit;
 class NumberCellEdit;
@@ -11,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class SetupHost;
+class WindowSetupHost;
 
 // The controller page (template 141, "Controller"): identity and location of
 // the controller record, control on, manual or automatic control, target,
@@ -47,11 +48,17 @@ public:
     static constexpr int TemplateHeight = 70;
 
     explicit CControlPage(QWidget* parent = nullptr);
+    ~CControlPage() override;
 
-    // Shows the controller record of the block after a refresh. `host` answers
-    // the location setter's defaults question; `locked` disables every control
-    // (read-only, archive or SMS mode); `archive` keeps identities unstored.
-    void Load(LinkBlock& block, int recordIndex, SetupHost& host, bool locked, bool archive = false);
+    // Shows the controller record of the block after a refresh; `locked`
+    // disables every control (read-only, archive or SMS mode); `archive` keeps
+    // identities unstored. Takes the block's data lock itself.
+    void Load(LinkBlock& block, int recordIndex, bool locked, bool archive = false);
+
+signals:
+    // "ZNLTT" typed as the location was answered Yes: the window presses Send
+    // Command (posted, after the edit has finished).
+    void sendCommandRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,7 +78,7 @@ private:
     void storeLocation();
 
     ControllerAccess access_;
-    SetupHost* host_ = nullptr;
+    std::unique_ptr<WindowSetupHost> host_;
     bool archive_ = false;
     int mode_ = 0;
 

@@ -30,19 +30,12 @@ constexpr int AutoFlowOn = 0x4D;    // automatic, flow profile, control on, inte
 constexpr int ManualFlowOn = 0x4C;  // manual, flow profile
 constexpr int ManualTimeOn = 0x4E;  // manual, time profile
 
-class NoQuestions : public SetupHost {
-public:
-    bool askYesNo(const std::string&) override { return false; }
-    void pressSendCommand() override {}
-};
-
 // A multi-channel logger with a controller of the given mode and a controller
 // record whose count 4092 reads 41.738 m, profile points all empty.
 struct ControllerBlock {
     SessionData data;
     FakeLinkHost linkHost;
     LinkBlock block{data, linkHost};
-    NoQuestions questions;
 
     ControllerBlock(int mode, int options) {
         LoggerSetup& record0 = block.records[0];
@@ -128,12 +121,13 @@ private slots:
     void valveCellsInModeOne();
     void summerTimeDatesAreSentWithTheirLines();
     void lockedModesDisableEverything();
+    void identityAndLocationAreStoredWhenLeft();
 };
 
 void ControllerPageTest::optionsAndTargetInModeTwo() {
     ControllerBlock logger(2, AutoFlowOn);
     CControlPage page;
-    page.Load(logger.block, ControllerRecord, logger.questions, false);
+    page.Load(logger.block, ControllerRecord, false);
     showActive(page);
     auto* target = control<QLineEdit>(page, CControlPage::TargetEditId);
     QVERIFY(target->isVisible());
@@ -162,7 +156,7 @@ void ControllerPageTest::valveSettingsInModeOne() {
     ControllerBlock logger(1, ManualFlowOn);
     logger.controller().setControllerSetpointText("3", 1);
     CControlPage page;
-    page.Load(logger.block, ControllerRecord, logger.questions, false);
+    page.Load(logger.block, ControllerRecord, false);
     showActive(page);
     auto* valves = control<QComboBox>(page, CControlPage::ValveListId);
     auto* shownValve = control<QLineEdit>(page, CControlPage::ValveShownId);
@@ -309,7 +303,7 @@ void ControllerPageTest::summerTimeDatesAreSentWithTheirLines() {
 void ControllerPageTest::lockedModesDisableEverything() {
     ControllerBlock logger(1, ManualTimeOn);
     CControlPage page;
-    page.Load(logger.block, ControllerRecord, logger.questions, true);
+    page.Load(logger.block, ControllerRecord, true);
     for (int id : {int(CControlPage::IdEditId), int(CControlPage::LocationEditId), int(CControlPage::ControlOnId),
                    int(CControlPage::ManualId), int(CControlPage::AutoId), int(CControlPage::ValveListId),
                    int(CControlPage::MinPressureEditId), int(CControlPage::FlowAveragingId),
@@ -320,8 +314,32 @@ void ControllerPageTest::lockedModesDisableEverything() {
     for (int id : {int(CProfilePanel::ProfileListId), int(CProfilePanel::SummerListId),
                    int(CProfilePanel::TimeRadioId), int(CProfilePanel::FlowRadioId)})
         QVERIFY(!control<QWidget>(panel, id)->isEnabled());
-    page.Load(logger.block, ControllerRecord, logger.questions, false);
+    page.Load(logger.block, ControllerRecord, false);
     QVERIFY(control<QWidget>(page, CControlPage::IdEditId)->isEnabled());
+}
+
+void ControllerPageTest::identityAndLocationAreStoredWhenLeft() {
+    ControllerBlock logger(2, ManualTimeOn);
+    CControlPage page;
+    QSignalSpy sends(&page, &CControlPage::sendCommandRequested);
+    page.Load(logger.block, ControllerRecord, false);
+    showActive(page);
+    auto* id = control<QLineEdit>(page, CControlPage::IdEditId);
+    auto* location = control<QLineEdit>(page, CControlPage::LocationEditId);
+    QCOMPARE(id->text(), QStringLiteral("CT1234"));
+    retype(id, QStringLiteral("AB12XZ"));  // the last four must be hex digits
+    location->setFocus();
+    QVERIFY(id->hasFocus());  // refused: the edit stays open
+    retype(id, QStringLiteral("NW 01"));
+    QCOMPARE(id->text(), QStringLiteral("NW01"));  // no spaces can be typed
+    location->setFocus();
+    QVERIFY(id->hasFocus());  // read as "  NW01": the last four are not all hex digits
+    retype(id, QStringLiteral("NW0001"));
+    retype(location, QStringLiteral("Valve 9"));
+    id->setFocus();
+    QCOMPARE(logger.controller().locationText(), std::string("Valve 9"));
+    QCOMPARE(logger.commands(), (Commands{"C041003", "C040A56616c7665203900", "C04024e57000199"}));
+    QCOMPARE(sends.count(), 0);
 }
 
 QTEST_MAIN(ControllerPageTest)

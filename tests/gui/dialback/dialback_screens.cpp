@@ -19,12 +19,6 @@ using namespace test_image;
 
 namespace {
 
-class NoQuestions : public SetupHost {
-public:
-    bool askYesNo(const std::string&) override { return false; }
-    void pressSendCommand() override {}
-};
-
 void save(QWidget& widget, const QString& dir, const char* name) {
     widget.show();
     widget.adjustSize();
@@ -63,7 +57,6 @@ struct ControllerScreen {
     SessionData data;
     FakeLinkHost linkHost;
     LinkBlock block{data, linkHost};
-    NoQuestions questions;
 
     ControllerScreen(int mode, int options) {
         block.records[0] = multiChannel(0x05, 900);
@@ -105,7 +98,7 @@ void saveController(const QString& dir, int mode, int options, const char* name)
     auto* panel = new CProfilePanel(&window);
     layout->addWidget(page, 0, Qt::AlignTop);
     layout->addWidget(panel, 0, Qt::AlignTop);
-    page->Load(screen.block, 3, screen.questions, false);
+    page->Load(screen.block, 3, false);
     panel->Load(screen.block, 3, false);
     save(window, dir, name);
 }

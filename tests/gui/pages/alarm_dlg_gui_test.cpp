@@ -171,6 +171,10 @@ void AlarmDlgGuiTest::armedWithoutNumberAsksWarning401() {
     number->setFocus();
     QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(number, Qt::Key_Backspace);
+    QTest::keyClicks(number, QStringLiteral("44 1a23+"));
+    QCOMPARE(number->text(), QStringLiteral("+44123"));  // no space, no letter; the plus goes first
+    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(number, Qt::Key_Backspace);
     QString seen;
     answerNextMessageBox(QMessageBox::No, &seen);
     click(control<QPushButton>("ok"));

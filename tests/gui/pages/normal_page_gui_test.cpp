@@ -47,6 +47,7 @@ private slots:
     void pulseValueKeepsTheRegister();
     void pulseValueWithoutDivisorIsRefused();
     void pulseTypeChangeSendsTheCalibration();
+    void pulseTypeNoneHidesThePulseValues();
     void quadratureSetsThePartnerPage();
     void analogueRangeChangeSendsTheCalibration();
     void rangeRowsBySensorKind_data();
@@ -260,6 +261,22 @@ void NormalPageGuiTest::pulseTypeChangeSendsTheCalibration() {
     const Commands sent = m_logger.channelCommands(0);
     QCOMPARE(sent, expected);
     QVERIFY(std::find(sent.begin(), sent.end(), "C040D000058020000000000000000") != sent.end());
+}
+
+void NormalPageGuiTest::pulseTypeNoneHidesThePulseValues() {
+    makePulse(m_logger);
+    CNormalPage* page = addPage(0);
+    auto* combo = control<QComboBox>(page, "pulseType");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentText(), QStringLiteral("None"));
+    QCOMPARE(m_logger.records[0].pulseType(), 0);
+    for (const char* name : {"pulseValue", "register", "registerLabel", "pulseUnit", "pulseAlarm"})
+        QVERIFY2(!control<QWidget>(page, name)->isVisible(), name);
+    QTest::keyClick(combo, Qt::Key_End);
+    QCOMPARE(combo->currentText(), QStringLiteral("Power"));
+    QCOMPARE(control<QLabel>(page, "pulseUnit")->text(), QStringLiteral(" J/p"));
+    QVERIFY(control<QWidget>(page, "pulseAlarm")->isVisible());
 }
 
 void NormalPageGuiTest::quadratureSetsThePartnerPage() {

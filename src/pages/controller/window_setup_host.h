@@ -7,8 +7,8 @@
 #include <functional>
 
 // The window's side of the location setter: the defaults question as a Yes/No
-// message box over the window, and the Send Command button pressed by a
-// posted call, so that it runs after the page's edit has finished.
+// message box over the window, and the Send Command press as a posted call,
+// so that it runs after the page's edit has finished.
 class WindowSetupHost : public SetupHost {
 public:
     WindowSetupHost(QWidget* window, std::function<void()> sendCommand, bool archive = false)

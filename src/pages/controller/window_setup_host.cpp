@@ -1,12 +1,12 @@
 #include "window_setup_host.h"
 
 #include "string_ids.h"
-#include "ui_text.h"
+#include "string_table.h"
 
 #include <QMessageBox>
 
 bool WindowSetupHost::askYesNo(const std::string& question) {
-    return QMessageBox::question(window_, loadText(strings::MainCaption), QString::fromStdString(question),
+    return QMessageBox::question(window_, QString::fromStdString(strings::loadString(strings::MainCaption)), QString::fromStdString(question),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
