@@ -83,9 +83,14 @@ int HayesModem::ExpectText(const std::string& text, int matchCode, int failCode)
 
 void HayesModem::SendFrame(std::uint8_t a, std::uint8_t b, std::uint8_t c, const modemframe::DataBuffer& data) {
     const std::vector<std::uint8_t> frame = modemframe::requestFrame(a, b, c, data);
-    for (std::uint8_t byte : frame)
-        if (!port_.WriteByte(byte)) break;
-    log(modemframe::upperHex(frame.data(), frame.size()), LineKind::Good);
+    bool written = true;
+    for (std::uint8_t byte : frame) {
+        if (!port_.WriteByte(byte)) {
+            written = false;
+            break;
+        }
+    }
+    log(modemframe::upperHex(frame.data(), frame.size()), written ? LineKind::Good : LineKind::Failed);
 }
 
 bool HayesModem::SendFrameAcked(std::uint8_t a, std::uint8_t b, std::uint8_t c,

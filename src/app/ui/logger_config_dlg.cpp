@@ -11,8 +11,10 @@
 #include "link_block.h"
 #include "link_pacing.h"
 #include "link_state.h"
+#include "control_page.h"
 #include "logging_page.h"
 #include "normal_page.h"
+#include "profile_panel.h"
 #include "activation_watch.h"
 #include "progress_window.h"
 #include "property_sheet1.h"
@@ -52,9 +54,9 @@ constexpr int PollOnlyState = 42;
 // Size of the window's template in dialog units.
 constexpr int TemplateWidth = 297;
 constexpr int TemplateHeight = 218;
-// The sheet takes the left part of the template, the side dialogs the middle.
-constexpr int SheetWidth = 150;
-constexpr int SideWidth = 80;
+// The sheet holds the widest page template with room for its frame; the side
+// dialogs bring their own template sizes.
+constexpr int SheetWidth = std::max(CNormalPage::TemplateWidth, CControlPage::TemplateWidth) + 6;
 
 QPushButton* makeButton(QWidget* parent, const char* name, int controlId) {
     auto* button = new QPushButton(parent);
@@ -103,14 +105,16 @@ void CLoggerConfigDlg::buildControls() {
     sideLayout->setContentsMargins(0, 0, 0, 0);
     loggingPage_ = new CLoggingPage(side);
     connect(loggingPage_, &CLoggingPage::dialBackRequested, this, &CLoggerConfigDlg::openDialBackFromLoggingPage);
-    profileList_ = new QWidget(side);
+    profileList_ = new CProfilePanel(side);
     profileList_->setObjectName(QStringLiteral("profileList"));
     emptyDialog_ = new QWidget(side);
     emptyDialog_->setObjectName(QStringLiteral("emptyDialog"));
-    for (QWidget* dialog : {static_cast<QWidget*>(loggingPage_), profileList_, emptyDialog_}) sideLayout->addWidget(dialog);
+    for (QWidget* dialog : {static_cast<QWidget*>(loggingPage_), static_cast<QWidget*>(profileList_), emptyDialog_})
+        sideLayout->addWidget(dialog);
+    // The profile panel stands in for the logging page while the controller page is in front.
+    connect(sheet_, &QTabWidget::currentChanged, this, &CLoggerConfigDlg::showSideDialogFor);
     profileList_->hide();
     emptyDialog_->hide();
-    side->setMinimumWidth(units.toPixelsX(SideWidth));
     layout->addWidget(side);
 
     layout->addWidget(buildRightColumn());
@@ -489,15 +493,31 @@ void CLoggerConfigDlg::openDialBackFromLoggingPage() {
         loggingPage_->refreshCallInSummary();
 }
 
-// Called with the records locked.
-void CLoggerConfigDlg::decodeChannelRecords(int channels, bool controller) {
-    LoggerWideSettings& wide = link_->session.wide;
-    for (int channel = 0; channel < channels; ++channel) {
-        LoggerSetup& record = link_->records[std::size_t(channel)];
-        decodeChannel(record, wide);
-        decodeAlarms(record, wide);
-    }
-    if (controller) decodeController(link_->records[LinkBlock::ControllerRecord]);
+// Pages larger than the sheet's room widen it, and the window with it.
+void CLoggerConfigDlg::fitToPages() {
+    sheet_->setMinimumSize(sheet_->minimumSize().expandedTo(sheet_->sizeHint()));
+    resize(size().expandedTo(sizeHint()));
+}
+
+void CLoggerConfigDlg::addControllerPage() {
+    auto* page = new CControlPage;
+    page->setObjectName(QStringLiteral("controllerPage"));
+    connect(page, &CControlPage::sendCommandRequested, this, &CLoggerConfigDlg::onSendCommand);
+    sheet_->markControllerPage(page);
+    sheet_->addPage(page, loadText(strings::ControllerPageTitle));
+    const PageMode mode = pageMode();
+    const bool locked = mode.readOnly || mode.archive || mode.sms;
+    page->Load(*link_, LinkBlock::ControllerRecord, locked, mode.archive);
+    profileList_->Load(*link_, LinkBlock::ControllerRecord, locked);
+}
+
+// The controller page has the profile panel beside the sheet, every other page
+// the logging page; the empty dialog stays hidden.
+void CLoggerConfigDlg::showSideDialogFor(int pageIndex) {
+    const bool controller = sheet_->isControllerPage(pageIndex);
+    loggingPage_->setVisible(!controller);
+    profileList_->setVisible(controller);
+    emptyDialog_->hide();
 }
 
 void CLoggerConfigDlg::loadSetupIntoPages() {
@@ -509,12 +529,11 @@ void CLoggerConfigDlg::loadSetupIntoPages() {
     {
         auto lock = link_->lockData();
         // The link thread has decoded and checked the logger-wide values before
-        // announcing the read; the channel and controller values are the pages'.
+        // announcing the read; each page decodes its own record when it loads.
         LoggerSetup& record0 = link_->records[0];
         LoggerWideSettings& wide = link_->session.wide;
         channels = std::min(record0.channelCount(), LinkBlock::RecordCount);
         controller = record0.controllerMode() != 0;
-        decodeChannelRecords(channels, controller);
         currentChannel = wide.currentChannel;
         firmware = record0.firmwareNumber(wide);
         loggerTime = loggerClock(record0, wide);
@@ -522,19 +541,13 @@ void CLoggerConfigDlg::loadSetupIntoPages() {
     }
     sheet_->removeAllPages();
     addChannelPages(channels);
-    if (controller) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("controllerPage"));
-        sheet_->markControllerPage(page);
-        sheet_->addPage(page, loadText(strings::ControllerPageTitle));
-    }
+    if (controller) addControllerPage();
+    fitToPages();
     // The controller page follows the channel pages; a current channel beyond
     // them means the controller.
     const bool showController = controller && currentChannel >= channels;
     sheet_->setCurrentIndex(showController ? channels : std::min(currentChannel, channels - 1));
-    loggingPage_->setVisible(!showController);
-    profileList_->setVisible(showController);
-    emptyDialog_->hide();
+    showSideDialogFor(sheet_->currentIndex());
     finishLoading(loggerTime, firmware);
 }
 
@@ -583,10 +596,10 @@ void CLoggerConfigDlg::loadOfflineSetup() {
         firmware = link_->records[0].firmwareNumber(wide);
         loggerTime = loggerClock(link_->records[0], wide);
         wide.clockOffset = std::chrono::seconds(0);
-        decodeChannelRecords(1, false);
     }
     sheet_->removeAllPages();
     addChannelPages(1);
+    fitToPages();
     loggingPage_->show();
     profileList_->hide();
     finishLoading(loggerTime, firmware);

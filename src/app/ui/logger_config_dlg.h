@@ -17,6 +17,7 @@
 struct AppFlags;
 class CLoggingPage;
 class CPropertySheet1;
+class CProfilePanel;
 class ClosingDialog;
 class DebugWindow;
 class HourUpDown;
@@ -136,7 +137,10 @@ private:
     PageRecords pageRecords(int channel) const;
     PageMode pageMode() const;
     void openDialBackFromLoggingPage();
-    void decodeChannelRecords(int channels, bool controller);
+    void addControllerPage();
+    void fitToPages();
+    void showSideDialogFor(int pageIndex);
+
     void finishLoading(const CalendarTime& loggerTime, int firmware);
     bool setupFilled() const;
     QString captionFor(int suffixId) const;
@@ -158,7 +162,7 @@ private:
 
     CPropertySheet1* sheet_ = nullptr;
     CLoggingPage* loggingPage_ = nullptr;  // dialog 138
-    QWidget* profileList_ = nullptr;   // dialog 107
+    CProfilePanel* profileList_ = nullptr;  // dialog 107
     QWidget* emptyDialog_ = nullptr;   // dialog 139
     QPushButton* refresh_ = nullptr;
     QPushButton* sendCommand_ = nullptr;

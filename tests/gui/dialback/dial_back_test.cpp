@@ -113,6 +113,7 @@ private slots:
     void signalLogIsSavedOrItsFailureShown();
     void readOnlyLocksSettingsButNotTheLog();
     void hubRecordsAreColouredByState();
+    void recordsButtonOpensTheHubRecords();
     void simpleDialogWarnsAndStoresHostTimeAndDays();
     void simpleDialogHostNumberHoldsSixteenCharacters();
     void simpleDialogReadOnly();
@@ -486,6 +487,23 @@ void DialBackTest::hubRecordsAreColouredByState() {
 
     HubRecordsDialog empty(LoggerWideSettings{}.hubRecordLines());
     QCOMPARE(empty.list()->count(), 0);
+}
+
+void DialBackTest::recordsButtonOpensTheHubRecords() {
+    Logger logger(900, 0x21);
+    const std::uint8_t table[] = {1, 'W', 0, 0, 0, 42, 3, 4};
+    std::copy(std::begin(table), std::end(table), logger.session.wide.hubRecords.begin());
+    DialBackDialog dialog(logger.shown());
+    dialog.show();
+    QString shownLine;
+    QTimer::singleShot(0, [&shownLine] {
+        auto* records = qobject_cast<HubRecordsDialog*>(QApplication::activeModalWidget());
+        if (!records) return;
+        shownLine = records->list()->item(0)->text();
+        records->accept();
+    });
+    QTest::mouseClick(control<QPushButton>(dialog, DialBackDialog::HubRecordsId), Qt::LeftButton);
+    QCOMPARE(shownLine, QStringLiteral("Warning   00000042   03   04   "));
 }
 
 void DialBackTest::simpleDialogWarnsAndStoresHostTimeAndDays() {

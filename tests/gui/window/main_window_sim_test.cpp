@@ -60,6 +60,7 @@ private slots:
     void init();
     void cleanup();
     void fullReadFillsThePagesAndEnablesTheButtons();
+    void controllerPageBringsItsProfilePanel();
     void sendShowsItsStatesAndReachesTheLogger();
     void identityQuestionAnsweredNoSendsNothing();
     void standByStopsPollingAndActivityResumesIt();
@@ -92,6 +93,25 @@ void MainWindowSimTest::fullReadFillsThePagesAndEnablesTheButtons() {
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QVERIFY(!run.window.debugWindow()->lines().isEmpty());
     QVERIFY(countOf(run.sim.commands(), "C041002") >= 1);
+}
+
+void MainWindowSimTest::controllerPageBringsItsProfilePanel() {
+    IrRun run(flags_, "controller_mode1.ini");
+    QVERIFY2(run.start(), run.sim.error().c_str());
+    auto* sheet = run.window.findChild<CPropertySheet1*>();
+    QTRY_COMPARE_WITH_TIMEOUT(sheet->count(), 3, 30000);
+    QVERIFY(sheet->isControllerPage(2));
+    auto* logging = run.window.findChild<QWidget*>(QStringLiteral("loggingPage"));
+    auto* profile = run.window.findChild<QWidget*>(QStringLiteral("profileList"));
+    struct Shown {
+        int page;
+        bool profileShown;
+    };
+    for (const Shown& shown : {Shown{2, true}, Shown{0, false}, Shown{2, true}, Shown{1, false}}) {
+        sheet->setCurrentIndex(shown.page);
+        QCOMPARE(profile->isVisible(), shown.profileShown);
+        QCOMPARE(logging->isVisible(), !shown.profileShown);
+    }
 }
 
 void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {

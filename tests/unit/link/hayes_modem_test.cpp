@@ -48,6 +48,14 @@ TEST_F(HayesModemTest, SendModemTextStopsAtTheFirstFailedWrite) {
     EXPECT_EQ(log.lines().back().second, LineKind::Failed);
 }
 
+TEST_F(HayesModemTest, SendFrameLogsItsBytesAndAFailedWriteAsFailed) {
+    hayes.SendFrame('B', 0, 0);
+    EXPECT_EQ(log.lines().back(), std::make_pair(std::string("0D420000B1"), LineKind::Good));
+    port.failWritesAfter = static_cast<long>(port.written.size()) + 2;
+    hayes.SendFrame('B', 0, 0);
+    EXPECT_EQ(log.lines().back(), std::make_pair(std::string("0D420000B1"), LineKind::Failed));
+}
+
 TEST_F(HayesModemTest, ExpectTextGivesMatchFailOrTimeOut) {
     struct Case {
         std::string answer;
