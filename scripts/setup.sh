@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
+  dpkg-dev
 )
 
 missing=()

@@ -104,7 +104,6 @@ void CNormalPage::buildControls() {
     auto alarmButton = [this](int id, const char* name) {
         auto* b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setToolTip(QStringLiteral("Alarm"));
         helpTip::setControlId(b, id);
         return b;
     };

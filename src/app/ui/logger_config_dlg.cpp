@@ -100,22 +100,16 @@ void CLoggerConfigDlg::buildControls() {
     sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(TemplateHeight - 14));
     layout->addWidget(sheet_, 1);
 
-    auto* side = new QWidget(this);
-    auto* sideLayout = new QVBoxLayout(side);
+    side_ = new QWidget(this);
+    auto* sideLayout = new QVBoxLayout(side_);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    loggingPage_ = new CLoggingPage(side);
-    connect(loggingPage_, &CLoggingPage::dialBackRequested, this, &CLoggerConfigDlg::openDialBackFromLoggingPage);
-    profileList_ = new CProfilePanel(side);
-    profileList_->setObjectName(QStringLiteral("profileList"));
-    emptyDialog_ = new QWidget(side);
+    emptyDialog_ = new QWidget(side_);
     emptyDialog_->setObjectName(QStringLiteral("emptyDialog"));
-    for (QWidget* dialog : {static_cast<QWidget*>(loggingPage_), static_cast<QWidget*>(profileList_), emptyDialog_})
-        sideLayout->addWidget(dialog);
+    sideLayout->addWidget(emptyDialog_);
+    emptyDialog_->hide();
     // The profile panel stands in for the logging page while the controller page is in front.
     connect(sheet_, &QTabWidget::currentChanged, this, &CLoggerConfigDlg::showSideDialogFor);
-    profileList_->hide();
-    emptyDialog_->hide();
-    layout->addWidget(side);
+    layout->addWidget(side_);
 
     layout->addWidget(buildRightColumn());
     resize(QSize(units.toPixelsX(TemplateWidth), units.toPixelsY(TemplateHeight)).expandedTo(sizeHint()));
@@ -511,9 +505,24 @@ void CLoggerConfigDlg::addControllerPage() {
     profileList_->Load(*link_, LinkBlock::ControllerRecord, locked);
 }
 
+// The side dialogs have nothing to show before the first setup arrives, so they
+// are built then, which keeps them out of the program's start-up time.
+void CLoggerConfigDlg::ensureSideDialogs() {
+    if (loggingPage_) return;
+    auto* sideLayout = static_cast<QVBoxLayout*>(side_->layout());
+    loggingPage_ = new CLoggingPage(side_);
+    connect(loggingPage_, &CLoggingPage::dialBackRequested, this, &CLoggerConfigDlg::openDialBackFromLoggingPage);
+    profileList_ = new CProfilePanel(side_);
+    profileList_->setObjectName(QStringLiteral("profileList"));
+    profileList_->hide();
+    sideLayout->insertWidget(0, profileList_);
+    sideLayout->insertWidget(0, loggingPage_);
+}
+
 // The controller page has the profile panel beside the sheet, every other page
 // the logging page; the empty dialog stays hidden.
 void CLoggerConfigDlg::showSideDialogFor(int pageIndex) {
+    if (!loggingPage_) return;
     const bool controller = sheet_->isControllerPage(pageIndex);
     loggingPage_->setVisible(!controller);
     profileList_->setVisible(controller);
@@ -539,6 +548,7 @@ void CLoggerConfigDlg::loadSetupIntoPages() {
         loggerTime = loggerClock(record0, wide);
         wide.clockOffset = std::chrono::seconds(0);
     }
+    ensureSideDialogs();
     sheet_->removeAllPages();
     addChannelPages(channels);
     if (controller) addControllerPage();
@@ -597,6 +607,7 @@ void CLoggerConfigDlg::loadOfflineSetup() {
         loggerTime = loggerClock(link_->records[0], wide);
         wide.clockOffset = std::chrono::seconds(0);
     }
+    ensureSideDialogs();
     sheet_->removeAllPages();
     addChannelPages(1);
     fitToPages();

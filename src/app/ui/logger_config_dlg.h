@@ -138,6 +138,7 @@ private:
     PageMode pageMode() const;
     void openDialBackFromLoggingPage();
     void addControllerPage();
+    void ensureSideDialogs();
     void fitToPages();
     void showSideDialogFor(int pageIndex);
 
@@ -161,6 +162,7 @@ private:
     LinkBlock* link_ = nullptr;
 
     CPropertySheet1* sheet_ = nullptr;
+    QWidget* side_ = nullptr;
     CLoggingPage* loggingPage_ = nullptr;  // dialog 138
     CProfilePanel* profileList_ = nullptr;  // dialog 107
     QWidget* emptyDialog_ = nullptr;   // dialog 139
