@@ -1,40 +1,69 @@
 #include "location_entry.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "link_block.h"
 #include "session_data.h"
 
 namespace {
 
-class UnlockedQuestions : public SetupHost {
+// Notes the question a setter would ask and answers No.
+class QuestionProbe : public SetupHost {
 public:
-    UnlockedQuestions(std::unique_lock<std::mutex>& lock, SetupHost& outer) : lock_(lock), outer_(outer) {}
-
+    explicit QuestionProbe(bool archive) : archive_(archive) {}
     bool askYesNo(const std::string& question) override {
-        lock_.unlock();
-        const bool yes = outer_.askYesNo(question);
-        lock_.lock();
-        return yes;
+        question_ = question;
+        return false;
     }
+    void pressSendCommand() override {}
+    bool archiveMode() const override { return archive_; }
+    const std::string& question() const { return question_; }
+
+private:
+    bool archive_;
+    std::string question_;
+};
+
+// Gives the answer the user already gave and notes the press of Send Command.
+class GivenAnswer : public SetupHost {
+public:
+    GivenAnswer(bool answer, bool archive) : answer_(answer), archive_(archive) {}
+    bool askYesNo(const std::string&) override { return answer_; }
     void pressSendCommand() override { pressed_ = true; }
-    bool archiveMode() const override { return outer_.archiveMode(); }
+    bool archiveMode() const override { return archive_; }
     bool pressed() const { return pressed_; }
 
 private:
-    std::unique_lock<std::mutex>& lock_;
-    SetupHost& outer_;
+    bool answer_;
+    bool archive_;
     bool pressed_ = false;
 };
 
+std::unique_lock<std::mutex> lockIfShared(std::mutex* dataMutex) {
+    return dataMutex != nullptr ? std::unique_lock<std::mutex>(*dataMutex) : std::unique_lock<std::mutex>();
+}
+
 }  // namespace
+
+void enterLocationText(LoggerSetup& record, LoggerWideSettings& wide, std::mutex* dataMutex,
+                       const std::string& text, SetupHost& host) {
+    QuestionProbe probe(host.archiveMode());
+    {
+        auto lock = lockIfShared(dataMutex);
+        LoggerSetup trial = record;
+        LoggerWideSettings wideTrial = wide;
+        trial.setLocationText(text, wideTrial, probe);
+    }
+    const bool answer = !probe.question().empty() && host.askYesNo(probe.question());
+    GivenAnswer given(answer, host.archiveMode());
+    {
+        auto lock = lockIfShared(dataMutex);
+        record.setLocationText(text, wide, given);
+    }
+    if (given.pressed()) host.pressSendCommand();
+}
 
 void enterLocationText(LinkBlock& block, int recordIndex, const std::string& text, SetupHost& host) {
     const auto index = static_cast<std::size_t>(std::clamp(recordIndex, 0, LinkBlock::RecordCount - 1));
-    auto lock = block.lockData();
-    UnlockedQuestions questions(lock, host);
-    block.records[index].setLocationText(text, block.session.wide, questions);
-    lock.unlock();
-    if (questions.pressed()) host.pressSendCommand();
+    enterLocationText(block.records[index], block.session.wide, &block.dataMutex, text, host);
 }

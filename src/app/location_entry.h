@@ -1,15 +1,22 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "logger_setup.h"
 
 struct LinkBlock;
+struct LoggerWideSettings;
 
-// Enters a location typed on a page into record `recordIndex` of the block.
-// The record and the session are edited under the block's data lock, which is
-// released while the user answers the defaults question ("ZNLTT"), so that
-// the window's own message handling and the link thread never wait on a
-// question. A Send Command the setter asks for reaches `host` only after the
-// lock is released.
+// Enters a location typed on a page. The record and the logger-wide settings
+// are edited under `dataMutex` (null when no other thread shares them), but
+// the defaults question of "ZNLTT" is worked out on a copy and asked with the
+// lock released, so that neither the window's own message handling nor the
+// link thread ever waits on a question. The answer is then applied to the
+// record itself, and a Send Command the setter asks for reaches `host` only
+// after the lock is released.
+void enterLocationText(LoggerSetup& record, LoggerWideSettings& wide, std::mutex* dataMutex,
+                       const std::string& text, SetupHost& host);
+
+// The same for record `recordIndex` of a link block.
 void enterLocationText(LinkBlock& block, int recordIndex, const std::string& text, SetupHost& host);

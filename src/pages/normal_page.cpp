@@ -6,6 +6,7 @@
 #include "display_options_dlg.h"
 #include "encodings.h"
 #include "help_tip.h"
+#include "location_entry.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
 #include "number_edit.h"
@@ -36,36 +37,21 @@ constexpr int IdLengthArchive = 8;
 constexpr int IdLength = 6;
 constexpr int FlowFactorLength = 6;
 
-// Answers the defaults question of the location setter without asking, and
-// notes whether it was asked: the record is tried on a copy first so that no
-// question is shown while the records are locked.
-class ProbeHost : public SetupHost {
+// The channel page's side of a typed location: the defaults question in a
+// message box, and the Send Command press noted for the page to pass on.
+class PageQuestions : public SetupHost {
 public:
-    explicit ProbeHost(bool archive) : m_archive(archive) {}
+    PageQuestions(QWidget* parent, bool archive) : m_parent(parent), m_archive(archive) {}
     bool askYesNo(const std::string& question) override {
-        m_question = question;
-        return false;
+        return QMessageBox::question(m_parent, text(strings::ChannelPageTitle), qs(question),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
-    void pressSendCommand() override {}
-    bool archiveMode() const override { return m_archive; }
-    const std::string& question() const { return m_question; }
-
-private:
-    bool m_archive;
-    std::string m_question;
-};
-
-// Gives the answer the user already gave and notes the press of Send Command.
-class AnsweredHost : public SetupHost {
-public:
-    AnsweredHost(bool answer, bool archive) : m_answer(answer), m_archive(archive) {}
-    bool askYesNo(const std::string&) override { return m_answer; }
     void pressSendCommand() override { m_sendPressed = true; }
     bool archiveMode() const override { return m_archive; }
     bool sendPressed() const { return m_sendPressed; }
 
 private:
-    bool m_answer;
+    QWidget* m_parent;
     bool m_archive;
     bool m_sendPressed = false;
 };
@@ -429,22 +415,8 @@ bool CNormalPage::storeIdentity(const std::string& typed) {
 
 bool CNormalPage::storeLocation(const std::string& typed) {
     if (!m_records.loaded()) return true;
-    ProbeHost probe(m_mode.archive);
-    {
-        auto guard = m_records.lock();
-        LoggerSetup trial = *m_records.record;
-        LoggerWideSettings wideTrial = m_records.session->wide;
-        trial.setLocationText(typed, wideTrial, probe);
-    }
-    bool answer = false;
-    if (!probe.question().empty())
-        answer = QMessageBox::question(this, text(strings::ChannelPageTitle), qs(probe.question()),
-                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    AnsweredHost host(answer, m_mode.archive);
-    {
-        auto guard = m_records.lock();
-        m_records.record->setLocationText(typed, m_records.session->wide, host);
-    }
+    PageQuestions host(this, m_mode.archive);
+    enterLocationText(*m_records.record, m_records.session->wide, m_records.dataMutex, typed, host);
     emit changed();
     if (host.sendPressed()) emit sendCommandRequested();
     return true;
