@@ -40,7 +40,7 @@ const OptionalBlock OptionalBlocks[] = {
 }  // namespace
 
 IrConnection::IrConnection(IrLink& link, LinkBlock& block, Clock& clock)
-    : link_(link), block_(block), clock_(clock) {}
+    : link_(link), block_(block), clock_(clock), progress_(block.host) {}
 
 IrConnection::~IrConnection() { stop(); }
 
@@ -59,7 +59,7 @@ void IrConnection::stop() {
 void IrConnection::run() {
     while (block_.requests.waitAny({Request::Stop, Request::Poll}) == Request::Poll) {
         state_ = step(state_);
-        closeProgress();
+        progress_.close();
         if (programEnded_) break;
         if (block_.requests.isSet(Request::Stop)) {
             clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
@@ -68,7 +68,7 @@ void IrConnection::run() {
         block_.host.postState(state_);
         clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
     }
-    closeProgress();
+    progress_.close();
     block_.requests.set(Request::ThreadEnded);
 }
 
@@ -108,7 +108,7 @@ void IrConnection::refreshShownClock() {
 
 int IrConnection::fullRead() {
     block_.requests.reset(Request::Refresh);
-    openProgress(ReadProgressRange, ProgressKind::Reading);
+    progress_.open(ReadProgressRange, ProgressKind::Reading);
     int progress = 0;
     {
         // Block values the logger does not send again stay as they were.
@@ -121,8 +121,8 @@ int IrConnection::fullRead() {
 
     if (!lastImage_.isMultiChannelFamily()) {
         records_[0].copyImageFrom(lastImage_);
-        closeProgress();
-        publishFullRead();
+        progress_.close();
+        block_.publishFullRead(records_, wide_);
         return IrFullReadDone;
     }
 
@@ -130,12 +130,12 @@ int IrConnection::fullRead() {
     records_[static_cast<std::size_t>(current)].copyImageFrom(lastImage_);
     bool good = true;
     for (int channel = 0; good && channel < lastImage_.channelCount(); ++channel) {
-        setProgress(++progress);
+        progress_.setPosition(++progress);
         if (channel != current) good = readChannel(channel, records_[static_cast<std::size_t>(channel)]);
     }
     if (good && lastImage_.controllerMode() != 0)
         good = readChannel(LinkBlock::ControllerRecord, records_[LinkBlock::ControllerRecord]);
-    setProgress(++progress);
+    progress_.setPosition(++progress);
     if (good) {
         // Leave the logger on the channel it was showing.
         link_.SendText(channelSelection(current) + "\r");
@@ -146,14 +146,14 @@ int IrConnection::fullRead() {
         if (!decodeLoggerOrEnd(records_[0])) return IrIdle;
         good = readOptionalBlocks(progress);
     }
-    closeProgress();
+    progress_.close();
 
     if (!good) {
         // Shown records keep the last complete read; the next poll reads all again.
         block_.requests.set(Request::Refresh);
         return IrIdle;
     }
-    publishFullRead();
+    block_.publishFullRead(records_, wide_);
     return IrFullReadDone;
 }
 
@@ -176,31 +176,16 @@ bool IrConnection::readOptionalBlocks(int& progress) {
             good = selectAndReadBlock(memoryBlockCommand(optional.block), scratch, optional.block.lines);
             if (good) optional.decode(scratch, wide_);
         }
-        setProgress(++progress);
+        progress_.setPosition(++progress);
     }
     return good;
 }
 
 bool IrConnection::decodeLoggerOrEnd(const LoggerSetup& record) {
-    if (decodeLogger(record, wide_) == SetupCheck::Valid) return true;
-    closeProgress();
-    block_.host.showMessage(strings::loadString(strings::InvalidSetupError));
-    block_.host.endProgram();
-    programEnded_ = true;
-    return false;
+    programEnded_ = !::decodeLoggerOrEnd(record, wide_, progress_, block_.host);
+    return !programEnded_;
 }
 
-void IrConnection::publishFullRead() {
-    std::lock_guard<std::mutex> lock(block_.dataMutex);
-    for (std::size_t i = 0; i < records_.size(); ++i) block_.records[i].copyImageFrom(records_[i]);
-    LoggerWideSettings& shown = block_.session.wide;
-    // What the window itself sets about the session stays the window's.
-    const auto clockOffset = shown.clockOffset;
-    const int modemVariant = shown.modemVariant;
-    shown = wide_;
-    shown.clockOffset = clockOffset;
-    shown.modemVariant = modemVariant;
-}
 
 int IrConnection::send() {
     link_.WakeUp();
@@ -215,7 +200,7 @@ int IrConnection::send() {
             block_.session.commands.queueCommand(channelSelection(wide.currentChannel));
         total = block_.session.commands.size();
     }
-    openProgress(static_cast<int>(total), ProgressKind::Sending);
+    progress_.open(static_cast<int>(total), ProgressKind::Sending);
     int sent = 0;
     bool clockSent = false;
     std::time_t clockTime = 0;
@@ -242,7 +227,7 @@ int IrConnection::send() {
                 block_.session.commands.dropFront(1);
             }
             if (startRebuilt) clockSent = false;
-            setProgress(++sent);
+            progress_.setPosition(++sent);
             continue;
         }
         // Not acknowledged: the command stays at the head of the queue.
@@ -252,24 +237,10 @@ int IrConnection::send() {
         link_.WakeUp();
     }
     block_.requests.set(Request::Refresh);
-    closeProgress();
+    progress_.close();
     clock_.sleepFor(std::chrono::milliseconds(AfterSendPauseMs));
     return IrIdle;
 }
 
-void IrConnection::openProgress(int range, ProgressKind kind) {
-    if (progressOpen_) return;
-    block_.host.progress().open(range, kind);
-    block_.host.progress().setPosition(0);
-    progressOpen_ = true;
-}
 
-void IrConnection::setProgress(int position) {
-    if (progressOpen_) block_.host.progress().setPosition(position);
-}
 
-void IrConnection::closeProgress() {
-    if (!progressOpen_) return;
-    block_.host.progress().close();
-    progressOpen_ = false;
-}

@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "ir_link.h"
 #include "link_block.h"
+#include "link_progress.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
 
@@ -54,12 +55,8 @@ private:
     bool readOptionalBlocks(int& progress);
     bool selectAndReadBlock(const std::string& command, LoggerSetup& record, int lines);
     bool decodeLoggerOrEnd(const LoggerSetup& record);
-    void publishFullRead();
     void refreshShownClock();
 
-    void openProgress(int range, ProgressKind kind);
-    void setProgress(int position);
-    void closeProgress();
 
     IrLink& link_;
     LinkBlock& block_;
@@ -68,7 +65,7 @@ private:
 
     int state_ = 1;
     bool programEnded_ = false;
-    bool progressOpen_ = false;
+    LinkProgress progress_;
     LoggerSetup lastImage_;
     LoggerSetup pollImage_;
     std::array<LoggerSetup, LinkBlock::RecordCount> records_;

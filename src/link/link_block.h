@@ -6,8 +6,8 @@
 #include "link_host.h"
 #include "link_requests.h"
 #include "logger_setup.h"
+#include "session_data.h"
 
-struct SessionData;
 
 // What the main window hands to the link thread of its mode: the records the
 // thread fills, the session's shared data, the five requests and the host.
@@ -24,9 +24,20 @@ struct LinkBlock {
 
     std::unique_lock<std::mutex> lockData() { return std::unique_lock<std::mutex>(dataMutex); }
 
+    // Shows a complete read: the images and the decoded logger-wide settings
+    // replace the shown ones under the data mutex; the clock offset and the
+    // modem flag stay what the window set.
+    void publishFullRead(const std::array<LoggerSetup, RecordCount>& read, const LoggerWideSettings& wide);
+
     std::mutex dataMutex;
     std::array<LoggerSetup, RecordCount> records;
     SessionData& session;
     LinkRequests requests;
     LinkHost& host;
 };
+
+class LinkProgress;
+
+// Decodes record 0 of a read. An invalid setup closes the progress window,
+// shows ERROR 101 and ends the program: false.
+bool decodeLoggerOrEnd(const LoggerSetup& record, LoggerWideSettings& wide, LinkProgress& progress, LinkHost& host);

@@ -45,7 +45,7 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 }  // namespace
 
 ModemConnection::ModemConnection(HayesModem& modem, LinkBlock& block, Clock& clock)
-    : modem_(modem), block_(block), clock_(clock), state_(ModemDialogueStart) {}
+    : modem_(modem), block_(block), clock_(clock), state_(ModemDialogueStart), progress_(block.host) {}
 
 ModemConnection::~ModemConnection() { stop(); }
 
@@ -65,13 +65,13 @@ bool ModemConnection::stopRequested() const { return block_.requests.isSet(Reque
 
 void ModemConnection::run() {
     while (!stopRequested() && !stopping_) {
-        closeProgress();
+        progress_.close();
         block_.host.postState(state_);
         clock_.sleepFor(std::chrono::milliseconds(PassPauseMs));
         state_ = step(state_);
         if (programEnded_) break;
     }
-    closeProgress();
+    progress_.close();
     // "No" at Time Out ends the program at once, without hanging up.
     if (!programEnded_) modem_.SendModemText(modem_.modemString(HayesModem::HangUpText));
     block_.requests.set(Request::ThreadEnded);
@@ -255,13 +255,13 @@ int ModemConnection::listen() {
 }
 
 int ModemConnection::fullRead() {
-    openProgress(ReadProgressRange);
+    progress_.open(ReadProgressRange, ProgressKind::Reading);
     int progress = 1;
-    setProgress(progress);
+    progress_.setPosition(progress);
     modem_.SendFrame(modemframe::DataBufferKind, 0, 0, dataBuffer_);
     clock_.sleepFor(std::chrono::milliseconds(AfterDataBufferPauseMs));
     if (!modem_.ReadInfoParts(pollImage_, HayesModem::InfoParts)) return failWith(strings::CantReadLoggerDataWarning);
-    setProgress(++progress);
+    progress_.setPosition(++progress);
     {
         // Block values the logger does not send again stay as they were.
         std::lock_guard<std::mutex> lock(block_.dataMutex);
@@ -277,7 +277,7 @@ int ModemConnection::fullRead() {
         const int current = wide_.currentChannel;
         records_[static_cast<std::size_t>(current)].copyImageFrom(lastImage_);
         for (int channel = 0; channel < lastImage_.channelCount(); ++channel) {
-            setProgress(++progress);
+            progress_.setPosition(++progress);
             if (channel == current) continue;
             if (!readChannelFrames(channel, strings::ChannelChangeWarning, strings::ChannelFrameWarning,
                                    strings::ChannelInternalsWarning))
@@ -293,9 +293,9 @@ int ModemConnection::fullRead() {
         if (!readOptionalBlocks()) return ModemTimeOut;
         if (!returnToChannelZero()) return ModemTimeOut;
     }
-    closeProgress();
+    progress_.close();
     block_.requests.reset(Request::Refresh);
-    publishFullRead();
+    block_.publishFullRead(records_, wide_);
     return ModemFullReadDone;
 }
 
@@ -332,25 +332,10 @@ bool ModemConnection::readOptionalBlocks() {
 }
 
 bool ModemConnection::decodeLoggerOrEnd(const LoggerSetup& record) {
-    if (decodeLogger(record, wide_) == SetupCheck::Valid) return true;
-    closeProgress();
-    block_.host.showMessage(strings::loadString(strings::InvalidSetupError));
-    block_.host.endProgram();
-    programEnded_ = true;
-    return false;
+    programEnded_ = !::decodeLoggerOrEnd(record, wide_, progress_, block_.host);
+    return !programEnded_;
 }
 
-void ModemConnection::publishFullRead() {
-    std::lock_guard<std::mutex> lock(block_.dataMutex);
-    for (std::size_t i = 0; i < records_.size(); ++i) block_.records[i].copyImageFrom(records_[i]);
-    LoggerWideSettings& shown = block_.session.wide;
-    // What the window itself sets about the session stays the window's.
-    const auto clockOffset = shown.clockOffset;
-    const int modemVariant = shown.modemVariant;
-    shown = wide_;
-    shown.clockOffset = clockOffset;
-    shown.modemVariant = modemVariant;
-}
 
 int ModemConnection::send() {
     if (!modem_.SendFrameAcked(modemframe::BatchKind, 0, 0)) return failWith(strings::SendChannelChangeWarning);
@@ -395,18 +380,5 @@ int ModemConnection::send() {
     return next;
 }
 
-void ModemConnection::openProgress(int range) {
-    if (progressOpen_) return;
-    block_.host.progress().open(range, ProgressKind::Reading);
-    progressOpen_ = true;
-}
 
-void ModemConnection::setProgress(int position) {
-    if (progressOpen_) block_.host.progress().setPosition(position);
-}
 
-void ModemConnection::closeProgress() {
-    if (!progressOpen_) return;
-    block_.host.progress().close();
-    progressOpen_ = false;
-}

@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "hayes_modem.h"
 #include "link_block.h"
+#include "link_progress.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
 
@@ -73,7 +74,6 @@ private:
     bool returnToChannelZero();
     bool readOptionalBlocks();
     bool decodeLoggerOrEnd(const LoggerSetup& record);
-    void publishFullRead();
     // Waits on the clock while testing the stop request; false when stopped.
     bool waitUnlessStopped(std::time_t until);
     bool stopRequested() const;
@@ -81,9 +81,6 @@ private:
     int failWith(int warning);
     bool recordWarning(int warning);
 
-    void openProgress(int range);
-    void setProgress(int position);
-    void closeProgress();
 
     HayesModem& modem_;
     LinkBlock& block_;
@@ -96,7 +93,7 @@ private:
     std::string pendingWarning_;
     bool programEnded_ = false;
     bool stopping_ = false;
-    bool progressOpen_ = false;
+    LinkProgress progress_;
     modemframe::DataBuffer dataBuffer_{};
     LoggerSetup lastImage_;
     LoggerSetup pollImage_;

@@ -1,0 +1,26 @@
+#include "link_block.h"
+
+#include "decoders.h"
+#include "link_progress.h"
+#include "string_ids.h"
+#include "string_table.h"
+
+void LinkBlock::publishFullRead(const std::array<LoggerSetup, RecordCount>& read, const LoggerWideSettings& wide) {
+    std::lock_guard<std::mutex> lock(dataMutex);
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].copyImageFrom(read[i]);
+    LoggerWideSettings& shown = session.wide;
+    // What the window itself sets about the session stays the window's.
+    const auto clockOffset = shown.clockOffset;
+    const int modemVariant = shown.modemVariant;
+    shown = wide;
+    shown.clockOffset = clockOffset;
+    shown.modemVariant = modemVariant;
+}
+
+bool decodeLoggerOrEnd(const LoggerSetup& record, LoggerWideSettings& wide, LinkProgress& progress, LinkHost& host) {
+    if (decodeLogger(record, wide) == SetupCheck::Valid) return true;
+    progress.close();
+    host.showMessage(strings::loadString(strings::InvalidSetupError));
+    host.endProgram();
+    return false;
+}
