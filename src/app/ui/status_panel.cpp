@@ -8,6 +8,8 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
     statusFont.setBold(true);
     statusFont.setPointSizeF(statusFont.pointSizeF() * 1.1);
     setFont(statusFont);
+    // Two lines of the longest status always fit.
+    setMinimumSize(sizeHint());
 }
 
 void StatusPanel::setText(const QString& text) {

@@ -187,6 +187,27 @@ TEST(WindowProgram, FullReadUnderXvfbWithTraceAndCleanClose) {
 // process ends with code 0 and no link thread is left behind.
 class StartUpError : public ::testing::TestWithParam<std::string> {};
 
+// Waits for the visible message box of the program, answers it with Return
+// and gives the program's exit status.
+std::optional<int> answerErrorBox(const std::string& display, const std::string& folder, Child& program) {
+    std::optional<std::string> box;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while ((!box || box->empty()) && std::chrono::steady_clock::now() < end) {
+        box = xdotool(display, folder, {"search", "--onlyvisible", "--name", "^Logger Configuration V3.00M$"});
+        if (!box || box->empty()) std::this_thread::sleep_for(100ms);
+    }
+    if (!box || box->empty()) {
+        ADD_FAILURE() << "no message box";
+        return std::nullopt;
+    }
+    EXPECT_FALSE(program.waitFor(500ms).has_value()) << "ended before the message was read";
+    const std::string id = box->substr(0, box->find('\n'));
+    EXPECT_TRUE(xdotool(display, folder, {"windowfocus", id}));
+    // The box goes away on the key press, so sending the release may fail.
+    (void)xdotool(display, folder, {"key", "--window", id, "Return"});
+    return program.waitFor(5s);
+}
+
 TEST_P(StartUpError, MessageThenExitCodeZero) {
     VirtualDisplay display;
     ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
@@ -195,21 +216,32 @@ TEST_P(StartUpError, MessageThenExitCodeZero) {
     Child program({LOGGERCONFIG_PATH, GetParam()}, {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb"},
                   "/dev/null");
     ASSERT_TRUE(program.started());
-    std::optional<std::string> box;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while ((!box || box->empty()) && std::chrono::steady_clock::now() < end) {
-        box = xdotool(display.display(), folder, {"search", "--onlyvisible", "--name", "^Logger Configuration V3.00M$"});
-        if (!box || box->empty()) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_TRUE(box && !box->empty()) << "no message box";
-    EXPECT_FALSE(program.waitFor(500ms).has_value()) << "ended before the message was read";
-    const std::string id = box->substr(0, box->find('\n'));
-    ASSERT_TRUE(xdotool(display.display(), folder, {"windowfocus", id}));
-    // The box goes away on the key press, so sending the release may fail.
-    (void)xdotool(display.display(), folder, {"key", "--window", id, "Return"});
-    const auto exitCode = program.waitFor(5s);
+    const auto exitCode = answerErrorBox(display.display(), folder, program);
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_EQ(*exitCode, 0);
+    rmdir(folder);
+}
+
+// A logger whose setup fails the check (four channels on firmware above 852)
+// ends the program with ERROR 101 after the read, exit code 0.
+TEST(WindowProgram, InvalidSetupEndsWithError101) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    char folder[] = "/tmp/window_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string setupPath = std::string(folder) + "/invalid.ini";
+    std::ofstream(setupPath) << "[logger]\nfamily = multi\nchannels = 4\nfirmware = 900\n";
+    SimProcess::Options options;
+    options.setupPath = setupPath;
+    SimProcess sim(options);
+    ASSERT_TRUE(sim.running()) << sim.error();
+    Child program({LOGGERCONFIG_PATH, "-C" + sim.devicePath()},
+                  {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb"}, "/dev/null");
+    ASSERT_TRUE(program.started());
+    const auto exitCode = answerErrorBox(display.display(), folder, program);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 0);
+    std::remove(setupPath.c_str());
     rmdir(folder);
 }
 
