@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 extern char** environ;
@@ -58,6 +59,19 @@ bool drain(int outFd, int errFd, ProgramResult& result, std::chrono::steady_cloc
 
 }  // namespace
 
+std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
+    auto keyOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const bool overridden = std::any_of(overrides.begin(), overrides.end(),
+                                            [&](const std::string& o) { return keyOf(o) == keyOf(entry); });
+        if (!overridden) env.push_back(entry);
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          std::chrono::seconds limit, const std::vector<std::string>& extraEnv) {
     ProgramResult result;
@@ -71,9 +85,7 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
 
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> env = environmentWith(extraEnv);
     auto argvC = cStrings(argv);
     auto envC = cStrings(env);
 

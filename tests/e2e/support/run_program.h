@@ -14,5 +14,10 @@ struct ProgramResult {
     std::string err;
 };
 
+// This process's environment with the given "KEY=value" entries in place of
+// any of the same key (a child takes the first of two, so appending is not
+// enough to override, for example, QT_QPA_PLATFORM).
+std::vector<std::string> environmentWith(const std::vector<std::string>& overrides);
+
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          std::chrono::seconds limit, const std::vector<std::string>& extraEnv = {});

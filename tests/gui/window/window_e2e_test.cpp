@@ -1,6 +1,7 @@
 // The real window program under Xvfb against the simulated logger, with the
 // traffic traced to standard error: a full read completes, the program keeps
 // polling, and closing its window ends the process with code 0.
+#include "run_program.h"
 #include "sim_process.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,7 @@ class Child {
 public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
           const std::string& stderrPath = "", const std::string& stdoutPath = "") {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        const std::vector<std::string> env = environmentWith(extraEnv);
         std::vector<char*> args, envp;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
