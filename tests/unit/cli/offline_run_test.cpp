@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string Telephone = "447700900123";
-
 // Real time, but every pause of a step is one millisecond.
 class QuickClock : public Clock {
 public:

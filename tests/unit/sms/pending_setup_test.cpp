@@ -12,8 +12,6 @@ namespace {
 using Outcome = PendingSetup::CreateOutcome;
 using FileMap = std::map<std::string, std::vector<std::uint8_t>>;
 
-const std::string Telephone = "447700900123";
-
 // Every file below a directory with its bytes, to show what a step changed.
 FileMap snapshot(const std::string& root) {
     FileMap files;
@@ -23,21 +21,7 @@ FileMap snapshot(const std::string& root) {
 }
 
 std::vector<std::uint8_t> recordBytes(std::uint8_t marker, unsigned number) {
-    auto bytes = patternRecord(11);
-    std::copy(Telephone.begin(), Telephone.end(), bytes.begin() + 49);
-    bytes[49 + Telephone.size()] = 0;
-    bytes[162] = marker;
-    bytes[163] = marker == 0x20 ? 0x20 : static_cast<std::uint8_t>(number & 0xFF);
-    bytes[164] = marker == 0x20 ? 0x20 : static_cast<std::uint8_t>(number >> 8);
-    return bytes;
-}
-
-std::vector<std::uint8_t> withMarker(std::vector<std::uint8_t> bytes, std::uint8_t a,
-                                     std::uint8_t b, std::uint8_t c) {
-    bytes[162] = a;
-    bytes[163] = b;
-    bytes[164] = c;
-    return bytes;
+    return markedRecord(11, marker, number);
 }
 
 LoggerSetup editedSetup() {

@@ -78,6 +78,29 @@ inline std::vector<std::uint8_t> patternRecord(std::uint8_t seed = 7) {
     return bytes;
 }
 
+// The telephone number the test records carry.
+inline const std::string Telephone = "447700900123";
+
+// Sets the pending marker and the two bytes after it (offsets 162..164).
+inline std::vector<std::uint8_t> withMarker(std::vector<std::uint8_t> bytes, std::uint8_t a, std::uint8_t b,
+                                            std::uint8_t c) {
+    bytes[162] = a;
+    bytes[163] = b;
+    bytes[164] = c;
+    return bytes;
+}
+
+// A pattern record with the test telephone number and a pending marker; a
+// marker of 0x20 (no pending setup) has blanks in place of the number.
+inline std::vector<std::uint8_t> markedRecord(std::uint8_t seed, std::uint8_t marker, unsigned number) {
+    auto bytes = patternRecord(seed);
+    std::copy(Telephone.begin(), Telephone.end(), bytes.begin() + 49);
+    bytes[49 + Telephone.size()] = 0;
+    if (marker == 0x20) return withMarker(std::move(bytes), 0x20, 0x20, 0x20);
+    return withMarker(std::move(bytes), marker, static_cast<std::uint8_t>(number & 0xFF),
+                      static_cast<std::uint8_t>(number >> 8));
+}
+
 // The names in a directory, to show that no temporary file was left behind.
 inline std::vector<std::string> directoryNames(const std::string& dir) {
     std::vector<std::string> names;

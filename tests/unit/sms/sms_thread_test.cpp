@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string Telephone = "447700900123";
-
 class RecordingLog : public TrafficLog {
 public:
     void addLine(const std::string& text, LineKind kind) override {
@@ -32,24 +30,11 @@ private:
 // A record whose setup block is a recognisable pattern of a single-channel
 // logger with firmware 0x400, with the given marker and number.
 std::vector<std::uint8_t> recordFile(std::uint8_t seed, std::uint8_t marker, unsigned number) {
-    auto bytes = patternRecord(seed);
-    std::copy(Telephone.begin(), Telephone.end(), bytes.begin() + 49);
-    bytes[49 + Telephone.size()] = 0;
-    bytes[162] = marker;
-    bytes[163] = marker == 0x20 ? 0x20 : static_cast<std::uint8_t>(number & 0xFF);
-    bytes[164] = marker == 0x20 ? 0x20 : static_cast<std::uint8_t>(number >> 8);
+    auto bytes = markedRecord(seed, marker, number);
     bytes[188 + 12 * 4 + 2] = 0x10;  // line 4 bytes 4..5: a family with firmware in line 7
     bytes[188 + 12 * 4 + 3] = 0x00;
     bytes[188 + 12 * 7 + 9] = 0x04;  // line 7 bytes 11..12: firmware 0x400
     bytes[188 + 12 * 7 + 10] = 0x00;
-    return bytes;
-}
-
-std::vector<std::uint8_t> withMarker(std::vector<std::uint8_t> bytes, std::uint8_t a,
-                                     std::uint8_t b, std::uint8_t c) {
-    bytes[162] = a;
-    bytes[163] = b;
-    bytes[164] = c;
     return bytes;
 }
 
