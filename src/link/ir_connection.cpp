@@ -40,21 +40,15 @@ const OptionalBlock OptionalBlocks[] = {
 }  // namespace
 
 IrConnection::IrConnection(IrLink& link, LinkBlock& block, Clock& clock)
-    : link_(link), block_(block), clock_(clock), progress_(block.host) {}
+    : link_(link), block_(block), clock_(clock), thread_(block.requests), progress_(block.host) {}
 
 IrConnection::~IrConnection() { stop(); }
 
 void IrConnection::start() {
-    if (thread_.joinable()) return;
-    block_.requests.reset(Request::ThreadEnded);
-    thread_ = std::thread(&IrConnection::run, this);
+    thread_.start([this] { run(); });
 }
 
-void IrConnection::stop() {
-    if (!thread_.joinable()) return;
-    block_.requests.set(Request::Stop);
-    thread_.join();
-}
+void IrConnection::stop() { thread_.stop(); }
 
 void IrConnection::run() {
     while (block_.requests.waitAny({Request::Stop, Request::Poll}) == Request::Poll) {

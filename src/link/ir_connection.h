@@ -4,11 +4,11 @@
 #include <chrono>
 #include <ctime>
 #include <string>
-#include <thread>
 
 #include "clock.h"
 #include "ir_link.h"
 #include "link_block.h"
+#include "link_thread.h"
 #include "link_progress.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
@@ -61,7 +61,7 @@ private:
     IrLink& link_;
     LinkBlock& block_;
     Clock& clock_;
-    std::thread thread_;
+    LinkThread thread_;
 
     int state_ = 1;
     bool programEnded_ = false;

@@ -45,21 +45,15 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 }  // namespace
 
 ModemConnection::ModemConnection(HayesModem& modem, LinkBlock& block, Clock& clock)
-    : modem_(modem), block_(block), clock_(clock), state_(ModemDialogueStart), progress_(block.host) {}
+    : modem_(modem), block_(block), clock_(clock), thread_(block.requests), state_(ModemDialogueStart), progress_(block.host) {}
 
 ModemConnection::~ModemConnection() { stop(); }
 
 void ModemConnection::start() {
-    if (thread_.joinable()) return;
-    block_.requests.reset(Request::ThreadEnded);
-    thread_ = std::thread(&ModemConnection::run, this);
+    thread_.start([this] { run(); });
 }
 
-void ModemConnection::stop() {
-    if (!thread_.joinable()) return;
-    block_.requests.set(Request::Stop);
-    thread_.join();
-}
+void ModemConnection::stop() { thread_.stop(); }
 
 bool ModemConnection::stopRequested() const { return block_.requests.isSet(Request::Stop); }
 

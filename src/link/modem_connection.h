@@ -4,11 +4,11 @@
 #include <chrono>
 #include <ctime>
 #include <string>
-#include <thread>
 
 #include "clock.h"
 #include "hayes_modem.h"
 #include "link_block.h"
+#include "link_thread.h"
 #include "link_progress.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
@@ -85,7 +85,7 @@ private:
     HayesModem& modem_;
     LinkBlock& block_;
     Clock& clock_;
-    std::thread thread_;
+    LinkThread thread_;
 
     int state_;
     int resetsLeft_ = ResetsAtStart;

@@ -9,31 +9,20 @@
 
 SmsThread::SmsThread(LinkBlock& block, PendingSetup& pending, Clock& clock, TrafficLog* log,
                      bool pendingViewAtStart)
-    : block_(block), pending_(pending), clock_(clock), log_(log), pendingView_(pendingViewAtStart) {}
+    : block_(block), pending_(pending), clock_(clock), log_(log), pendingView_(pendingViewAtStart), thread_(block.requests) {}
 
 SmsThread::~SmsThread() { stop(); }
 
 void SmsThread::start() {
-    if (thread_.joinable()) return;
-    block_.requests.reset(Request::ThreadEnded);
-    thread_ = std::thread([this] { run(); });
+    thread_.start([this] { run(); });
 }
 
-void SmsThread::stop() {
-    if (!thread_.joinable()) return;
-    block_.requests.set(Request::Stop);
-    thread_.join();
-}
+void SmsThread::stop() { thread_.stop(); }
 
 int SmsThread::run() {
     pending_.loadDirectories();
     state_ = SmsLoad;
-    while (!block_.requests.isSet(Request::Stop)) {
-        block_.host.postState(state_);
-        clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
-        if (!act()) break;
-    }
-    block_.requests.set(Request::ThreadEnded);
+    runSteps(block_, clock_, std::chrono::milliseconds(StepPauseMs), state_, [this] { return act(); });
     return 0;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
 
 #include "clock.h"
 #include "link_block.h"
+#include "link_thread.h"
 #include "link_state.h"
 #include "traffic_log.h"
 
@@ -61,5 +61,5 @@ private:
     TrafficLog* log_;
     std::atomic<bool> pendingView_;
     std::atomic<int> state_{SmsLoad};
-    std::thread thread_;
+    LinkThread thread_;
 };

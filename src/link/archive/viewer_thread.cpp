@@ -42,30 +42,19 @@ ViewerSettings viewerSettingsOf(const LoggerSetup& record, const LoggerWideSetti
 
 ViewerThread::ViewerThread(LinkBlock& block, ArchiveReader& reader, ProgramLauncher& launcher,
                            Clock& clock)
-    : block_(block), reader_(reader), launcher_(launcher), clock_(clock) {}
+    : block_(block), reader_(reader), launcher_(launcher), clock_(clock), thread_(block.requests) {}
 
 ViewerThread::~ViewerThread() { stop(); }
 
 void ViewerThread::start() {
-    if (thread_.joinable()) return;
-    block_.requests.reset(Request::ThreadEnded);
-    thread_ = std::thread([this] { run(); });
+    thread_.start([this] { run(); });
 }
 
-void ViewerThread::stop() {
-    if (!thread_.joinable()) return;
-    block_.requests.set(Request::Stop);
-    thread_.join();
-}
+void ViewerThread::stop() { thread_.stop(); }
 
 int ViewerThread::run() {
     state_ = ArchiveLoading;
-    while (!block_.requests.isSet(Request::Stop)) {
-        block_.host.postState(state_);
-        clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
-        if (!act()) break;
-    }
-    block_.requests.set(Request::ThreadEnded);
+    runSteps(block_, clock_, std::chrono::milliseconds(StepPauseMs), state_, [this] { return act(); });
     return 0;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
 
 #include "clock.h"
 #include "link_block.h"
+#include "link_thread.h"
 #include "link_state.h"
 #include "viewer_command.h"
 
@@ -55,5 +55,5 @@ private:
     ProgramLauncher& launcher_;
     Clock& clock_;
     std::atomic<int> state_{ArchiveLoading};
-    std::thread thread_;
+    LinkThread thread_;
 };
