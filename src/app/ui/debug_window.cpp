@@ -1,5 +1,7 @@
 #include "debug_window.h"
 
+#include "colour_ref.h"
+
 #include "string_ids.h"
 #include "ui_text.h"
 
@@ -20,10 +22,6 @@
 #include <mutex>
 
 namespace {
-
-QColor fromColourRef(std::uint32_t colourRef) {
-    return QColor(int(colourRef & 0xFF), int((colourRef >> 8) & 0xFF), int((colourRef >> 16) & 0xFF));
-}
 
 // "Text Files (*.txt)|*.txt" written the way this toolkit's file dialog reads filters.
 QString fileDialogFilter() { return loadText(strings::DebugSaveFilter).section(QLatin1Char('|'), 0, 0); }
