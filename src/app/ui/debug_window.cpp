@@ -1,7 +1,6 @@
 #include "debug_window.h"
 
 #include "colour_ref.h"
-
 #include "string_ids.h"
 #include "ui_text.h"
 
