@@ -199,6 +199,8 @@ void CNormalPage::load(const PageRecords& records, int channel, CNormalPage* par
         m_loadedId = id;
         m_loadedIdChanged = r.flags().idChanged;
         location = r.locationText();
+        m_loadedLocation = location;
+        m_loadedLocationChanged = r.flags().locationChanged;
         registerText = encodings::meterTotalText(r, encodings::pulseDivisor(r));
         pulseValue = r.pulseValueText();
         firmware = r0.firmwareNumber(w);
@@ -417,6 +419,11 @@ bool CNormalPage::storeLocation(const std::string& typed) {
     if (!m_records.loaded()) return true;
     PageQuestions host(this, m_mode.archive);
     enterLocationText(*m_records.record, m_records.session->wide, m_records.dataMutex, typed, host);
+    {
+        auto guard = m_records.lock();
+        LoggerSetup& r = *m_records.record;
+        if (r.locationText() == m_loadedLocation) r.flags().locationChanged = m_loadedLocationChanged;
+    }
     emit changed();
     if (host.sendPressed()) emit sendCommandRequested();
     return true;

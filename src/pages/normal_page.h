@@ -117,8 +117,12 @@ private:
     std::vector<int> m_pulseChoices;
     std::vector<int> m_analogueChoices;
     int m_pulseIndex = 0;
+    // The identity and location at load with their change flags: typing back to
+    // the loaded text (or Esc) must not send it again.
     std::string m_loadedId;
     int m_loadedIdChanged = 0;
+    std::string m_loadedLocation;
+    int m_loadedLocationChanged = 0;
     int m_firmwareMajor = 0;
     bool m_pulseRow = false;
     bool m_analogueRow = false;

@@ -63,6 +63,7 @@ enum StringId : int {
     OverwritePendingQuestion = 2703,
     TooManyCommandsMessage = 2704,
     DeletePendingMessage = 2705,
+    CloseWithUnsentChangesQuestion = 2710,
 
     // Dial-back dialog.
     DialBackTelLabel = 3102,

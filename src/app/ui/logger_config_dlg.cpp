@@ -25,12 +25,14 @@
 #include "status_panel.h"
 #include "string_ids.h"
 #include "ui_text.h"
+#include "unsent_changes.h"
 #include "window_resources.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,8 @@ constexpr int SheetWidth = std::max(CNormalPage::TemplateWidth, CControlPage::Te
 QPushButton* makeButton(QWidget* parent, const char* name, int controlId) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
+    // Enter typed in an edit of a page must never press a button of the window.
+    button->setAutoDefault(false);
     HelpPopup::setControlId(button, controlId);
     return button;
 }
@@ -375,7 +379,51 @@ void CLoggerConfigDlg::setModelClockOffset(int seconds) {
     link_->session.wide.clockOffset = std::chrono::seconds(seconds);
 }
 
+// Esc and Enter end here once the focused control has done its own part (the
+// identity and location edits put their text back on Esc): a dialog would
+// close on Esc and press its default button on Enter, and this window is the
+// whole program.
+void CLoggerConfigDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        commitFocusedEdit();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+// Enter commits an edit as leaving it would: the focus goes out, so every
+// control stores its text through its own focus-out handling, and comes back.
+void CLoggerConfigDlg::commitFocusedEdit() {
+    QWidget* focused = focusWidget();
+    if (!focused) return;
+    focused->clearFocus();
+    focused->setFocus(Qt::OtherFocusReason);
+}
+
+bool CLoggerConfigDlg::closeDespiteUnsentChanges() {
+    bool unsent = syncChecked_;
+    if (link_) {
+        auto lock = link_->lockData();
+        const bool offline = flags_.smsMode || flags_.archiveMode;
+        unsent = unsent || (!link_->records[0].untouched() && changesNotSent(link_->session, link_->records, offline));
+    }
+    if (!unsent) return true;
+    return QMessageBox::question(this, loadText(strings::MainCaption), loadText(strings::CloseWithUnsentChangesQuestion),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void CLoggerConfigDlg::closeEvent(QCloseEvent* event) {
+    if (closing_ == Closing::NotAsked && !closeDespiteUnsentChanges()) {
+        event->ignore();
+        return;
+    }
     if (closing_ == Closing::NotAsked && !linkThreadEnded()) {
         closing_ = Closing::Waiting;
         closingDialog_ = new ClosingDialog(this);

@@ -108,6 +108,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private slots:
@@ -149,6 +150,8 @@ private:
     void startClockTimer();
     void setModelClockOffset(int seconds);
     bool askIdentityQuestion();
+    bool closeDespiteUnsentChanges();
+    void commitFocusedEdit();
     void queueOnlineCommands();
     void queueOfflineCommands();
     CalendarTime shownLoggerTime() const;

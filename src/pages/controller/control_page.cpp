@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,8 +118,10 @@ void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool arc
     mode_ = shown.mode;
     const bool manual = shown.params[1] != 0;
 
-    id_->setText(QString::fromStdString(shown.id));
-    location_->setText(QString::fromStdString(shown.location));
+    loadedId_ = QString::fromStdString(shown.id);
+    loadedLocation_ = QString::fromStdString(shown.location);
+    id_->setText(loadedId_);
+    location_->setText(loadedLocation_);
     controlOn_->setChecked(shown.params[0] != 0);
     manual_->setChecked(manual);
     auto_->setChecked(!manual);
@@ -189,10 +192,22 @@ void CControlPage::onValveChanged(int index) {
 }
 
 bool CControlPage::eventFilter(QObject* watched, QEvent* event) {
+    if (restoreOnEscape(watched, event)) return true;
     if (event->type() == QEvent::FocusOut && access_.attached() &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         focusLeft(watched);
     return QWidget::eventFilter(watched, event);
+}
+
+bool CControlPage::restoreOnEscape(QObject* control, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    if (control == id_)
+        id_->setText(loadedId_);
+    else if (control == location_)
+        location_->setText(loadedLocation_);
+    else
+        return false;
+    return true;
 }
 
 void CControlPage::focusLeft(QObject* control) {

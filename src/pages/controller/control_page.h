@@ -73,6 +73,7 @@ private:
     void buildControls();
     void loadCaptions();
     void focusLeft(QObject* control);
+    bool restoreOnEscape(QObject* control, QEvent* event);
     void showValveCaption();
     void storeId();
     void storeLocation();
@@ -81,6 +82,9 @@ private:
     std::unique_ptr<WindowSetupHost> host_;
     bool archive_ = false;
     int mode_ = 0;
+    // The identity and location shown at load: Esc in their edits puts them back.
+    QString loadedId_;
+    QString loadedLocation_;
 
     QLabel* idLabel_ = nullptr;
     QLineEdit* id_ = nullptr;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Longer than one tick of the closing sequence.
+constexpr int ClosingTickWaitMs = 1500;
+
 // A two-channel logger of the multi-channel family: channels 0 and 1 fitted,
 // identities NW0000 and NW0001, clock 14:05:00 on 03/11/2004; other bytes as
 // a fresh record holds them.
@@ -74,6 +77,8 @@ private slots:
     void offlineCaptionsAndButtonsByMode();
     void closingWaitsForTheThreadToEnd();
     void closingGivesUpOnAThreadThatWillNotEnd();
+    void closingWithUnsentChangesAsksFirst_data();
+    void closingWithUnsentChangesAsksFirst();
     void unknownSwitchEndsWithError102();
 
 private:
@@ -340,6 +345,53 @@ void MainWindowTest::closingGivesUpOnAThreadThatWillNotEnd() {
     QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 4000);
     QVERIFY(elapsed.elapsed() >= 9500 && elapsed.elapsed() < 11500);
     QVERIFY(!window_->linkThreadEnded());
+}
+
+void MainWindowTest::closingWithUnsentChangesAsksFirst_data() {
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("edited, No keeps it open") << true << int(QMessageBox::No) << true << false;
+    QTest::newRow("edited, Yes closes") << true << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("nothing edited") << false << int(QMessageBox::No) << false << true;
+}
+
+void MainWindowTest::closingWithUnsentChangesAsksFirst() {
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+    attach(RunMode::InfraRed);
+    fullRead();
+    if (edited) {
+        auto* location = window_->findChild<QWidget*>(QStringLiteral("channelPage0"))
+                             ->findChild<QLineEdit*>(QStringLiteral("location"));
+        QTest::mouseClick(location, Qt::LeftButton);
+        QTest::keyClick(location, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(location, QStringLiteral("Mill"));
+    }
+    QString question;
+    QTimer::singleShot(0, [&question, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        question = box->text();
+        box->button(QMessageBox::StandardButton(answer))->click();
+    });
+    block_->requests.reset(Request::ThreadEnded);
+    window_->close();
+    QCOMPARE(!question.isEmpty(), asked);
+    if (asked) QCOMPARE(question, QStringLiteral("Changes have not been sent to the logger. \n Close anyway?"));
+    // Closing goes on only after the question: the link is told to stop.
+    QCOMPARE(block_->requests.isSet(Request::Stop), closes);
+    block_->requests.set(Request::ThreadEnded);
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 3000);
+    } else {
+        QTest::qWait(ClosingTickWaitMs);
+        QVERIFY(window_->isVisible());
+        QVERIFY(!window_->findChild<QDialog*>(QStringLiteral("closingDialog")));
+    }
 }
 
 void MainWindowTest::unknownSwitchEndsWithError102() {
