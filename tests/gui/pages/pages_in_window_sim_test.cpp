@@ -12,6 +12,7 @@
 #include "sim_process.h"
 #include "validated_edit.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
@@ -45,6 +46,7 @@ void PagesInWindowSimTest::identityTypedOnThePageReachesTheLogger() {
 
     auto* page = qobject_cast<CNormalPage*>(sheet->widget(0));
     QVERIFY(page != nullptr);
+    const QPointer<CNormalPage> loadedPage(page);
     auto* id = page->findChild<ValidatedEdit*>(QStringLiteral("id"));
     QCOMPARE(id->text(), QStringLiteral("NW0354"));
     id->setFocus();
@@ -60,11 +62,10 @@ void PagesInWindowSimTest::identityTypedOnThePageReachesTheLogger() {
                                [&](const std::string& c) { return c.rfind(identity, 0) == 0; });
         }(),
         30000);
-    // The read after the send loads the pages again from the logger.
-    QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<CNormalPage*>(sheet->widget(0))
-                                  ->findChild<ValidatedEdit*>(QStringLiteral("id"))
-                                  ->text(),
-                              QStringLiteral("AB12CD"), 30000);
+    // The read after the send loads new pages from the logger (the typed text
+    // stays in the old page until then).
+    QTRY_VERIFY_WITH_TIMEOUT(loadedPage.isNull(), 30000);
+    QCOMPARE(sheet->widget(0)->findChild<ValidatedEdit*>(QStringLiteral("id"))->text(), QStringLiteral("AB12CD"));
     window.close();
     session.stop();
 }
