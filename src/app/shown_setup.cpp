@@ -21,8 +21,12 @@ ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now) {
     LoggerWideSettings& wide = block.session.wide;
     ShownSetup shown;
     if (load == ShownLoad::OfflineLoad) {
+        // The file's one record holds a channel's values and, on a logger with a
+        // controller, the controller's as well.
         shown.channelCount = 1;
+        shown.controller = record0.controllerMode() != 0;
         decodeChannelRecord(record0, wide);
+        if (shown.controller) decodeController(record0);
     } else {
         shown.controller = record0.controllerMode() != 0;
         // With a controller its record takes the last element.
@@ -33,7 +37,8 @@ ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now) {
         if (shown.controller) decodeController(block.records[LinkBlock::ControllerRecord]);
     }
     shown.currentChannel = wide.currentChannel;
-    const bool controllerInFront = shown.controller && shown.currentChannel >= shown.channelCount;
+    const bool controllerInFront =
+        load == ShownLoad::FullRead && shown.controller && shown.currentChannel >= shown.channelCount;
     shown.frontPage = controllerInFront ? shown.channelCount
                                         : std::max(0, std::min(shown.currentChannel, shown.channelCount - 1));
     shown.firmware = record0.firmwareNumber(wide);

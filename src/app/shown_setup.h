@@ -19,7 +19,7 @@ struct LoggerTimeAtRead {
 // What the pages of a handed-over setup are built from.
 struct ShownSetup {
     int channelCount = 0;     // channel pages, records 0 .. channelCount - 1
-    bool controller = false;  // a controller page (the controller record) follows them
+    bool controller = false;  // the logger has a controller (a full read: its page follows the channels)
     int currentChannel = 0;   // the logger's current channel (3 or above: the controller)
     int frontPage = 0;        // the page to put in front: a channel, or channelCount for the controller
     int firmware = 0;
@@ -28,7 +28,7 @@ struct ShownSetup {
 
 enum class ShownLoad {
     FullRead,     // infra-red or modem: every channel record and the controller record
-    OfflineLoad,  // SMS or archive: the one record of the file
+    OfflineLoad,  // SMS or archive: the one record of the file, channel and controller values
 };
 
 // Turns the records a link thread has handed over (and whose logger-wide values

@@ -86,8 +86,12 @@ bool OfflineRun::applyAndSend() {
                 error_ = *refused;
                 return false;
             }
-        sendCommandsOffline(data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive,
-                            false);
+        const SendResult result = sendCommandsOffline(
+            data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive, false);
+        if (result.outcome == SendOutcome::ValueUnknown) {
+            error_ = oneLine(result.message());
+            return false;
+        }
     }
     const std::string messageBefore = host_.lastMessage();
     if (!waitForSendAndLoad()) return false;

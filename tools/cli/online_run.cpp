@@ -82,8 +82,13 @@ bool OnlineRun::applyAndSend() {
     // The page the window would put in front.
     send.frontChannel = shown_.frontPage == shown_.channelCount ? ControllerPage : shown_.frontPage;
     send.clockReference = shown_.loggerTime.at(std::time(nullptr));
-    if (sendCommandsOnline(session_.data(), block.records, send, answers) == SendOutcome::Cancelled) {
+    const SendResult result = sendCommandsOnline(session_.data(), block.records, send, answers);
+    if (result.outcome == SendOutcome::Cancelled) {
         error_ = "Send Command was cancelled at the identity question; nothing was sent";
+        return false;
+    }
+    if (result.outcome == SendOutcome::ValueUnknown) {
+        error_ = oneLine(result.message());
         return false;
     }
     block.requests.set(Request::Send);

@@ -3,45 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "../model/image_builder.h"
-#include "decoders.h"
-#include "link_block.h"
-#include "link_progress.h"
+#include "handed_over.h"
 
 using test_image::put;
 using test_image::putWord;
 
 namespace {
 
-class NoWindow : public LinkHost {
-public:
-    class NoProgress : public ProgressDialog {
-    public:
-        void open(int, ProgressKind) override {}
-        void setPosition(int) override {}
-        void close() override {}
-    };
-    void postState(int) override {}
-    bool askYesNo(const std::string&) override { return false; }
-    bool choosePendingView() override { return false; }
-    void showMessage(const std::string&) override {}
-    ProgressDialog& progress() override { return progress_; }
-    void endProgram() override {}
-
-private:
-    NoProgress progress_;
-};
-
 constexpr int AlarmFirmware = 0x360;
 
 // A multi-channel logger with both inputs of channel 0 and 1 fitted, both
 // alarms armed, and a controller, as a link thread hands it over: the images
 // copied in and the logger-wide values decoded on the link thread.
-struct HandedOver {
-    SessionData data;
-    NoWindow host;
-    LinkBlock block{data, host};
-
-    explicit HandedOver(int controllerMode, int currentChannel = 0) {
+struct AlarmLogger : HandedOver {
+    explicit AlarmLogger(int controllerMode, int currentChannel = 0) {
         LoggerSetup image = test_image::multiChannel(0x0F, AlarmFirmware);
         put(image, 9, 11, {0});
         if (controllerMode != 0) test_image::addController(image, controllerMode);
@@ -62,24 +37,15 @@ struct HandedOver {
         for (auto& record : read) record = image;
         put(read[3], 0, 12, {0x00});  // controller on, automatic
         data.wide.clockOffset = std::chrono::seconds(7200);
-        handOver(read);
-    }
-
-    // The link thread's own steps after a read.
-    void handOver(const std::array<LoggerSetup, LinkBlock::RecordCount>& read) {
-        LoggerWideSettings wide;
-        LinkProgress progress(host);
-        takeCurrentChannel(read[0], wide);
-        EXPECT_TRUE(decodeLoggerOrEnd(read[0], wide, progress, host));
-        block.publishFullRead(read, wide);
+        EXPECT_TRUE(handOver(read));
     }
 };
 
 }  // namespace
 
 TEST(ShownSetup, FullReadDecodesEveryChannelWithItsAlarmsAndTheController) {
-    HandedOver logger(2);
-    const ShownSetup shown = loadShownSetup(logger.block, ShownLoad::FullRead, 1000);
+    AlarmLogger logger(2);
+    const ShownSetup& shown = logger.shown;
     EXPECT_TRUE(shown.controller);
     EXPECT_EQ(shown.firmware, AlarmFirmware);
     EXPECT_EQ(shown.channelCount, logger.block.records[0].channelCount());
@@ -107,8 +73,8 @@ TEST(ShownSetup, FrontPageFollowsTheLoggersCurrentChannel) {
         {2, 1, 1}, {2, 3, 2},             // with a controller: the controller page
     };
     for (const auto& c : cases) {
-        HandedOver logger(c.controllerMode, c.currentChannel);
-        const ShownSetup shown = loadShownSetup(logger.block, ShownLoad::FullRead, 0);
+        AlarmLogger logger(c.controllerMode, c.currentChannel);
+        const ShownSetup& shown = logger.shown;
         ASSERT_EQ(shown.channelCount, 2);
         EXPECT_EQ(shown.frontPage, c.frontPage) << c.controllerMode << " " << c.currentChannel;
         EXPECT_EQ(shown.currentChannel, c.currentChannel);
@@ -116,7 +82,7 @@ TEST(ShownSetup, FrontPageFollowsTheLoggersCurrentChannel) {
 }
 
 TEST(ShownSetup, CapturesTheLoggerClockAtHandOverAndKeepsItRunning) {
-    HandedOver logger(0);
+    AlarmLogger logger(0);
     const ShownSetup shown = loadShownSetup(logger.block, ShownLoad::FullRead, 1000);
     const CalendarTime read = CalendarTime::fromParts(2024, 5, 17, 14, 30, 45);
     EXPECT_EQ(shown.loggerTime.clock, read);
@@ -127,16 +93,15 @@ TEST(ShownSetup, CapturesTheLoggerClockAtHandOverAndKeepsItRunning) {
 }
 
 TEST(ShownSetup, AnInvalidLoggerDateAsksTheNextSendToSetTheClock) {
-    HandedOver logger(0);
+    AlarmLogger logger(0);
     auto read = logger.block.records;
     put(read[0], 0, 5, {0, 13, 24});
     logger.handOver(read);
-    loadShownSetup(logger.block, ShownLoad::FullRead, 0);
     EXPECT_EQ(logger.data.wide.clockSetRequested, 1);
 }
 
 TEST(ShownSetup, OfflineLoadDecodesTheOneRecordWithItsAlarms) {
-    HandedOver logger(0);
+    AlarmLogger logger(0);
     logger.block.records[0].setPulseDelay(9);
     const ShownSetup shown = loadShownSetup(logger.block, ShownLoad::OfflineLoad, 0);
     EXPECT_EQ(shown.channelCount, 1);
