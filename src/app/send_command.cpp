@@ -4,6 +4,7 @@
 #include <set>
 
 #include "command_builders.h"
+#include "encodings.h"
 #include "firmware.h"
 #include "image_layout.h"
 #include "session_data.h"
@@ -23,12 +24,35 @@ bool channelIdsUnique(const OnlineRecords& records) {
     return unique;
 }
 
-SendOutcome sendCommandsOnline(SessionData& session, OnlineRecords& records, const OnlineSend& send,
-                               Prompter& prompter) {
+std::string SendResult::message() const {
+    if (!unknownValue) return "";
+    const int label =
+        *unknownValue == UnknownValue::ControllerTarget ? strings::TargetLabel : strings::MinPresLabel;
+    return encodings::formatText(strings::loadString(strings::ValueNotReadMessage).c_str(),
+                                 strings::loadString(label).c_str());
+}
+
+namespace {
+
+SendResult unknownValueIn(const LoggerSetup& controllerRecord) {
+    SendResult result;
+    result.unknownValue = unknownControllerValue(controllerRecord);
+    if (result.unknownValue) result.outcome = SendOutcome::ValueUnknown;
+    return result;
+}
+
+}  // namespace
+
+SendResult sendCommandsOnline(SessionData& session, OnlineRecords& records, const OnlineSend& send,
+                              Prompter& prompter) {
     session.commands.clearCommands();
+    if (records[0].controllerMode() != 0) {
+        const SendResult unknown = unknownValueIn(records[ControllerPage]);
+        if (unknown.outcome != SendOutcome::Queued) return unknown;
+    }
     if (!channelIdsUnique(records) &&
         !prompter.askYesNo(strings::loadString(strings::ChannelIdsNotUniqueWarning)))
-        return SendOutcome::Cancelled;
+        return {SendOutcome::Cancelled, std::nullopt};
 
     LoggerSetup& record0 = records[0];
     LoggerWideSettings& wide = session.wide;
@@ -54,21 +78,26 @@ SendOutcome sendCommandsOnline(SessionData& session, OnlineRecords& records, con
         if (send.modem) session.commands.queueCommand(modemSessionCommand(false));
         session.commands.queueCommand(selectChannelCommand(wide.currentChannel));
     }
-    return SendOutcome::Queued;
+    return {};
 }
 
-void sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode mode,
-                         bool controllerPageFirst) {
+SendResult sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode mode,
+                               bool controllerPageFirst) {
     session.commands.clearCommands();
+    if (controllerPageFirst && mode != OfflineMode::SmsPendingView) {
+        const SendResult unknown = unknownValueIn(record);
+        if (unknown.outcome != SendOutcome::Queued) return unknown;
+    }
     buildLoggerCommands(record, session);
-    if (mode == OfflineMode::SmsPendingView) return;
+    if (mode == OfflineMode::SmsPendingView) return {};
     if (controllerPageFirst) {
         buildControllerCommands(record, record, session);
-        return;
+        return {};
     }
     const int channel =
         mode == OfflineMode::Sms
             ? record.byteAt(image_layout::ConfigLine, image_layout::CurrentChannelByte) & 3
             : 0;
     buildChannelCommands(record, channel, record, session);
+    return {};
 }

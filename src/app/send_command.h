@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calendar_time.h"
+#include "command_builders.h"
 #include "logger_setup.h"
 
 struct LoggerWideSettings;
@@ -33,14 +34,23 @@ struct OnlineSend {
 };
 
 enum class SendOutcome {
-    Queued,     // the caller sets the send request
-    Cancelled,  // the user refused; nothing queued, the records unchanged
+    Queued,        // the caller sets the send request
+    Cancelled,     // the user refused; nothing queued, the records unchanged
+    ValueUnknown,  // a change needs a value that was never read; nothing queued
+};
+
+struct SendResult {
+    SendOutcome outcome = SendOutcome::Queued;
+    std::optional<UnknownValue> unknownValue;  // with ValueUnknown
+
+    // The one message a front end shows for ValueUnknown, naming the value.
+    std::string message() const;
 };
 
 // Send Command of the infra-red and modem modes: identity check, modem session,
 // logger-wide, channel and controller commands, and the channel to leave the
 // logger on.
-SendOutcome sendCommandsOnline(SessionData& session, OnlineRecords& records, const OnlineSend& send,
+SendResult sendCommandsOnline(SessionData& session, OnlineRecords& records, const OnlineSend& send,
                                Prompter& prompter);
 
 // True when no two channels below channelCount (nor a channel and the
@@ -54,5 +64,5 @@ enum class OfflineMode {
 };
 
 // Send Command of the SMS and archive modes over their single record.
-void sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode mode,
+SendResult sendCommandsOffline(SessionData& session, LoggerSetup& record, OfflineMode mode,
                          bool controllerPageFirst);

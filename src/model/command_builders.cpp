@@ -439,11 +439,12 @@ void buildControllerCommands(LoggerSetup& r, const LoggerSetup& record0, Session
     session.commands.queueCommand(selectChannelCommand(ControllerBlock));
     if (f.locationChanged) queueLocation(r, session);
     if (f.idChanged) identityCommand(identityOf(r), r.byteAt(IdentityLine, 7)).queueOn(session);
-    if (f.controllerParamsChanged || f.controllerSetpointChanged)
+    const bool optionsChanged = f.controllerParamsChanged || f.controllerSetpointChanged;
+    if (optionsChanged && r.controllerSetpointKnown())
         queueControllerOptions(r, record0.controllerMode(), session);
     if (f.controllerTimeChanged)
         Command(opcode::ControllerDuration).byte(r.controllerDuration()).queueOn(session);
-    if (f.controllerLimitChanged) queueControllerLimit(r, session);
+    if (f.controllerLimitChanged && r.controllerLimitKnown()) queueControllerLimit(r, session);
     if (f.controllerDatesChanged) {
         Command(opcode::ControllerDatesFirst)
             .bytes(r, 7, PayloadFirst, PayloadLast)
@@ -452,6 +453,14 @@ void buildControllerCommands(LoggerSetup& r, const LoggerSetup& record0, Session
         Command(opcode::CallInSecond).bytes(r, 9, PayloadFirst, PayloadLast).queueOn(session);
     }
     if (f.controllerWindowChanged) queueControllerWindow(r, session);
+}
+
+std::optional<UnknownValue> unknownControllerValue(const LoggerSetup& r) {
+    const auto& f = r.flags();
+    if ((f.controllerParamsChanged || f.controllerSetpointChanged) && !r.controllerSetpointKnown())
+        return UnknownValue::ControllerTarget;
+    if (f.controllerLimitChanged && !r.controllerLimitKnown()) return UnknownValue::ControllerMinimumPressure;
+    return std::nullopt;
 }
 
 std::string rebuiltStartCommand(const CalendarTime& linkTime, const LoggerSetup& record0,

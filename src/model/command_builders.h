@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "calendar_time.h"
@@ -58,7 +59,17 @@ void buildChannelCommands(LoggerSetup& record, int channelIndex, const LoggerSet
 // The logger-wide commands from the session's LoggerWideSettings into record 0.
 void buildLoggerCommands(LoggerSetup& record0, SessionData& session);
 // The commands of the controller record; record0 supplies the controller mode.
+// A command that would carry a value still unknown (see unknownControllerValue)
+// is not built.
 void buildControllerCommands(LoggerSetup& record, const LoggerSetup& record0, SessionData& session);
+
+// Values a changed setting must send but the logger's bytes never give.
+enum class UnknownValue {
+    ControllerTarget,           // sent with the controller's options
+    ControllerMinimumPressure,  // sent with its limit command
+};
+// The first value the controller record's changes need that is still unknown.
+std::optional<UnknownValue> unknownControllerValue(const LoggerSetup& record);
 
 // Two different "C040C" payloads exist and are kept apart:
 //  - the logging start the logger-wide builder queues: five start bytes, line 12

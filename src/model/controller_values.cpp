@@ -31,6 +31,9 @@ std::uint32_t scaledWord(double value, double scale) {
     return static_cast<std::uint32_t>(std::min(std::floor(value * scale + 0.5), 65535.0));
 }
 
+// An emptied edit: no value entered.
+bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
 }  // namespace
 
 void LoggerSetup::setControllerParam(int index, int value) {
@@ -63,6 +66,7 @@ double LoggerSetup::controllerPressureCeiling() const {
 }
 
 void LoggerSetup::setControllerSetpointText(const std::string& text, int controllerMode) {
+    if (blank(text)) return;
     std::string stored;
     if (controllerMode == 1) {
         stored = encodings::formatText("%d", std::clamp(std::atoi(text.c_str()), 0, 255));
@@ -76,6 +80,7 @@ void LoggerSetup::setControllerSetpointText(const std::string& text, int control
 }
 
 void LoggerSetup::setControllerLimitText(const std::string& text) {
+    if (blank(text)) return;
     const double value = std::min(encodings::leadingNumber(text), controllerPressureCeiling());
     const std::string stored = encodings::formatText("%.01f", value);
     if (stored == controllerLimitText_) return;

@@ -214,13 +214,19 @@ public:
     // Typed "HH:MM": hours capped at 29, minutes in tens; 00:00 stores ten tens.
     // False when the text is not "HH:MM".
     bool setControllerTimeText(const std::string& text);
+    // The target (set-point) and the minimum pressure are sent to the logger but
+    // never read back from its bytes: until the user enters them they are
+    // unknown, their text is empty, and no command carrying them is built.
     const std::string& controllerSetpointText() const { return controllerSetpointText_; }
+    bool controllerSetpointKnown() const { return !controllerSetpointText_.empty(); }
     // Mode 1 (valve controller): the valve setting index as "%d". Other modes: a
     // pressure, "%.01f", limited to the value of count 4092 of this record's
-    // analogue conversion.
+    // analogue conversion. A blank text changes nothing (an unknown value stays
+    // unknown).
     void setControllerSetpointText(const std::string& text, int controllerMode);
     const std::string& controllerLimitText() const { return controllerLimitText_; }
-    // A pressure, "%.01f", limited like the set-point.
+    bool controllerLimitKnown() const { return !controllerLimitText_.empty(); }
+    // A pressure, "%.01f", limited like the set-point; a blank text changes nothing.
     void setControllerLimitText(const std::string& text);
     // The engineering value of count 4092 (set-point and limit ceiling).
     double controllerPressureCeiling() const;

@@ -63,6 +63,7 @@ enum StringId : int {
     OverwritePendingQuestion = 2703,
     TooManyCommandsMessage = 2704,
     DeletePendingMessage = 2705,
+    ValueNotReadMessage = 2706,  // this program's own: a value to enter before sending
     CloseWithUnsentChangesQuestion = 2710,
 
     // Dial-back dialog.

@@ -87,3 +87,12 @@ bool CliAnswers::askYesNo(const std::string& question) {
     std::cerr << question << "\n-> " << (options_.yes ? "Yes" : "No") << std::endl;
     return options_.yes;
 }
+
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') c = ' ';
+        if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
+    }
+    return line;
+}

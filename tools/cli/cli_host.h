@@ -70,3 +70,6 @@ private:
     bool archive_;
     bool sendPressed_ = false;
 };
+
+// A message box text as one line of standard error: its " \n " breaks become spaces.
+std::string oneLine(const std::string& text);

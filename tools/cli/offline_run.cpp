@@ -1,8 +1,8 @@
 #include "offline_run.h"
 
+#include <ctime>
 #include <iostream>
 
-#include "decoders.h"
 #include "link_state.h"
 #include "send_command.h"
 #include "settings_apply.h"
@@ -29,6 +29,7 @@ int OfflineRun::sendState() const {
 
 int OfflineRun::run() {
     if (!waitForLoad()) return fail(error_);
+    loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
     if (options_.action == CliAction::DeletePending) {
         if (!sendDelete()) return fail(error_);
     } else if (options_.action == CliAction::Set) {
@@ -59,7 +60,9 @@ bool OfflineRun::waitForSendAndLoad() {
     bool sent = false;
     while (auto code = host_.nextState(deadline_)) {
         if (*code == expected) sent = true;
-        if (sent && *code == loadedState()) return true;
+        if (!sent || *code != loadedState()) continue;
+        loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
+        return true;
     }
     error_ = host_.programEnded() ? host_.lastMessage()
                                   : "the send did not finish within " +
@@ -76,7 +79,6 @@ bool OfflineRun::applyAndSend() {
     }
     {
         auto lock = block_.lockData();
-        decodeShownRecord();
         CliAnswers answers(options_, !sms);
         SettingTarget target{data_, block_.records.data(), 1, answers, !sms};
         for (const auto& assignment : options_.assignments)
@@ -84,8 +86,12 @@ bool OfflineRun::applyAndSend() {
                 error_ = *refused;
                 return false;
             }
-        sendCommandsOffline(data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive,
-                            false);
+        const SendResult result = sendCommandsOffline(
+            data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive, false);
+        if (result.outcome == SendOutcome::ValueUnknown) {
+            error_ = oneLine(result.message());
+            return false;
+        }
     }
     const std::string messageBefore = host_.lastMessage();
     if (!waitForSendAndLoad()) return false;
@@ -117,15 +123,8 @@ bool OfflineRun::sendDelete() {
     return true;
 }
 
-void OfflineRun::decodeShownRecord() {
-    LoggerSetup& record = block_.records[0];
-    decodeChannel(record, data_.wide);
-    decodeAlarms(record, data_.wide);
-}
-
 void OfflineRun::printSetup() {
     auto lock = block_.lockData();
-    decodeShownRecord();
     const std::vector<ShownRecord> shown{{data_.wide.currentChannel, &block_.records[0], false}};
     std::cout << jsonText(setupJson(shown, block_.records[0], data_.wide)) << std::endl;
 }

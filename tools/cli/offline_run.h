@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "link_block.h"
 #include "session_data.h"
+#include "shown_setup.h"
 
 // Drives a started SMS or archive thread for the headless front end: waits for
 // the setup to be loaded, then `read` prints it, `set` applies the settings
@@ -30,7 +31,6 @@ private:
     bool waitForSendAndLoad();
     bool applyAndSend();
     bool sendDelete();
-    void decodeShownRecord();
     void printSetup();
     int fail(const std::string& message);
 

@@ -1,8 +1,8 @@
 #include "online_run.h"
 
+#include <ctime>
 #include <iostream>
 
-#include "decoders.h"
 #include "link_state.h"
 #include "send_command.h"
 #include "settings_apply.h"
@@ -33,9 +33,11 @@ int OnlineRun::run() {
     // The thread waits for its first step as it waits for every other one.
     session_.block().requests.set(Request::Poll);
     if (!waitForFullRead("no logger answered")) return fail(error_);
+    shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
     if (options_.action == CliAction::Set) {
         if (!applyAndSend()) return fail(error_);
         if (!waitForSendAndReRead()) return fail(error_);
+        shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
     }
     printSetup();
     return 0;
@@ -66,7 +68,6 @@ bool OnlineRun::waitForFullRead(const char* what) {
 bool OnlineRun::applyAndSend() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
-    decodeShownRecords();
     CliAnswers answers(options_, false);
     SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, answers, false};
     for (const auto& assignment : options_.assignments) {
@@ -78,10 +79,16 @@ bool OnlineRun::applyAndSend() {
     LoggerWideSettings& wide = session_.data().wide;
     OnlineSend send;
     send.modem = wide.modemVariant != 0;
-    send.frontChannel = wide.currentChannel;
-    send.clockReference = wide.clockReference;
-    if (sendCommandsOnline(session_.data(), block.records, send, answers) == SendOutcome::Cancelled) {
+    // The page the window would put in front.
+    send.frontChannel = shown_.frontPage == shown_.channelCount ? ControllerPage : shown_.frontPage;
+    send.clockReference = shown_.loggerTime.at(std::time(nullptr));
+    const SendResult result = sendCommandsOnline(session_.data(), block.records, send, answers);
+    if (result.outcome == SendOutcome::Cancelled) {
         error_ = "Send Command was cancelled at the identity question; nothing was sent";
+        return false;
+    }
+    if (result.outcome == SendOutcome::ValueUnknown) {
+        error_ = oneLine(result.message());
         return false;
     }
     block.requests.set(Request::Send);
@@ -106,25 +113,9 @@ bool OnlineRun::waitForSendAndReRead() {
     return false;
 }
 
-// The pages decode a record when they show it; the front end shows them all.
-void OnlineRun::decodeShownRecords() {
-    LinkBlock& block = session_.block();
-    LoggerWideSettings& wide = session_.data().wide;
-    for (const auto& shown : shownRecords(block.records, LinkBlock::ControllerRecord)) {
-        LoggerSetup& record = block.records[static_cast<std::size_t>(shown.index)];
-        if (shown.controller) {
-            decodeController(record);
-        } else {
-            decodeChannel(record, wide);
-            decodeAlarms(record, wide);
-        }
-    }
-}
-
 void OnlineRun::printSetup() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
-    decodeShownRecords();
     const auto shown = shownRecords(block.records, LinkBlock::ControllerRecord);
     std::cout << jsonText(setupJson(shown, block.records[0], session_.data().wide)) << std::endl;
 }

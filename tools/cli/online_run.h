@@ -6,6 +6,7 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "session.h"
+#include "shown_setup.h"
 
 // Drives a started infra-red or modem session the way a steady user would: every state
 // post is answered with a poll request. Reads the whole setup, applies the
@@ -21,7 +22,6 @@ private:
     bool waitForFullRead(const char* what);
     bool applyAndSend();
     bool waitForSendAndReRead();
-    void decodeShownRecords();
     void printSetup();
     int fail(const std::string& message);
 
@@ -29,5 +29,6 @@ private:
     CliHost& host_;
     const CliOptions& options_;
     std::chrono::steady_clock::time_point deadline_;
+    ShownSetup shown_;
     std::string error_;
 };

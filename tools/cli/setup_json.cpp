@@ -43,6 +43,8 @@ json channelValues(const LoggerSetup& r) {
     };
 }
 
+json knownOrNull(bool known, const std::string& text) { return known ? json(text) : json(nullptr); }
+
 json controllerValues(const LoggerSetup& r) {
     json points = json::array();
     for (const auto& p : r.profilePoints()) points.push_back({p.first, p.second});
@@ -54,8 +56,9 @@ json controllerValues(const LoggerSetup& r) {
         {"controllerParam3", r.controllerParam(3)},
         {"controllerParam4", r.controllerParam(4)},
         {"controllerTimeText", r.controllerTimeText()},
-        {"controllerSetpointText", r.controllerSetpointText()},
-        {"controllerLimitText", r.controllerLimitText()},
+        // Never in the logger's bytes: null until entered.
+        {"controllerSetpointText", knownOrNull(r.controllerSetpointKnown(), r.controllerSetpointText())},
+        {"controllerLimitText", knownOrNull(r.controllerLimitKnown(), r.controllerLimitText())},
         {"profilePoints", points},
     };
 }

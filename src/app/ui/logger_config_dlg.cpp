@@ -6,7 +6,6 @@
 #include "debug_window.h"
 #include "dialog_units.h"
 #include "help_popup.h"
-#include "decoders.h"
 #include "hour_up_down.h"
 #include "link_block.h"
 #include "link_pacing.h"
@@ -369,7 +368,7 @@ void CLoggerConfigDlg::updateClockDisplay(bool timeOnly) {
 
 // The logger's clock keeps running after the read.
 CalendarTime CLoggerConfigDlg::shownLoggerTime() const {
-    return loggerTimeAtRead_->plusSeconds(std::time(nullptr) - loggerTimeCapturedAt_);
+    return loggerTimeAtRead_->at(std::time(nullptr));
 }
 
 void CLoggerConfigDlg::onRefresh() { link_->requests.set(Request::Refresh); }
@@ -578,45 +577,25 @@ void CLoggerConfigDlg::showSideDialogFor(int pageIndex) {
 }
 
 void CLoggerConfigDlg::loadSetupIntoPages() {
-    int channels = 0;
-    bool controller = false;
-    int currentChannel = 0;
-    int firmware = 0;
-    CalendarTime loggerTime;
-    {
-        auto lock = link_->lockData();
-        // The link thread has decoded and checked the logger-wide values before
-        // announcing the read; each page decodes its own record when it loads.
-        LoggerSetup& record0 = link_->records[0];
-        LoggerWideSettings& wide = link_->session.wide;
-        channels = std::min(record0.channelCount(), LinkBlock::RecordCount);
-        controller = record0.controllerMode() != 0;
-        currentChannel = wide.currentChannel;
-        firmware = record0.firmwareNumber(wide);
-        loggerTime = loggerClock(record0, wide);
-        wide.clockOffset = std::chrono::seconds(0);
-    }
+    const ShownSetup shown = loadShownSetup(*link_, ShownLoad::FullRead, std::time(nullptr));
     ensureSideDialogs();
     sheet_->removeAllPages();
-    addChannelPages(channels);
-    if (controller) addControllerPage();
+    addChannelPages(shown.channelCount);
+    if (shown.controller) addControllerPage();
     fitToPages();
-    // The controller page follows the channel pages; a current channel beyond
-    // them means the controller.
-    const bool showController = controller && currentChannel >= channels;
-    sheet_->setCurrentIndex(showController ? channels : std::min(currentChannel, channels - 1));
+    sheet_->setCurrentIndex(shown.frontPage);
     showSideDialogFor(sheet_->currentIndex());
-    finishLoading(loggerTime, firmware);
+    finishLoading(shown);
 }
 
-void CLoggerConfigDlg::finishLoading(const CalendarTime& loggerTime, int firmware) {
-    firmware_->setText(formatText(strings::FirmwareText, unsigned(firmware >> 8) & 0xFFu, unsigned(firmware) & 0xFFu));
+void CLoggerConfigDlg::finishLoading(const ShownSetup& shown) {
+    const unsigned firmware = unsigned(shown.firmware);
+    firmware_->setText(formatText(strings::FirmwareText, (firmware >> 8) & 0xFFu, firmware & 0xFFu));
     hourUpDown_->hide();
     syncClock_->setChecked(false);
     syncChecked_ = false;
     hourOffsetSeconds_ = 0;
-    loggerTimeAtRead_ = loggerTime;
-    loggerTimeCapturedAt_ = std::time(nullptr);
+    loggerTimeAtRead_ = shown.loggerTime;
     updateClockDisplay(false);
     loggingPage_->load(pageRecords(0), pageMode());
     setButtonsEnabled(true);
@@ -646,22 +625,14 @@ void CLoggerConfigDlg::loadOfflineSetup() {
         setStatus(strings::StatusLoggerSetup);
     }
     if (!setupFilled()) return;
-    int firmware = 0;
-    CalendarTime loggerTime;
-    {
-        auto lock = link_->lockData();
-        LoggerWideSettings& wide = link_->session.wide;
-        firmware = link_->records[0].firmwareNumber(wide);
-        loggerTime = loggerClock(link_->records[0], wide);
-        wide.clockOffset = std::chrono::seconds(0);
-    }
+    const ShownSetup shown = loadShownSetup(*link_, ShownLoad::OfflineLoad, std::time(nullptr));
     ensureSideDialogs();
     sheet_->removeAllPages();
     addChannelPages(1);
     fitToPages();
     loggingPage_->show();
     profileList_->hide();
-    finishLoading(loggerTime, firmware);
+    finishLoading(shown);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "calendar_time.h"
 #include "clock.h"
 #include "page_context.h"
+#include "shown_setup.h"
 #include "status_animation.h"
 
 #include <QDialog>
@@ -143,7 +144,7 @@ private:
     void fitToPages();
     void showSideDialogFor(int pageIndex);
 
-    void finishLoading(const CalendarTime& loggerTime, int firmware);
+    void finishLoading(const ShownSetup& shown);
     bool setupFilled() const;
     QString captionFor(int suffixId) const;
     void updateClockDisplay(bool timeOnly);
@@ -191,8 +192,7 @@ private:
     // in seconds), the logger time at the last read and when it was captured.
     bool syncChecked_ = false;
     int hourOffsetSeconds_ = 0;
-    std::optional<CalendarTime> loggerTimeAtRead_;
-    std::time_t loggerTimeCapturedAt_ = 0;
+    std::optional<LoggerTimeAtRead> loggerTimeAtRead_;
 
     DialBackOpener dialBackOpener_;
     Closing closing_ = Closing::NotAsked;

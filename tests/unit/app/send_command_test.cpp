@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../model/image_builder.h"
-#include "decoders.h"
+#include "handed_over.h"
 #include "logger_wide_settings.h"
 #include "session_data.h"
 
@@ -25,24 +25,31 @@ private:
     bool answer_;
 };
 
-// The records of a decoded multi-channel logger: channels 0 and 1 (identities
-// NW0000 and NW0001), and with a controller the controller record as element 3.
-struct OnlineLogger {
-    SessionData session;
-    OnlineRecords records;
+// A multi-channel logger with channels 0 and 1 (identities NW0000 and NW0001),
+// and with a controller the controller record as element 3 (NW0003), handed
+// over and loaded as after a read.
+struct OnlineLogger : HandedOver {
+    Read read;
+    SessionData& session = data;
+    OnlineRecords& records = block.records;
 
     OnlineLogger(int firmware, int controllerMode = 0) {
         LoggerSetup image = test_image::multiChannel(0x05, firmware);
-        put(image, 9, 11, {0});  // no random hours to correct
+        put(image, 9, 11, {0});      // no random hours to correct
+        put(image, 0, 5, {1, 1, 24});  // the logger's clock date is valid
         if (controllerMode != 0) test_image::addController(image, controllerMode);
         for (int i = 0; i < 4; ++i) {
-            records[static_cast<std::size_t>(i)] = image;
-            put(records[static_cast<std::size_t>(i)], 1, 2, {'N', 'W', 0x00, i});
+            read[static_cast<std::size_t>(i)] = image;
+            put(read[static_cast<std::size_t>(i)], 1, 2, {'N', 'W', 0x00, i});
         }
-        EXPECT_EQ(decodeLogger(records[0], session.wide), SetupCheck::Valid);
-        for (int i = 0; i < 3; ++i)
-            decodeChannel(records[static_cast<std::size_t>(i)], session.wide);
-        decodeController(records[ControllerPage]);
+        EXPECT_TRUE(handOver(read));
+    }
+
+    // Reads the logger again after its record `index` was changed by `change`.
+    template <typename Change>
+    void reRead(int index, Change change) {
+        change(read[static_cast<std::size_t>(index)]);
+        EXPECT_TRUE(handOver(read));
     }
 };
 
@@ -71,7 +78,7 @@ TEST(OnlineSend, OrderFollowsTheFirmwareThresholdsAndTheConnection) {
         OnlineSend send;
         send.modem = c.modem;
         send.frontChannel = 1;
-        EXPECT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter),
+        EXPECT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter).outcome,
                   SendOutcome::Queued);
         EXPECT_EQ(logger.session.commands.commands(), c.commands)
             << c.firmware << " modem " << c.modem;
@@ -85,7 +92,7 @@ TEST(OnlineSend, ControllerCommandsFollowTheChannelsAndItsPageLeavesTheLoggerOnB
     ScriptedPrompter prompter(true);
     OnlineSend send;
     send.frontChannel = ControllerPage;
-    ASSERT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter),
+    ASSERT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter).outcome,
               SendOutcome::Queued);
     EXPECT_EQ(logger.session.commands.commands(),
               (Commands{"C041000", "C041001", "C041003", "C041003"}));
@@ -98,7 +105,7 @@ TEST(OnlineSend, ASetTimeQueuesTheClockPlaceholderAndKeepsTheOffset) {
     OnlineSend send;
     send.clockReference = CalendarTime::fromParts(2024, 1, 2, 3, 4, 5);
     send.clockOffset = std::chrono::seconds(-3600);
-    ASSERT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter),
+    ASSERT_EQ(sendCommandsOnline(logger.session, logger.records, send, prompter).outcome,
               SendOutcome::Queued);
     EXPECT_EQ(logger.session.commands.commands().front(), "C0400");
     EXPECT_EQ(logger.session.wide.clockOffset, std::chrono::seconds(-3600));
@@ -108,14 +115,15 @@ TEST(OnlineSend, ASetTimeQueuesTheClockPlaceholderAndKeepsTheOffset) {
 TEST(OnlineSend, DuplicateIdentitiesAskFirstAndNoSendsNothing) {
     for (bool answer : {false, true}) {
         OnlineLogger logger(900, 1);
-        put(logger.records[ControllerPage], 1, 4, {0x00, 0x00});  // the controller repeats NW0000
-        decodeController(logger.records[ControllerPage]);
-        logger.session.wide.clockSetRequested = 1;
+        // The controller repeats NW0000; the logger's clock date is invalid, so a
+        // send would set its clock.
+        logger.reRead(ControllerPage, [](LoggerSetup& r) { put(r, 1, 4, {0x00, 0x00}); });
+        logger.reRead(0, [](LoggerSetup& r) { put(r, 0, 5, {0, 0, 0}); });
         logger.session.commands.queueCommand("left over");
         const auto before = logger.records[0].image();
         ScriptedPrompter prompter(answer);
         const SendOutcome outcome =
-            sendCommandsOnline(logger.session, logger.records, OnlineSend{}, prompter);
+            sendCommandsOnline(logger.session, logger.records, OnlineSend{}, prompter).outcome;
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0].substr(0, 12), "WARNING 101:");
         if (answer) {
@@ -131,11 +139,9 @@ TEST(OnlineSend, DuplicateIdentitiesAskFirstAndNoSendsNothing) {
 
 TEST(OnlineSend, IdentitiesOfChannelsTheLoggerDoesNotHaveAreNotCompared) {
     OnlineLogger logger(900);
-    put(logger.records[2], 1, 4, {0x00, 0x00});
-    decodeChannel(logger.records[2], logger.session.wide);
+    logger.reRead(2, [](LoggerSetup& r) { put(r, 1, 4, {0x00, 0x00}); });
     EXPECT_TRUE(channelIdsUnique(logger.records));
-    put(logger.records[1], 1, 4, {0x00, 0x00});
-    decodeChannel(logger.records[1], logger.session.wide);
+    logger.reRead(1, [](LoggerSetup& r) { put(r, 1, 4, {0x00, 0x00}); });
     EXPECT_FALSE(channelIdsUnique(logger.records));
 }
 
@@ -151,16 +157,71 @@ TEST(OfflineSend, ModesBuildTheirRecordsCommands) {
         {OfflineMode::Archive, true, {"C0400", "C041003"}},
     };
     for (const auto& c : cases) {
-        SessionData session;
-        LoggerSetup record = test_image::multiChannel(0x05, 900);
-        put(record, 2, 9, {0x06});  // the logger is set to channel 2
-        put(record, 1, 6, {0x08});  // divisor 10: a count is 0.00001
-        ASSERT_EQ(decodeLogger(record, session.wide), SetupCheck::Valid);
-        decodeChannel(record, session.wide);
+        HandedOver file;
+        HandedOver::Read read;
+        read[0] = test_image::multiChannel(0x05, 900);
+        put(read[0], 2, 9, {0x06});  // the logger is set to channel 2
+        put(read[0], 1, 6, {0x08});  // divisor 10: a count is 0.00001
+        // The logger's clock date (line 0) is left invalid: the send sets the clock.
+        ASSERT_TRUE(file.handOver(read, ShownLoad::OfflineLoad));
+        LoggerSetup& record = file.block.records[0];
         ASSERT_TRUE(record.setMeterTotalText("0.00001"));
-        session.wide.clockSetRequested = 1;
-        sendCommandsOffline(session, record, c.mode, c.controllerFirst);
-        EXPECT_EQ(session.commands.commands(), c.commands)
+        EXPECT_EQ(sendCommandsOffline(file.data, record, c.mode, c.controllerFirst).outcome,
+                  SendOutcome::Queued);
+        EXPECT_EQ(file.data.commands.commands(), c.commands)
             << static_cast<int>(c.mode) << " " << c.controllerFirst;
     }
+}
+
+TEST(UnknownControllerValues, ASendThatWouldCarryOneSendsNothingAndNamesIt) {
+    struct Case {
+        const char* what;
+        void (*edit)(LoggerSetup&);
+        const char* named;  // nullptr: the send goes ahead
+    } cases[] = {
+        {"control on alone", [](LoggerSetup& r) { r.setControllerParam(1, 0); }, "Target(m)"},
+        {"an emptied target", [](LoggerSetup& r) { r.setControllerSetpointText("  ", 2); }, nullptr},
+        {"a target entered", [](LoggerSetup& r) {
+             r.setControllerParam(1, 0);
+             r.setControllerSetpointText("12.5", 2);
+         }, nullptr},
+    };
+    for (const auto& c : cases) {
+        OnlineLogger logger(900, 2);
+        LoggerSetup& controller = logger.records[ControllerPage];
+        EXPECT_FALSE(controller.controllerSetpointKnown());
+        EXPECT_FALSE(controller.controllerLimitKnown());
+        c.edit(controller);
+        ScriptedPrompter prompter(true);
+        OnlineSend send;
+        send.frontChannel = ControllerPage;
+        const auto before = logger.records;
+        const SendResult result = sendCommandsOnline(logger.session, logger.records, send, prompter);
+        if (c.named == nullptr) {
+            EXPECT_EQ(result.outcome, SendOutcome::Queued) << c.what;
+            for (const auto& command : logger.session.commands.commands())
+                EXPECT_NE(command.substr(0, 5), "C0411") << c.what << ": no limit was entered";
+            continue;
+        }
+        EXPECT_EQ(result.outcome, SendOutcome::ValueUnknown) << c.what;
+        EXPECT_TRUE(logger.session.commands.empty()) << c.what;
+        EXPECT_TRUE(prompter.questions.empty()) << c.what;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(logger.records[i].image(), before[i].image()) << c.what;
+        EXPECT_NE(result.message().find(c.named), std::string::npos) << result.message();
+    }
+}
+
+TEST(UnknownControllerValues, OfflineControllerSendRefusesLikeTheOnlineOne) {
+    HandedOver file;
+    HandedOver::Read read;
+    read[0] = test_image::multiChannel(0x05, 900);
+    test_image::addController(read[0], 1);
+    ASSERT_TRUE(file.handOver(read, ShownLoad::OfflineLoad));
+    LoggerSetup& record = file.block.records[0];
+    record.setControllerParam(2, 0);
+    const SendResult result = sendCommandsOffline(file.data, record, OfflineMode::Sms, true);
+    EXPECT_EQ(result.outcome, SendOutcome::ValueUnknown);
+    EXPECT_EQ(result.unknownValue, UnknownValue::ControllerTarget);
+    EXPECT_TRUE(file.data.commands.empty());
 }

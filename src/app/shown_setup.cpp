@@ -1,0 +1,48 @@
+#include "shown_setup.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "decoders.h"
+#include "link_block.h"
+
+namespace {
+
+void decodeChannelRecord(LoggerSetup& record, LoggerWideSettings& wide) {
+    decodeChannel(record, wide);
+    decodeAlarms(record, wide);
+}
+
+}  // namespace
+
+ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now) {
+    auto lock = block.lockData();
+    LoggerSetup& record0 = block.records[0];
+    LoggerWideSettings& wide = block.session.wide;
+    ShownSetup shown;
+    if (load == ShownLoad::OfflineLoad) {
+        // The file's one record holds a channel's values and, on a logger with a
+        // controller, the controller's as well.
+        shown.channelCount = 1;
+        shown.controller = record0.controllerMode() != 0;
+        decodeChannelRecord(record0, wide);
+        if (shown.controller) decodeController(record0);
+    } else {
+        shown.controller = record0.controllerMode() != 0;
+        // With a controller its record takes the last element.
+        const int channelRecords = shown.controller ? LinkBlock::ControllerRecord : LinkBlock::RecordCount;
+        shown.channelCount = std::min(record0.channelCount(), channelRecords);
+        for (int i = 0; i < shown.channelCount; ++i)
+            decodeChannelRecord(block.records[static_cast<std::size_t>(i)], wide);
+        if (shown.controller) decodeController(block.records[LinkBlock::ControllerRecord]);
+    }
+    shown.currentChannel = wide.currentChannel;
+    const bool controllerInFront =
+        load == ShownLoad::FullRead && shown.controller && shown.currentChannel >= shown.channelCount;
+    shown.frontPage = controllerInFront ? shown.channelCount
+                                        : std::max(0, std::min(shown.currentChannel, shown.channelCount - 1));
+    shown.firmware = record0.firmwareNumber(wide);
+    shown.loggerTime = {loggerClock(record0, wide), now};
+    wide.clockOffset = std::chrono::seconds(0);
+    return shown;
+}

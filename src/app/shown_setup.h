@@ -1,0 +1,41 @@
+#pragma once
+
+#include <ctime>
+
+#include "calendar_time.h"
+
+struct LinkBlock;
+
+// The logger's clock as a read handed it over, and the wall-clock moment that
+// happened. The logger's clock keeps running after the read, so start-now, the
+// defaults and the clock display take it forward by the time since.
+struct LoggerTimeAtRead {
+    CalendarTime clock;
+    std::time_t capturedAt = 0;
+
+    CalendarTime at(std::time_t now) const { return clock.plusSeconds(now - capturedAt); }
+};
+
+// What the pages of a handed-over setup are built from.
+struct ShownSetup {
+    int channelCount = 0;     // channel pages, records 0 .. channelCount - 1
+    bool controller = false;  // the logger has a controller (a full read: its page follows the channels)
+    int currentChannel = 0;   // the logger's current channel (3 or above: the controller)
+    int frontPage = 0;        // the page to put in front: a channel, or channelCount for the controller
+    int firmware = 0;
+    LoggerTimeAtRead loggerTime;
+};
+
+enum class ShownLoad {
+    FullRead,     // infra-red or modem: every channel record and the controller record
+    OfflineLoad,  // SMS or archive: the one record of the file, channel and controller values
+};
+
+// Turns the records a link thread has handed over (and whose logger-wide values
+// it has decoded and checked) into the values every page shows: each shown
+// channel with its alarms, the controller record, the logger's clock at read
+// (an invalid date asks the next send to set the clock) and a clock offset of 0.
+// This is the only place the channel, alarm and controller decoders run for a
+// read; pages and front ends only show what the records then hold. Takes the
+// block's data lock itself.
+ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now);

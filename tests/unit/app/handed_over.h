@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <string>
+
+#include "decoders.h"
+#include "link_block.h"
+#include "link_progress.h"
+#include "shown_setup.h"
+
+// A window side that is never asked anything in these tests.
+class NoWindow : public LinkHost {
+public:
+    class NoProgress : public ProgressDialog {
+    public:
+        void open(int, ProgressKind) override {}
+        void setPosition(int) override {}
+        void close() override {}
+    };
+    void postState(int) override {}
+    bool askYesNo(const std::string&) override { return false; }
+    bool choosePendingView() override { return false; }
+    void showMessage(const std::string&) override {}
+    ProgressDialog& progress() override { return progress_; }
+    void endProgram() override {}
+
+private:
+    NoProgress progress_;
+};
+
+// Records as a link thread hands them over (its own steps after a read: the
+// current channel, the logger-wide values decoded and checked, the images
+// published), then loaded for the pages by the program's one load function.
+struct HandedOver {
+    using Read = std::array<LoggerSetup, LinkBlock::RecordCount>;
+
+    SessionData data;
+    NoWindow host;
+    LinkBlock block{data, host};
+    ShownSetup shown;
+
+    // False when the link thread would have refused the setup.
+    bool handOver(const Read& read, ShownLoad load = ShownLoad::FullRead, std::time_t now = 0) {
+        LoggerWideSettings wide;
+        LinkProgress progress(host);
+        takeCurrentChannel(read[0], wide);
+        if (!decodeLoggerOrEnd(read[0], wide, progress, host)) return false;
+        block.publishFullRead(read, wide);
+        shown = loadShownSetup(block, load, now);
+        return true;
+    }
+};
