@@ -1,7 +1,6 @@
 #include "normal_page.h"
 
 #include "alarm_dlg.h"
-#include "decoders.h"
 #include "dialog_units.h"
 #include "display_options_dlg.h"
 #include "encodings.h"
@@ -191,7 +190,6 @@ void CNormalPage::load(const PageRecords& records, int channel, CNormalPage* par
         LoggerSetup& r = *m_records.record;
         const LoggerSetup& r0 = *m_records.record0;
         const LoggerWideSettings& w = m_records.session->wide;
-        decodeChannel(r, w);
         r.rebuildChoices(channel, r0, w);
         m_pulseChoices = r.pulseTypeChoices();
         m_analogueChoices = r.analogueTypeChoices();

@@ -59,8 +59,8 @@ public:
 
     explicit CNormalPage(QWidget* parent = nullptr);
 
-    // Fills every control from the channel's record (decoding it, which clears
-    // its change flags) and decides what is shown and enabled. `partner` is the
+    // Fills every control from the channel's record, as the window's load of a
+    // read (loadShownSetup) has decoded it, and decides what is shown and enabled. `partner` is the
     // page of the other channel of the first pair (channels 0 and 1), else null.
     // Takes records.dataMutex itself: call it without holding the lock.
     void load(const PageRecords& records, int channel, CNormalPage* partner, const PageMode& mode);

@@ -191,6 +191,7 @@ enum StringId : int {
     ControllerLocationLabel = 3622,
     ControlIntervalEntry = 3623,         // "%d0 secs"
     ValveSettingFirst = 3624,            // settings 0..3
+    NotReadHint = 3628,                  // our own: the hint of an unknown value
     ProfileTimeRadio = 3703,
     ProfileFlowRadio = 3704,
     SummerTimeLabel = 3708,

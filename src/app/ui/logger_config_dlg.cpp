@@ -667,19 +667,22 @@ void CLoggerConfigDlg::onSendCommand() {
         auto lock = link_->lockData();
         link_->session.commands.clearCommands();
     }
-    if (online) {
-        // On No the buttons stay disabled until the thread's next state message.
-        if (!askIdentityQuestion()) return;
-        queueOnlineCommands();
-    } else {
-        syncClock_->setEnabled(false);
-        queueOfflineCommands();
+    // On No to the identity question the buttons stay disabled until the
+    // thread's next state message.
+    if (online && !askIdentityQuestion()) return;
+    const SendResult result = online ? queueOnlineCommands() : queueOfflineCommands();
+    if (result.outcome == SendOutcome::ValueUnknown) {
+        // Nothing was queued: the user enters the value and sends again.
+        QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(result.message()));
+        setButtonsEnabled(true);
+        return;
     }
+    if (!online) syncClock_->setEnabled(false);
     link_->requests.set(Request::Send);
     update();
 }
 
-void CLoggerConfigDlg::queueOnlineCommands() {
+SendResult CLoggerConfigDlg::queueOnlineCommands() {
     OnlineSend send;
     send.modem = session_->mode() == RunMode::Modem;
     const int page = sheet_->currentIndex();
@@ -688,16 +691,16 @@ void CLoggerConfigDlg::queueOnlineCommands() {
     if (syncChecked_) send.clockOffset = std::chrono::seconds(hourOffsetSeconds_);
     AnsweredPrompter alreadyAnswered(true);
     auto lock = link_->lockData();
-    sendCommandsOnline(link_->session, link_->records, send, alreadyAnswered);
+    return sendCommandsOnline(link_->session, link_->records, send, alreadyAnswered);
 }
 
-void CLoggerConfigDlg::queueOfflineCommands() {
+SendResult CLoggerConfigDlg::queueOfflineCommands() {
     const OfflineMode mode = flags_.archiveMode ? OfflineMode::Archive
                              : flags_.pendingView ? OfflineMode::SmsPendingView
                                                   : OfflineMode::Sms;
     const bool controllerPageFirst = sheet_->count() > 0 && sheet_->isControllerPage(0);
     auto lock = link_->lockData();
-    sendCommandsOffline(link_->session, link_->records[0], mode, controllerPageFirst);
+    return sendCommandsOffline(link_->session, link_->records[0], mode, controllerPageFirst);
 }
 
 std::optional<QString> CLoggerConfigDlg::start(const std::vector<std::string>& arguments) {

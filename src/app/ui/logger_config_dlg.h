@@ -31,6 +31,7 @@ class QLineEdit;
 class QPushButton;
 class QtLinkHost;
 class StatusPanel;
+struct SendResult;
 
 // The program's main window (dialog 102): the property sheet with the logger's
 // pages, the status of the link thread, Refresh, Send Command, the logger clock,
@@ -153,8 +154,8 @@ private:
     bool askIdentityQuestion();
     bool closeDespiteUnsentChanges();
     void commitFocusedEdit();
-    void queueOnlineCommands();
-    void queueOfflineCommands();
+    SendResult queueOnlineCommands();
+    SendResult queueOfflineCommands();
     CalendarTime shownLoggerTime() const;
 
     AppFlags& flags_;

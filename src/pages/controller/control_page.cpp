@@ -1,6 +1,5 @@
 #include "control_page.h"
 
-#include "decoders.h"
 #include "dialog_units.h"
 #include "help_tip.h"
 #include "location_entry.h"
@@ -65,8 +64,15 @@ void CControlPage::buildControls() {
     valveShown_ = placed(new QLineEdit(this), ValveShownId, u, 37, 35, 37, 12);
     valveShown_->setReadOnly(true);
     for (QWidget* hidden : std::initializer_list<QWidget*>{target_, valves_, valveShown_}) hidden->hide();
+    // The logger's bytes never give the target and the minimum pressure: until
+    // they are entered their edits stay empty with a grey hint.
+    const QString notRead = text(strings::NotReadHint);
+    target_->setPlaceholderText(notRead);
+    valves_->setPlaceholderText(notRead);
+    valveShown_->setPlaceholderText(notRead);
     minPressureLabel_ = placed(new QLabel(this), MinPressureLabelId, u, 3, 52, 29, 12);
     minPressure_ = placed(new NumberCellEdit(this), MinPressureEditId, u, 37, 53, 37, 12);
+    minPressure_->setPlaceholderText(notRead);
     flowAveragingLabel_ = placed(new QLabel(this), FlowAveragingLabelId, u, 102, 35, 30, 12);
     flowAveraging_ = placed(new CSmallTimeEdit(this), FlowAveragingId, u, 132, 35, 24, 12);
     controlIntervalLabel_ = placed(new QLabel(this), ControlIntervalLabelId, u, 102, 52, 30, 12);
@@ -106,7 +112,6 @@ void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool arc
         std::string id, location, time, setpoint, limit;
     };
     const Shown shown = access_.edit([](LoggerSetup& r, int mode) {
-        decodeController(r);
         return Shown{mode,
                      {r.controllerParam(1), r.controllerParam(2), r.controllerParam(3), r.controllerParam(4)},
                      r.loggerIdText(),
@@ -136,13 +141,14 @@ void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool arc
     minPressure_->setVisible(valveController);
     if (valveController) {
         minPressure_->setText(QString::fromStdString(shown.limit));
-        const int setting = std::atoi(shown.setpoint.c_str());
+        // A setting never read selects no entry.
+        const int setting = shown.setpoint.empty() ? -1 : std::atoi(shown.setpoint.c_str());
         const QSignalBlocker quiet(valves_);
         valves_->clear();
         for (int entry = 0; entry < ValveEntryCount - 1; ++entry) valves_->addItem(valveCaption(entry));
         if (setting == ValveEntryCount - 1) valves_->addItem(valveCaption(setting));
-        valves_->setCurrentIndex(std::clamp(setting, 0, valves_->count() - 1));
-        valveShown_->setText(valveCaption(setting));
+        valves_->setCurrentIndex(setting < 0 ? -1 : std::clamp(setting, 0, valves_->count() - 1));
+        showValveCaption();
         valves_->setVisible(manual);
         valveShown_->setVisible(!manual);
         target_->hide();
@@ -184,7 +190,10 @@ void CControlPage::onAuto() {
     }
 }
 
-void CControlPage::showValveCaption() { valveShown_->setText(valveCaption(valves_->currentIndex())); }
+void CControlPage::showValveCaption() {
+    const int index = valves_->currentIndex();
+    valveShown_->setText(index < 0 ? QString() : valveCaption(index));
+}
 
 // A stored "VENT" is offered only until another setting is chosen.
 void CControlPage::onValveChanged(int index) {
@@ -234,7 +243,7 @@ void CControlPage::focusLeft(QObject* control) {
             r.setControllerLimitText(typed);
             return r.controllerLimitText();
         })));
-    } else if (control == valves_) {
+    } else if (control == valves_ && valves_->currentIndex() >= 0) {
         const std::string setting = std::to_string(valves_->currentIndex());
         access_.edit([&setting](LoggerSetup& r, int mode) { r.setControllerSetpointText(setting, mode); });
     }

@@ -4,7 +4,7 @@
 // Send Command.
 #include "app_flags.h"
 #include "control_page.h"
-#include "decoders.h"
+#include "handed_over_read.h"
 #include "image_builder.h"
 #include "link_state.h"
 #include "logger_config_dlg.h"
@@ -13,11 +13,27 @@
 #include "qt_link_host.h"
 #include "session.h"
 
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
 
 using namespace test_image;
+
+namespace {
+
+// Answers the next message box with OK and gives its text.
+void answerNextMessageBox(QString* seen) {
+    QTimer::singleShot(0, [seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        *seen = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+}  // namespace
 
 class ControllerInWindowTest : public QObject {
     Q_OBJECT
@@ -34,20 +50,20 @@ void ControllerInWindowTest::panelStandsInForTheLoggingPageAndEditsAreSent() {
     Session session(commandLine, window.host(), nullptr, clock);
     window.attachSession(session);
     window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     LinkBlock& block = session.block();
-    {
-        auto lock = block.lockData();
-        for (int i = 0; i < LinkBlock::RecordCount; ++i) {
-            LoggerSetup& r = block.records[std::size_t(i)];
-            r = multiChannel(0x05, 900);
-            addController(r, 2);
-            put(r, 2, 7, {0x05});
-            put(r, 1, 2, {'N', 'W', 0, i});
-            put(r, 0, 2, {5, 14, 0, 3, 11, 4});
-            put(r, 0, 11, {20, 0x4E});  // manual, time profile, control on
-        }
-        if (decodeLogger(block.records[0], block.session.wide) != SetupCheck::Valid) QFAIL("test image refused");
+    std::array<LoggerSetup, LinkBlock::RecordCount> read;
+    for (int i = 0; i < LinkBlock::RecordCount; ++i) {
+        LoggerSetup& r = read[std::size_t(i)];
+        r = multiChannel(0x05, 900);
+        addController(r, 2);
+        put(r, 2, 7, {0x05});
+        put(r, 1, 2, {'N', 'W', 0, i});
+        put(r, 0, 2, {5, 14, 0, 3, 11, 4});
+        put(r, 0, 11, {20, 0x4E});  // manual, time profile, control on
     }
+    QVERIFY2(handOverRead(block, read), "test image refused");
     window.onLinkState(IrFullReadDone);
 
     auto* sheet = window.findChild<CPropertySheet1*>();
@@ -62,8 +78,42 @@ void ControllerInWindowTest::panelStandsInForTheLoggingPageAndEditsAreSent() {
     QVERIFY(!loggingPage->isVisible());
     QVERIFY(panel->isVisible());
 
+    // The target is never read: it shows as unknown, and a change that must
+    // carry it sends nothing until it is entered.
+    auto* target = page->findChild<QLineEdit*>(QString::number(CControlPage::TargetEditId));
+    QVERIFY(target->text().isEmpty());
+    QCOMPARE(target->placeholderText(), QStringLiteral("not read"));
+    auto* send = window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     QTest::mouseClick(page->findChild<QPushButton*>(QString::number(CControlPage::ControlOnId)), Qt::LeftButton);
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sendCommandButton")), Qt::LeftButton);
+    QString message;
+    answerNextMessageBox(&message);
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(message, QStringLiteral("The controller's Target(m) was not read from the logger. \n Enter it and send "
+                                     "again. \n Nothing was sent."));
+    QVERIFY(!block.requests.isSet(Request::Send));
+    {
+        auto lock = block.lockData();
+        QVERIFY(block.session.commands.empty());
+    }
+    QVERIFY(send->isEnabled());
+
+    window.activateWindow();  // as a window manager does when the message closes
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(target, Qt::LeftButton);
+    QTest::keyClicks(target, QStringLiteral("25"));
+    QTest::keyClick(target, Qt::Key_Return);
+    {
+        // Stored as the record's conversion limits it (this test image has no
+        // realistic calibration) and shown as stored.
+        auto lock = block.lockData();
+        QVERIFY(block.records[LinkBlock::ControllerRecord].controllerSetpointKnown());
+        QCOMPARE(target->text().toStdString(), block.records[LinkBlock::ControllerRecord].controllerSetpointText());
+    }
+    message.clear();
+    answerNextMessageBox(&message);
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(message, QString());
+    QVERIFY(block.requests.isSet(Request::Send));
     {
         auto lock = block.lockData();
         const auto& sent = block.session.commands.commands();
