@@ -32,7 +32,7 @@ int OfflineRun::run() {
     loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
     if (options_.action == CliAction::DeletePending) {
         if (!sendDelete()) return fail(error_);
-    } else if (options_.action == CliAction::Set) {
+    } else if (options_.action == CliAction::Set || options_.action == CliAction::Send) {
         if (!applyAndSend()) return fail(error_);
     }
     printSetup();

@@ -39,11 +39,11 @@ private:
 // One instruction to the running simulator, from the command line (--fault)
 // or from a line of its control FIFO.
 struct Directive {
-    enum class Kind { SetFault, Normal, Identity, Load, Close, Reopen, ReplyDelay, Baud };
+    enum class Kind { SetFault, Normal, Identity, Load, Dump, Close, Reopen, ReplyDelay, Baud };
     Kind kind = Kind::Normal;
     FaultPlan::Fault fault = FaultPlan::Fault::Silent;
     int number = 0;    // times for a fault, milliseconds, baud
-    std::string text;  // identity or setup path
+    std::string text;  // identity, setup path or dump path
 };
 
 struct DirectiveParse {

@@ -148,6 +148,7 @@ bool Simulator::apply(const Directive& d, std::string& error) {
         logger_ = std::move(*load.logger);
         return true;
     }
+    case Directive::Kind::Dump: return dumpStoredSetup(d.text, error);
     case Directive::Kind::Close:
         device_.close();
         return true;
@@ -157,6 +158,25 @@ bool Simulator::apply(const Directive& d, std::string& error) {
         return true;
     }
     return false;
+}
+
+// Written beside the target and renamed, so a reader never sees half a dump.
+bool Simulator::dumpStoredSetup(const std::string& path, std::string& error) const {
+    const std::string partial = path + ".part";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << logger_.storedSetupText();
+        if (!out.flush()) {
+            error = "cannot write " + partial;
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        error = "cannot rename " + partial + " to " + path;
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
 }
 
 void Simulator::logCommand(const std::string& command) {

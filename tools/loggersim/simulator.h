@@ -43,6 +43,7 @@ private:
     void serveControl();
     void execute(const std::string& line);
     bool apply(const Directive& d, std::string& error);
+    bool dumpStoredSetup(const std::string& path, std::string& error) const;
     void logCommand(const std::string& command);
     void send(const std::vector<Output>& outputs);
     static void say(const std::string& line);

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "archive_reader.h"
-#include "decoders.h"
 #include "fake_link_host.h"
 #include "logger_wide_settings.h"
 #include "program_launcher.h"
@@ -52,24 +51,25 @@ TEST(ViewerIntervalEntry, TheLoggingIntervalSelectsItsEntryOfTheList) {
     }
 }
 
+// The location and identity setters of the pages, with no defaults question.
+struct NoQuestions : SetupHost {
+    bool askYesNo(const std::string&) override { return false; }
+    void pressSendCommand() override {}
+};
+
 TEST(ViewerSettingsOfRecord, OnlyChangedSettingsAreHandedOn) {
     LoggerSetup record;
-    const std::string location = "Main St \"North\"";
-    for (std::size_t i = 0; i < 12; ++i) record.setByte(10, 2 + static_cast<int>(i), location[i]);
-    for (std::size_t i = 12; i < location.size(); ++i)
-        record.setByte(11, 2 + static_cast<int>(i - 12), location[i]);
-    record.setByte(11, 2 + static_cast<int>(location.size() - 12), 0);
-    LoggerWideSettings wide;
-    decodeChannel(record, wide);
-    ASSERT_EQ(record.locationText(), location);
-
+    LoggerWideSettings wide = intervalSettings(0, 0, 60000);
     EXPECT_EQ(viewerArguments("/p", "/a.DAT", viewerSettingsOf(record, wide)),
               (std::vector<std::string>{"/p/TOLMERA.EXE", "-F/a.DAT"}));
-    record.flags().locationChanged = 1;
-    record.flags().idChanged = 1;
+
+    const std::string location = "Main St \"North\"";
+    NoQuestions questions;
+    ASSERT_TRUE(record.setLocationText(location, wide, questions));
+    ASSERT_TRUE(record.setLoggerIdText("NW1234", false));
     ASSERT_TRUE(record.setPulseDivisor(12345));
-    wide = intervalSettings(0, 2, 60000);
-    wide.loggingIntervalChanged = 1;
+    wide.selectLoggingInterval(2);
+    ASSERT_EQ(wide.loggingIntervalCode, 2);
     EXPECT_EQ(viewerArguments("/p", "/a.DAT", viewerSettingsOf(record, wide)),
               (std::vector<std::string>{"/p/TOLMERA.EXE", "-F/a.DAT", "-L" + location,
                                         "-I" + record.loggerIdText(), "-P12345", "-M300"}));
@@ -190,13 +190,8 @@ TEST_F(ViewerThreadRun, TheStandInViewerGetsTheLocationAsOneArgument) {
     onWaits({[&] {
         {
             auto lock = block.lockData();
-            LoggerSetup& shown = block.records[0];
-            for (std::size_t i = 0; i < 12; ++i)
-                shown.setByte(10, 2 + static_cast<int>(i), location[i]);
-            for (std::size_t i = 12; i < location.size() && i < 24; ++i)
-                shown.setByte(11, 2 + static_cast<int>(i - 12), location[i]);
-            decodeChannel(shown, session.wide);
-            shown.flags().locationChanged = 1;
+            NoQuestions questions;
+            block.records[0].setLocationText(location, session.wide, questions);
         }
         block.requests.set(Request::Send);
     }});
