@@ -156,29 +156,32 @@ TEST_F(InfraRedCli, AllBlocksIncludingProfiles) {
     EXPECT_EQ(wide["alarmProfiles"][1][0], 0xff);
 }
 
-TEST_F(InfraRedCli, OneSpoiledReadIsFollowedByAWholeNewRead) {
-    for (const char* fault : {"bad-checksum 1", "wrong-line-numbers 1", "stop-mid-block 1", "no-ack 1"}) {
-        SCOPED_TRACE(fault);
-        startSim("multi_4ch.ini", {fault});
-        const json setup = readSetup();
-        ASSERT_FALSE(setup.empty());
-        EXPECT_EQ(setup["channelCount"], 4);
-        for (int i = 0; i < 4; ++i) {
-            const json* record = recordAt(setup, i);
-            ASSERT_NE(record, nullptr);
-            EXPECT_EQ((*record)["image"][1].get<std::string>().substr(4, 4), "4e57") << i;
-        }
+// One test per fault, so that they can run side by side.
+class SpoiledRead : public InfraRedCli, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SpoiledRead, IsFollowedByAWholeNewRead) {
+    startSim("multi_4ch.ini", {GetParam()});
+    const json setup = readSetup();
+    ASSERT_FALSE(setup.empty());
+    EXPECT_EQ(setup["channelCount"], 4);
+    for (int i = 0; i < 4; ++i) {
+        const json* record = recordAt(setup, i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ((*record)["image"][1].get<std::string>().substr(4, 4), "4e57") << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OneFault, SpoiledRead,
+                         ::testing::Values("bad-checksum 1", "wrong-line-numbers 1", "stop-mid-block 1", "no-ack 1"));
 
 TEST_F(InfraRedCli, FaultsThatNeverClearAreReportedNotHung) {
     for (const char* fault : {"silent", "bad-checksum", "wrong-line-numbers", "stop-mid-block"}) {
         SCOPED_TRACE(fault);
         startSim("single_channel.ini", {fault});
-        const auto result = cli({"read"}, 2);
+        const auto result = cli({"read"}, 1);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_NE(result.err.find("no logger answered within 2 s"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("no logger answered within 1 s"), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty());
     }
 }

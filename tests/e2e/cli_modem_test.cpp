@@ -97,16 +97,24 @@ TEST(ModemCli, DialledFullReadMatchesTheReadOverTheInfraRedHead) {
     })) << ::testing::PrintToString(log);
 }
 
-TEST(ModemCli, SendGoesOutAsFramesAndIsReadBack) {
-    auto sim = startSim("controller_all_blocks.ini", {"--modem"});
+// The first dial meets a busy line: the answer is named in the traffic, ends
+// the wait at once, and the modem is reset and dials again.
+TEST(ModemCli, SendAfterABusyLineGoesOutAsFramesAndIsReadBack) {
+    auto sim = startSim("controller_all_blocks.ini", {"--modem"}, {"busy 1"});
     ASSERT_TRUE(sim->running()) << sim->error();
-    const auto result = cli(*sim, {"-P5550123", "set", "ch1.locationText=North"});
+    const auto result = runProgram(
+        LOGGERCONFIG_CLI_PATH, {"-C" + sim->linkPath(), "--timeout", "60", "-P5550123", "set", "ch1.locationText=North"},
+        std::chrono::seconds(90), {"LOGGERCONFIG_TRACE=1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const json setup = json::parse(result.out);
     EXPECT_EQ(setup["records"][1]["locationText"], "North");
     ASSERT_TRUE(sim->waitForCommand("ATZHO", std::chrono::seconds(10)));
+    EXPECT_NE(result.err.find("! BUSY\n"), std::string::npos) << result.err;
 
     const auto log = sim->commands();
+    EXPECT_TRUE(containsInOrder(log, {"ATDT5550123", "+++", "ATZH0", "ATX0E0S0=1", "ATDT5550123",
+                                      "frame 0D430000" + Zeros + "B0"}))
+        << ::testing::PrintToString(log);
     const auto batch = std::find(log.begin(), log.end(), "frame 0D001C01" + Zeros + "D6");
     ASSERT_NE(batch, log.end()) << ::testing::PrintToString(log);
     EXPECT_EQ(*(batch - 1), "frame 0D420000B1");
@@ -148,20 +156,6 @@ TEST(ModemCli, FixedLineGreetsTheLoggerAndReads) {
     EXPECT_TRUE(containsInOrder(log, {"UUUU", "1", "frame 0D430000" + Zeros + "B0", "frame 0D410000B2"}))
         << ::testing::PrintToString(log);
     EXPECT_EQ(countOf(log, "ATDT"), 0);
-}
-
-TEST(ModemCli, BusyIsNamedAndTheModemIsResetAndDialsAgain) {
-    auto sim = startSim("controller_mode1.ini", {"--modem"}, {"busy 1"});
-    ASSERT_TRUE(sim->running()) << sim->error();
-    const auto result = runProgram(LOGGERCONFIG_CLI_PATH,
-                                   {"-C" + sim->linkPath(), "--timeout", "60", "-P5550123", "read"},
-                                   std::chrono::seconds(90), {"LOGGERCONFIG_TRACE=1"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("! BUSY\n"), std::string::npos) << result.err;
-    const auto log = sim->commands();
-    EXPECT_TRUE(containsInOrder(log, {"ATDT5550123", "+++", "ATZH0", "ATX0E0S0=1", "ATDT5550123",
-                                      "frame 0D410000B2"}))
-        << ::testing::PrintToString(log);
 }
 
 TEST(ModemCli, TimeOutAnsweredNoEndsWithoutHangingUp) {
