@@ -102,7 +102,8 @@ inline std::vector<std::uint8_t> markedRecord(std::uint8_t seed, std::uint8_t ma
 }
 
 // A single-channel logger "NW0001" with firmware 0x400 in the record layout,
-// with the test telephone number and the given marker and number.
+// with the test telephone number and the given marker and number; its clock
+// reads 14:05 on 03/11/2004 and logging started 08:30 on 01/11/2004.
 inline std::vector<std::uint8_t> singleChannelRecord(std::uint8_t marker, unsigned number) {
     std::vector<std::uint8_t> bytes(380, 0);
     std::copy(Telephone.begin(), Telephone.end(), bytes.begin() + 49);
@@ -117,6 +118,10 @@ inline std::vector<std::uint8_t> singleChannelRecord(std::uint8_t marker, unsign
     at(1, 5) = 0x01;
     at(4, 4) = 0x10;
     at(7, 11) = 0x04;
+    const std::uint8_t clock[] = {5, 14, 0, 3, 11, 4};  // line 0 bytes 2..7
+    for (int i = 0; i < 6; ++i) at(0, 2 + i) = clock[i];
+    const std::uint8_t start[] = {30, 8, 1, 11, 4};  // line 12 bytes 2..6
+    for (int i = 0; i < 5; ++i) at(12, 2 + i) = start[i];
     return bytes;
 }
 
