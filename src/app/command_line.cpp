@@ -19,13 +19,18 @@ bool isDigits(const std::string& s) {
                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
+// A port number 1..9 or a device path; anything else is not known, rather
+// than quietly taken as port 1.
 void readPort(const std::string& arg, CommandLine& cl) {
     const std::string rest = arg.substr(2);
     if (!rest.empty() && rest[0] == '/') {
         cl.portDevice = rest;
-    } else if (rest.size() == 1 && std::isdigit(static_cast<unsigned char>(rest[0]))) {
+    } else if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '9') {
         cl.portNumber = rest[0] - '0';
         cl.portDevice.clear();
+    } else {
+        cl.unknownSwitch = true;
+        cl.badArgument = arg;
     }
 }
 

@@ -53,7 +53,7 @@ Session::StartResult Session::startInfraRed() {
         opened != StartResult::Started)
         return opened;
     data_.wide.modemVariant = 0;
-    irLink_ = std::make_unique<IrLink>(*port_, clock_, log_);
+    irLink_ = std::make_unique<IrLink>(*port_, clock_, log_, block_.requests);
     irConnection_ = std::make_unique<IrConnection>(*irLink_, block_, clock_);
     irConnection_->start();
     return StartResult::Started;
@@ -77,7 +77,7 @@ Session::StartResult Session::startModem() {
     if (commandLine_.modemForm == ModemForm::PreCallM) preCallForm = HayesModem::PreCallTones;
     data_.wide.modemVariant = 1;
     hayesModem_ = std::make_unique<HayesModem>(*port_, clock_, log_, commandLine_.phoneNumber,
-                                               commandLine_.preCallNumber);
+                                               commandLine_.preCallNumber, block_.requests);
     hayesModem_->configure(listen, preCallForm);
     modemConnection_ = std::make_unique<ModemConnection>(*hayesModem_, block_, clock_);
     modemConnection_->start();

@@ -82,7 +82,7 @@ CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
 
     idleTimer_.setInterval(IdleWatchMs);
     clockTimer_.setInterval(ClockMs);
-    closingTimer_.setInterval(ClosingMs);
+    closingTimer_.setInterval(ClosingCheckMs);
     closingTimer_.setSingleShot(true);
     animationTimer_.setInterval(AnimationMs);
     connect(&idleTimer_, &QTimer::timeout, this, &CLoggerConfigDlg::onIdleTick);
@@ -382,7 +382,7 @@ void CLoggerConfigDlg::closeEvent(QCloseEvent* event) {
         closingDialog_->show();
         host_->beginClosing();
         link_->requests.set(Request::Stop);
-        closingTicks_ = 0;
+        closingElapsed_.start();
         closingTimer_.start();
         event->ignore();
         return;
@@ -399,8 +399,7 @@ void CLoggerConfigDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CLoggerConfigDlg::onClosingTick() {
-    ++closingTicks_;
-    if (linkThreadEnded() || closingTicks_ >= ClosingTickLimit) {
+    if (linkThreadEnded() || closingElapsed_.hasExpired(closingLimitMs_)) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }

@@ -116,6 +116,18 @@ TEST(CommandLineErrors, UnknownLetterNamesTheArgument) {
     EXPECT_EQ(msg.substr(msg.size() - 9), " Letter-X");
 }
 
+TEST(CommandLineErrors, PortThatIsNoNumberOneToNineNorAPathIsNotKnown) {
+    for (const char* port : {"-CX", "-C12", "-C0", "-C", "-Cdev/ttyS0"}) {
+        SCOPED_TRACE(port);
+        const auto cl = parse(std::string("-C2 ") + port + " -N");
+        EXPECT_TRUE(cl.unknownSwitch);
+        EXPECT_EQ(cl.badArgument, port);
+        EXPECT_FALSE(cl.pendingView);  // nothing after it is read
+    }
+    EXPECT_EQ(parse("-C9").portNumber, 9);
+    EXPECT_FALSE(parse("-c1").unknownSwitch);
+}
+
 TEST(CommandLineDirectories, DefaultsDriveLetterAndDirectoryFile) {
     const auto plain = parse("");
     EXPECT_EQ(plain.execDir, "/home/eng/brackwen");

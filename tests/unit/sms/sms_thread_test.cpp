@@ -306,7 +306,9 @@ TEST_F(SmsThreadRun, EveryStepWaitsAThirdOfASecond) {
     onWaits({});
     const std::int64_t start = clock.nowMs();
     runThread();
-    EXPECT_EQ(clock.nowMs() - start, 4 * SmsThread::StepPauseMs);
+    // Three steps, each after its pause; the stop that came with the fourth
+    // post ends the pause after it at once.
+    EXPECT_EQ(clock.nowMs() - start, 3 * SmsThread::StepPauseMs);
 }
 
 TEST_F(SmsThreadRun, AnInvalidMultiChannelSetupEndsTheProgram) {
