@@ -15,7 +15,11 @@
 #include "viewer_thread.h"
 
 Session::Session(CommandLine commandLine, LinkHost& host, TrafficLog* log, Clock& clock)
-    : commandLine_(std::move(commandLine)), log_(log), clock_(clock), block_(data_, host) {}
+    : commandLine_(std::move(commandLine)),
+      log_(log),
+      clock_(clock),
+      block_(data_, host),
+      pendingView_(commandLine_.pendingView) {}
 
 Session::~Session() { stop(); }
 
@@ -82,7 +86,7 @@ Session::StartResult Session::startModem() {
 
 Session::StartResult Session::startSms() {
     pending_ = std::make_unique<PendingSetup>(commandLine_.filePath, commandLine_.dataDir, commandLine_.execDir);
-    smsThread_ = std::make_unique<SmsThread>(block_, *pending_, clock_, log_, commandLine_.pendingView);
+    smsThread_ = std::make_unique<SmsThread>(block_, *pending_, clock_, log_, pendingView_);
     smsThread_->start();
     return StartResult::Started;
 }
@@ -92,6 +96,7 @@ Session::StartResult Session::startArchive() {
         std::make_unique<ArchiveReader>(commandLine_.filePath, commandLine_.dataDir, commandLine_.execDir);
     launcher_ = std::make_unique<SpawnLauncher>();
     viewerThread_ = std::make_unique<ViewerThread>(block_, *archiveReader_, *launcher_, clock_);
+    viewerThread_->setReadOnly(commandLine_.pendingView);
     viewerThread_->start();
     return StartResult::Started;
 }
@@ -103,7 +108,19 @@ void Session::stop() {
     if (viewerThread_) viewerThread_->stop();
 }
 
-bool Session::pendingView() const { return smsThread_ && smsThread_->pendingView(); }
+bool Session::pendingView() const {
+    switch (commandLine_.mode) {
+        case RunMode::Sms: return pendingView_;
+        case RunMode::Archive: return commandLine_.pendingView;
+        default: return false;
+    }
+}
+
+std::string Session::loadFailure() const {
+    if (smsThread_) return smsThread_->loadFailure();
+    if (viewerThread_) return viewerThread_->loadFailure();
+    return {};
+}
 
 int Session::idleLimitMs() const {
     switch (commandLine_.mode) {

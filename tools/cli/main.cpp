@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
         std::cerr << unknownSwitchMessage(commandLine.badArgument) << std::endl;
         return Usage;
     }
+    if (!commandLine.directoryFileError.empty()) {
+        std::cerr << "loggerconfig-cli: " << commandLine.directoryFileError << std::endl;
+        return Failed;
+    }
 
     CliHost host(options);
     SystemClock clock;
@@ -73,9 +77,9 @@ int main(int argc, char** argv) {
             return Failed;
     }
     const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
-    const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(),
-                                            [&session] { return session.pendingView(); })
-                                     .run()
+    const OfflineRun::SessionState state{[&session] { return session.pendingView(); },
+                                         [&session] { return session.loadFailure(); }};
+    const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(), state).run()
                                : OnlineRun(session, host, options).run();
     return stopAndExit(session, started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance, status);
 }

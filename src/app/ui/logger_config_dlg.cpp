@@ -411,7 +411,7 @@ void CLoggerConfigDlg::attachSession(Session& session) {
     session_ = &session;
     link_ = &session.block();
     const CommandLine& commandLine = session.commandLine();
-    flags_.pendingView = commandLine.pendingView;
+    flags_.pendingView = session.pendingView();
     flags_.smsMode = commandLine.mode == RunMode::Sms;
     flags_.archiveMode = commandLine.mode == RunMode::Archive;
     pacing_->setIdleLimit(session.idleLimitMs());
@@ -574,6 +574,9 @@ void CLoggerConfigDlg::finishLoading(const CalendarTime& loggerTime, int firmwar
 }
 
 void CLoggerConfigDlg::loadOfflineSetup() {
+    // The session holds the run's one pending view flag; the SMS thread has
+    // set or cleared it by the answer to the pending setup question.
+    flags_.pendingView = session_->pendingView();
     const bool sms = session_->mode() == RunMode::Sms;
     const bool pending = flags_.pendingView;
     syncClock_->setEnabled(false);
@@ -684,6 +687,7 @@ std::optional<QString> CLoggerConfigDlg::start(const std::vector<std::string>& a
     const char* home = std::getenv("HOME");
     const CommandLine commandLine = parseArguments(arguments, defaultDirectories(home ? home : "."));
     if (commandLine.unknownSwitch) return QString::fromStdString(unknownSwitchMessage(commandLine.badArgument));
+    if (!commandLine.directoryFileError.empty()) return QString::fromStdString(commandLine.directoryFileError);
     ownSession_ = std::make_unique<Session>(commandLine, *host_, debugWindow_, clock_);
     switch (ownSession_->start()) {
     case Session::StartResult::Started:
