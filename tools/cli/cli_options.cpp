@@ -28,7 +28,7 @@ CliParseResult fail(std::string message) { return {std::nullopt, std::move(messa
 const char* cliUsage() {
     return "usage: loggerconfig-cli [-C<port>|-C/dev/...] [-P...] [-F<file>] [-N] [-V<dirfile>] [-W]\n"
            "                        [--yes] [--retries N] [--timeout SECONDS] [--view pending|current]\n"
-           "                        read | set NAME=VALUE ... | delete-pending\n";
+           "                        read | set NAME=VALUE ... | send | delete-pending\n";
 }
 
 CliParseResult parseCliArguments(const std::vector<std::string>& args) {
@@ -65,6 +65,7 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
         } else if (!haveAction) {
             if (a == "read") opt.action = CliAction::Read;
             else if (a == "set") opt.action = CliAction::Set;
+            else if (a == "send") opt.action = CliAction::Send;
             else if (a == "delete-pending") opt.action = CliAction::DeletePending;
             else return fail("unknown action: " + a);
             haveAction = true;

@@ -6,7 +6,9 @@
 
 // What loggerconfig-cli was asked to do: the program's own switches (-C, -P,
 // -F, -N, -V, -W) plus the front end's options and one action.
-enum class CliAction { Read, Set, DeletePending };
+// Send: read, then Send Command with nothing changed (as pressing the button
+// right after a read).
+enum class CliAction { Read, Set, Send, DeletePending };
 enum class PendingViewChoice { Ask, Pending, Current };
 
 struct Assignment {

@@ -34,7 +34,7 @@ int OnlineRun::run() {
     session_.block().requests.set(Request::Poll);
     if (!waitForFullRead("no logger answered")) return fail(error_);
     shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
-    if (options_.action == CliAction::Set) {
+    if (options_.action == CliAction::Set || options_.action == CliAction::Send) {
         if (!applyAndSend()) return fail(error_);
         if (!waitForSendAndReRead()) return fail(error_);
         shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));

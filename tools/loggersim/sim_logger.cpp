@@ -3,6 +3,8 @@
 #include "hex_text.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -71,6 +73,27 @@ bool validPosition(int slot, int line, int byte) {
 } // namespace
 
 SimLogger::SimLogger() : memory_(MemorySize, 0) {}
+
+std::string SimLogger::storedSetupText() const {
+    std::ostringstream out;
+    out << "channel " << selected_ << "\nclock-offset " << static_cast<long long>(clockOffset_) << "\n";
+    for (int slot = 0; slot < SlotCount; ++slot)
+        for (int line = 0; line < SetupLines; ++line) {
+            std::vector<std::uint8_t> payload;
+            for (int byte = FirstPayloadByte; byte <= LastPayloadByte; ++byte) payload.push_back(byteAt(slot, line, byte));
+            out << "slot " << slot << " line " << line << " " << hex::format(payload, " ") << "\n";
+        }
+    constexpr int RowBytes = 16;
+    for (int address = 0; address < MemorySize; address += RowBytes) {
+        const auto first = memory_.begin() + address;
+        const std::vector<std::uint8_t> row(first, first + RowBytes);
+        if (std::all_of(row.begin(), row.end(), [](std::uint8_t b) { return b == 0; })) continue;
+        char label[16];
+        std::snprintf(label, sizeof label, "memory %04X ", static_cast<unsigned>(address));
+        out << label << hex::format(row, " ") << "\n";
+    }
+    return out.str();
+}
 
 std::uint8_t SimLogger::byteAt(int slot, int line, int byte) const {
     if (!validPosition(slot, line, byte)) return 0;

@@ -70,6 +70,14 @@ public:
     bool applyCommand(int op, const std::vector<std::uint8_t>& payload, bool padded,
                       std::time_t hostNow);
 
+    // Everything the logger stores, as text a test can compare byte for byte:
+    // "channel N" (the channel it is set to), "clock-offset S" (seconds a clock
+    // command moved it from the host clock), "slot S line L" and its 12 payload
+    // bytes for every slot and line, and "memory AAAA" with 16 bytes for each
+    // row of logger memory that is not all zero. A live clock runs beside the
+    // image, so its ticking never shows here.
+    std::string storedSetupText() const;
+
     // Memory block that the next "I" reads, selected by "C041A02".
     bool blockPending() const { return pendingLines_ > 0; }
     std::vector<ir::Payload> memoryLines(int address, int count) const;

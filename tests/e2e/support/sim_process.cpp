@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,6 +49,7 @@ SimProcess::SimProcess(Options options) {
     linkPath_ = folder_ + "/logger";
     logPath_ = folder_ + "/commands.log";
     controlPath_ = folder_ + "/control";
+    dumpPath_ = folder_ + "/stored";
 
     std::vector<std::string> args = {programPath(), "--link", linkPath_, "--log", logPath_,
                                      "--control", controlPath_, "--exit-on-stdin-close",
@@ -93,7 +95,7 @@ SimProcess::SimProcess(Options options) {
 SimProcess::~SimProcess() {
     stop();
     if (stdoutFd_ >= 0) ::close(stdoutFd_);
-    if (!folder_.empty()) removeFolder(folder_, {linkPath_, logPath_, controlPath_});
+    if (!folder_.empty()) removeFolder(folder_, {linkPath_, logPath_, controlPath_, dumpPath_});
 }
 
 int SimProcess::stop() {
@@ -157,6 +159,12 @@ bool SimProcess::waitForCommand(const std::string& command, std::chrono::millise
         if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(LogPollInterval);
     }
+}
+
+std::string SimProcess::storedSetup() {
+    if (!control("dump " + dumpPath_)) return "";
+    std::ifstream in(dumpPath_);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool SimProcess::control(const std::string& directive, std::chrono::milliseconds timeout) {

@@ -46,6 +46,10 @@ public:
     bool control(const std::string& directive,
                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+    // Everything the simulated logger stores now (its "dump" directive): equal
+    // texts mean nothing stored has changed. Empty with `error()` on failure.
+    std::string storedSetup();
+
     // Ends the simulator (SIGTERM, then SIGKILL after a grace period) and
     // returns its exit status as waitpid gives it; idempotent.
     int stop();
@@ -63,6 +67,7 @@ private:
     std::string linkPath_;
     std::string logPath_;
     std::string controlPath_;
+    std::string dumpPath_;
     std::string devicePath_;
     std::string pendingOutput_;
     std::string error_;

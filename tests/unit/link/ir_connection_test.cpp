@@ -309,6 +309,25 @@ TEST_F(IrConnectionTest, StopEndsTheThreadAndSetsThreadEnded) {
     EXPECT_EQ(host.stateCount(), 3u);
 }
 
+// Real time: the 300 ms pause after a step gives way to the stop request.
+TEST(IrConnectionStop, AStopDuringThePauseAfterAStepEndsTheThreadAtOnce) {
+    ManualClock portClock;
+    FakePort port{portClock};
+    SystemClock clock;
+    SessionData session;
+    TestHost host;
+    LinkBlock block{session, host};
+    IrLink link{port, clock, nullptr, block.requests};
+    IrConnection connection{link, block, clock};
+    connection.start();
+    block.requests.set(Request::Poll);
+    ASSERT_EQ(host.waitForStates(1), IrIdle);  // posted just before the pause
+    const auto asked = std::chrono::steady_clock::now();
+    connection.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(200));
+    EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
+}
+
 TEST_F(IrConnectionTest, SendWritesEveryCommandAndReadsTheLoggerAgain) {
     firstFullRead();
     queue({"C040E0102", "C04100abc", "C0412ff"});
@@ -414,67 +433,62 @@ protected:
         session.wide.prePowerCode = 0x3C;
     }
 
-    static std::string hexOf(const std::tm& t, std::initializer_list<int std::tm::*> fields) {
-        std::string text;
-        for (auto field : fields) {
-            int value = t.*field;
-            if (field == &std::tm::tm_mon) value += 1;
-            if (field == &std::tm::tm_year) value %= 100;
-            if (field == &std::tm::tm_wday) value += 1;
-            text += encodings::formatText("%02x", value);
-        }
-        return text;
+    // Puts the PC clock at 2024-02-29 23:58:00 UTC, a leap day's last minutes.
+    void clockAtLeapDayEnd() {
+        constexpr std::time_t LeapDayEnd = 1709251080;
+        clock.advance(std::chrono::seconds(LeapDayEnd - clock.now()));
     }
 
-    // The time a sent clock command carries, checked to lie within the step.
-    std::time_t clockTimeOf(const std::string& command, std::time_t from, std::time_t to) {
-        for (std::time_t t = from; t <= to; ++t) {
-            std::tm parts{};
-            gmtime_r(&t, &parts);
-            if (command == "C0400" + hexOf(parts, {&std::tm::tm_min, &std::tm::tm_hour, &std::tm::tm_wday,
-                                                   &std::tm::tm_mday, &std::tm::tm_mon, &std::tm::tm_year,
-                                                   &std::tm::tm_sec}))
-                return t;
-        }
-        ADD_FAILURE() << command << " carries no time between " << from << " and " << to;
-        return 0;
+    static std::string withoutSeconds(const std::string& clockCommand) {
+        return clockCommand.substr(0, clockCommand.size() - 2);
     }
-
-    std::string startCommandFor(std::time_t t) {
-        std::tm parts{};
-        gmtime_r(&t, &parts);
-        return "C040C" +
-               hexOf(parts, {&std::tm::tm_min, &std::tm::tm_hour, &std::tm::tm_mday, &std::tm::tm_mon,
-                             &std::tm::tm_year}) +
-               "a8a9aaabac" + "3c";
+    static int secondsOf(const std::string& clockCommand) {
+        return std::stoi(clockCommand.substr(clockCommand.size() - 2), nullptr, 16);
     }
 };
 
+// The logger keeps local time: the commands carry the PC's local clock in the
+// time zone the program runs in, known bytes for each.
 struct StartCase {
     const char* name;
+    const char* zone;
     int startStopMode;
-    int extraSeconds;
+    const char* clockCommand;  // without its seconds byte
+    const char* startCommand;
 };
 
 class StartCommand : public ClockCommands, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(StartCommand, ClockThenStartNowAreRebuiltWithTheCurrentTime) {
+TEST_P(StartCommand, ClockThenStartNowAreRebuiltWithTheCurrentLocalTime) {
+    ::setenv("TZ", GetParam().zone, 1);
+    ::tzset();
     const std::chrono::seconds offset(3600);
     setWide(2, GetParam().startStopMode, offset);
     queue({"C04000000000000000000", "C040C00000000000000000000", "C0412ff"});
-    const std::time_t from = clock.now() + offset.count();
+    clockAtLeapDayEnd();
+    clock.advance(-std::chrono::hours(1));  // the offset puts the logger an hour ahead
     sendFromFullRead();
-    const std::time_t to = clock.now() + offset.count();
 
     ASSERT_GE(logger.applied.size(), 3u);
-    const std::time_t sentTime = clockTimeOf(logger.applied[0], from, to);
-    EXPECT_EQ(logger.applied[1], startCommandFor(sentTime + GetParam().extraSeconds));
+    EXPECT_EQ(withoutSeconds(logger.applied[0]), GetParam().clockCommand);
+    // The read before the send takes a few seconds at most; the start follows in the same minute.
+    EXPECT_LT(secondsOf(logger.applied[0]), 50);
+    EXPECT_EQ(logger.applied[1], GetParam().startCommand);
     EXPECT_EQ(logger.applied[2], "C0412ff");
 }
 
-INSTANTIATE_TEST_SUITE_P(StartStop, StartCommand,
-                         ::testing::Values(StartCase{"Normal", 0, 0}, StartCase{"StartStop", 8, 70}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ZonesAndStartStop, StartCommand,
+    ::testing::Values(
+        // Thursday 29/02/24 23:58 UTC; start-stop starts 70 s later, at 23:59.
+        StartCase{"Utc", "UTC0", 0, "C04003a17051d0218", "C040C3a171d0218a8a9aaabac3c"},
+        StartCase{"UtcStartStop", "UTC0", 8, "C04003a17051d0218", "C040C3b171d0218a8a9aaabac3c"},
+        // Five hours behind: 18:58 the same Thursday.
+        StartCase{"Behind", "EST5", 0, "C04003a12051d0218", "C040C3a121d0218a8a9aaabac3c"},
+        // Five and a half hours ahead: already Friday 01/03/24, 05:28.
+        StartCase{"Ahead", "<+0530>-5:30", 0, "C04001c0506010318", "C040C1c05010318a8a9aaabac3c"},
+        StartCase{"AheadStartStop", "<+0530>-5:30", 8, "C04001c0506010318", "C040C1d05010318a8a9aaabac3c"}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ClockCommands, StartCommandWithoutClockCommandGoesOutAsQueued) {
     setWide(2, 0, std::chrono::seconds(0));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../app/handed_over.h"
 #include "decoders.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
@@ -56,23 +57,37 @@ const std::string Head =
     "0\n00:00 00/00/00\nNW0001(Channel 2 of 2)  \nPump House\n09:04 05/03/07 \n"
     "Logger Setup (SMS on +447700900123) \n \n";
 
+// The received setup as the SMS thread decodes it, and the shown (edited)
+// record loaded for the page by the program's own load.
 class ReportFromSetups : public ::testing::Test {
 protected:
     void SetUp() override {
+        edited.copyImageFrom(received);
+        takeCurrentChannel(edited, wide);
         (void)decodeLogger(received, wide);
         decodeChannel(received, wide);
-        edited.copyImageFrom(received);
-        decodeChannel(edited, wide);
+        load();
     }
+
+    void load() { loadShownSetup(block, ShownLoad::OfflineLoad, 0); }
 
     std::string text() {
         return report::formatReport(
             report::collect(received, edited, wide, "447700900123", writtenAt()));
     }
 
+    struct NoQuestions : SetupHost {
+        bool askYesNo(const std::string&) override { return false; }
+        void pressSendCommand() override {}
+    };
+
     LoggerSetup received = receivedLogger();
-    LoggerSetup edited;
-    LoggerWideSettings wide;
+    SessionData data;
+    NoWindow window;
+    LinkBlock block{data, window};
+    LoggerSetup& edited = block.records[0];
+    LoggerWideSettings& wide = data.wide;
+    NoQuestions questions;
 };
 
 }  // namespace
@@ -80,9 +95,7 @@ protected:
 TEST_F(ReportFromSetups, NothingChangedGivesTheHeadOnly) { EXPECT_EQ(text(), Head); }
 
 TEST_F(ReportFromSetups, LocationAloneGivesTheLocationGroup) {
-    writeText(edited, 10, 2, "Tank 2");
-    decodeChannel(edited, wide);
-    edited.flags().locationChanged = 1;
+    ASSERT_TRUE(edited.setLocationText("Tank 2", wide, questions));
     EXPECT_EQ(text(), Head + "Location\n    Pump House\n->  Tank 2\n");
 }
 
@@ -117,7 +130,7 @@ TEST_F(ReportFromSetups, ChannelTypesFollowTheEditedSetupsAlarmBits) {
     edited.setByte(2, 6, 0x23);  // both inputs in use
     edited.setByte(4, 2, 0x80);  // analogue input fitted
     edited.setByte(4, 3, 4);     // temperature
-    decodeChannel(edited, wide);
+    load();
     const struct {
         std::uint8_t channelsFitted;
         std::string group;
@@ -135,8 +148,6 @@ TEST_F(ReportFromSetups, ChannelTypesFollowTheEditedSetupsAlarmBits) {
 }
 
 TEST_F(ReportFromSetups, AlarmLimitsScaleTheCountsOfBothSetups) {
-    LoggerWideSettings scratch = wide;
-    decodeAlarms(edited, scratch);
     edited.setPulseAlarmMode(0);
     edited.setPulseValueA(1800);  // 2 l/s at 1000 l/p over 15 min
     ASSERT_TRUE(edited.flags().alarmsChanged);

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "archive_reader.h"
-#include "decoders.h"
 #include "fake_link_host.h"
 #include "logger_wide_settings.h"
 #include "program_launcher.h"
@@ -52,24 +51,25 @@ TEST(ViewerIntervalEntry, TheLoggingIntervalSelectsItsEntryOfTheList) {
     }
 }
 
+// The location and identity setters of the pages, with no defaults question.
+struct NoQuestions : SetupHost {
+    bool askYesNo(const std::string&) override { return false; }
+    void pressSendCommand() override {}
+};
+
 TEST(ViewerSettingsOfRecord, OnlyChangedSettingsAreHandedOn) {
     LoggerSetup record;
-    const std::string location = "Main St \"North\"";
-    for (std::size_t i = 0; i < 12; ++i) record.setByte(10, 2 + static_cast<int>(i), location[i]);
-    for (std::size_t i = 12; i < location.size(); ++i)
-        record.setByte(11, 2 + static_cast<int>(i - 12), location[i]);
-    record.setByte(11, 2 + static_cast<int>(location.size() - 12), 0);
-    LoggerWideSettings wide;
-    decodeChannel(record, wide);
-    ASSERT_EQ(record.locationText(), location);
-
+    LoggerWideSettings wide = intervalSettings(0, 0, 60000);
     EXPECT_EQ(viewerArguments("/p", "/a.DAT", viewerSettingsOf(record, wide)),
               (std::vector<std::string>{"/p/TOLMERA.EXE", "-F/a.DAT"}));
-    record.flags().locationChanged = 1;
-    record.flags().idChanged = 1;
+
+    const std::string location = "Main St \"North\"";
+    NoQuestions questions;
+    ASSERT_TRUE(record.setLocationText(location, wide, questions));
+    ASSERT_TRUE(record.setLoggerIdText("NW1234", false));
     ASSERT_TRUE(record.setPulseDivisor(12345));
-    wide = intervalSettings(0, 2, 60000);
-    wide.loggingIntervalChanged = 1;
+    wide.selectLoggingInterval(2);
+    ASSERT_EQ(wide.loggingIntervalCode, 2);
     EXPECT_EQ(viewerArguments("/p", "/a.DAT", viewerSettingsOf(record, wide)),
               (std::vector<std::string>{"/p/TOLMERA.EXE", "-F/a.DAT", "-L" + location,
                                         "-I" + record.loggerIdText(), "-P12345", "-M300"}));
@@ -85,9 +85,10 @@ protected:
         host.attach(block);
     }
 
-    void runThread(ProgramLauncher& launcher) {
+    void runThread(ProgramLauncher& launcher, bool readOnly = false) {
         ArchiveReader reader(archivePath, root / "data", prog);
         ViewerThread thread(block, reader, launcher, clock);
+        thread.setReadOnly(readOnly);
         std::thread worker([&thread] { thread.run(); });
         worker.join();
         EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
@@ -165,6 +166,59 @@ TEST_F(ViewerThreadRun, SendStartsTheViewerAndLoadsAgain) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// The archive's logger-wide values are decoded as after a read, so a save
+// followed by the reload leaves nothing changed to send again.
+TEST_F(ViewerThreadRun, TheReloadAfterASaveDecodesTheLoggerAndClearsItsChanges) {
+    writeFileBytes(archivePath, singleChannelRecord(0x20, 0));
+    RecordingLauncher launcher;
+    int firmware = 0;
+    const auto send = [this] { block.requests.set(Request::Send); };
+    onWaits({[this, &firmware, send] {
+                 {
+                     auto lock = block.lockData();
+                     firmware = block.records[0].firmwareNumber(session.wide);
+                     session.wide.selectLoggingInterval(5);
+                 }
+                 send();
+             },
+             send});
+    runThread(launcher);
+    EXPECT_EQ(firmware, 0x400);
+    ASSERT_EQ(launcher.launches.size(), 2u);
+    EXPECT_EQ(launcher.launches[0].size(), 3u);
+    EXPECT_EQ(launcher.launches[0].back().rfind("-M", 0), 0u);
+    EXPECT_EQ(launcher.launches[1], (std::vector<std::string>{prog + "/TOLMERA.EXE", "-F" + archivePath}));
+}
+
+TEST_F(ViewerThreadRun, AReadOnlyArchiveNeverStartsTheViewer) {
+    writeFileBytes(archivePath, singleChannelRecord(0x20, 0));
+    RecordingLauncher launcher;
+    onWaits({[this] { block.requests.set(Request::Send); }});
+    runThread(launcher, true);
+    EXPECT_TRUE(launcher.launches.empty());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("read-only"), std::string::npos);
+}
+
+TEST_F(ViewerThreadRun, AShortOrMissingArchiveIsAFailedLoad) {
+    RecordingLauncher launcher;
+    ArchiveReader reader(archivePath, root / "data", prog);
+    ViewerThread thread(block, reader, launcher, clock);
+    onWaits({});
+    thread.run();
+    EXPECT_EQ(thread.loadFailure().rfind("Could not read " + archivePath + ": ", 0), 0u) << thread.loadFailure();
+    writeFileBytes(archivePath, std::vector<std::uint8_t>(379, 0));
+    block.requests.reset(Request::Stop);
+    host.states.clear();
+    thread.run();
+    EXPECT_EQ(thread.loadFailure(), "Could not read " + archivePath + ": file is shorter than 380 bytes");
+    writeFileBytes(archivePath, singleChannelRecord(0x20, 0));
+    block.requests.reset(Request::Stop);
+    host.states.clear();
+    thread.run();
+    EXPECT_EQ(thread.loadFailure(), "");
+}
+
 TEST_F(ViewerThreadRun, AViewerThatCannotStartIsReported) {
     writeFileBytes(archivePath, patternRecord(21));
     SpawnLauncher launcher;
@@ -190,13 +244,8 @@ TEST_F(ViewerThreadRun, TheStandInViewerGetsTheLocationAsOneArgument) {
     onWaits({[&] {
         {
             auto lock = block.lockData();
-            LoggerSetup& shown = block.records[0];
-            for (std::size_t i = 0; i < 12; ++i)
-                shown.setByte(10, 2 + static_cast<int>(i), location[i]);
-            for (std::size_t i = 12; i < location.size() && i < 24; ++i)
-                shown.setByte(11, 2 + static_cast<int>(i - 12), location[i]);
-            decodeChannel(shown, session.wide);
-            shown.flags().locationChanged = 1;
+            NoQuestions questions;
+            block.records[0].setLocationText(location, session.wide, questions);
         }
         block.requests.set(Request::Send);
     }});
