@@ -403,7 +403,8 @@ bool CAlarmDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CAlarmDlg::accept() {
-    if (m_viewOnly || m_mode.readOnly || !m_records.loaded()) {
+    // Nothing can have been changed in a locked dialog, so nothing is stored.
+    if (lockedForEdits() || !m_records.loaded()) {
         QDialog::accept();
         return;
     }

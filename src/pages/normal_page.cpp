@@ -73,11 +73,11 @@ void CNormalPage::buildControls() {
         helpTip::setControlId(l, id);
         return l;
     };
+    // Range, offset and flow conversion are used as numbers: their edits hold nothing else.
     auto edit = [this](int id, const char* name) {
-        auto* e = new QLineEdit(this);
+        auto* e = new NumberEdit(id, 0, this);
         e->setObjectName(QLatin1String(name));
         e->setAlignment(Qt::AlignRight);
-        helpTip::setControlId(e, id);
         e->installEventFilter(this);
         return e;
     };
