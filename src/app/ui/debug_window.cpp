@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -105,6 +106,11 @@ DebugWindow::DebugWindow(QWidget* owner, const QString& settingsFile)
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setUniformItemSizes(true);
+    // The line colours are chosen for a white ground: keep it under a dark palette too.
+    QPalette linesPalette = list_->palette();
+    linesPalette.setColor(QPalette::Base, Qt::white);
+    linesPalette.setColor(QPalette::Text, Qt::black);
+    list_->setPalette(linesPalette);
     clear_->setObjectName(QStringLiteral("debugClear"));
     clear_->setText(loadText(strings::DebugClearButton));
     pause_->setObjectName(QStringLiteral("debugPause"));

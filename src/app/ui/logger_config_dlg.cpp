@@ -63,6 +63,8 @@ constexpr int TemplateHeight = 218;
 // The sheet holds the widest page template with room for its frame; the side
 // dialogs bring their own template sizes.
 constexpr int SheetWidth = std::max(CNormalPage::TemplateWidth, CControlPage::TemplateWidth) + 6;
+// The tallest page with the tabs and the sheet's frame.
+constexpr int SheetHeight = std::max(CNormalPage::TemplateHeight, CControlPage::TemplateHeight) + 18;
 
 QPushButton* makeButton(QWidget* parent, const char* name, int controlId) {
     auto* button = new QPushButton(parent);
@@ -101,11 +103,14 @@ CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
 CLoggerConfigDlg::~CLoggerConfigDlg() = default;
 
 void CLoggerConfigDlg::buildControls() {
+    // The window's template holds the sheet with the side dialog under it and
+    // the buttons, clock and status at the right.
     auto* layout = new QHBoxLayout(this);
+    auto* pagesColumn = new QVBoxLayout;
     sheet_ = new CPropertySheet1(this);
     const DialogUnits units(font());
-    sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(TemplateHeight - 14));
-    layout->addWidget(sheet_, 1);
+    sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(SheetHeight));
+    pagesColumn->addWidget(sheet_);
 
     side_ = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side_);
@@ -116,7 +121,9 @@ void CLoggerConfigDlg::buildControls() {
     emptyDialog_->hide();
     // The profile panel stands in for the logging page while the controller page is in front.
     connect(sheet_, &QTabWidget::currentChanged, this, &CLoggerConfigDlg::showSideDialogFor);
-    layout->addWidget(side_);
+    pagesColumn->addWidget(side_);
+    pagesColumn->addStretch(1);
+    layout->addLayout(pagesColumn, 1);
 
     layout->addWidget(buildRightColumn());
     resize(QSize(units.toPixelsX(TemplateWidth), units.toPixelsY(TemplateHeight)).expandedTo(sizeHint()));
