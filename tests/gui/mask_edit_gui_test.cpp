@@ -1,5 +1,6 @@
 #include "date_edit.h"
 #include "ex_time_edit.h"
+#include "read_only_look.h"
 #include "small_time_edit.h"
 #include "time_edit.h"
 
@@ -12,12 +13,14 @@ class MaskEditGuiTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installReadOnlyLook(*qApp); }
     void typingOverwritesAndStepsOverColon();
     void hourStopsAt23();
     void backspaceBlanksInTimeEditAndRestoresInExtended();
     void pasteCutDeleteAndInsertChangeNothing();
     void smallTimeLastDigitStays();
     void readOnlyEditsTakeNoTyping();
+    void readOnlyEditsLookReadOnly();
     void getTimeReadsTimeOfDay_data();
     void getTimeReadsTimeOfDay();
 
@@ -108,6 +111,22 @@ void MaskEditGuiTest::readOnlyEditsTakeNoTyping() {
     checkReadOnly<CExTimeEdit>(QStringLiteral("01:02:03"));
     checkReadOnly<CSmallTimeEdit>(QStringLiteral("01:30"));
     checkReadOnly<CDateEdit>(QStringLiteral("07/03"));
+}
+
+// The ground inside the frame: the window colour when read-only, the edit
+// colour otherwise, also after switching while shown.
+void MaskEditGuiTest::readOnlyEditsLookReadOnly() {
+    CTimeEdit edit;
+    edit.resize(80, 24);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    auto ground = [&edit] { return edit.grab().toImage().pixelColor(edit.width() - 6, edit.height() / 2); };
+    const QColor editable = ground();
+    QCOMPARE(editable, edit.palette().color(QPalette::Base));
+    edit.setReadOnly(true);
+    QCOMPARE(ground(), edit.palette().color(QPalette::Window));
+    edit.setReadOnly(false);
+    QCOMPARE(ground(), editable);
 }
 
 void MaskEditGuiTest::getTimeReadsTimeOfDay_data() {
