@@ -6,6 +6,7 @@
 #include "status_animation.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <ctime>
 #include <functional>
@@ -56,10 +57,12 @@ public:
     // Timer periods in milliseconds.
     static constexpr int IdleWatchMs = 500;
     static constexpr int ClockMs = 1000;
-    static constexpr int ClosingMs = 1000;
     static constexpr int AnimationMs = 300;
-    // Closing ticks without the thread-ended flag before the window closes anyway.
-    static constexpr int ClosingTickLimit = 10;
+    // While closing, the thread-ended flag is looked at this often, so the
+    // window closes as soon as the thread has ended; without the flag it
+    // closes anyway after the closing limit.
+    static constexpr int ClosingCheckMs = 10;
+    static constexpr int ClosingLimitMs = 10000;
 
     static constexpr int HourSeconds = 3600;
 
@@ -93,6 +96,8 @@ public:
 
     // Replaces the mode's idle limit (tests shorten it).
     void setIdleLimitMs(int idleLimitMs);
+    // Replaces the closing limit (tests shorten it).
+    void setClosingLimitMs(int closingLimitMs) { closingLimitMs_ = closingLimitMs; }
 
     QString statusText() const;
     int animationKind() const { return animation_.kind(); }
@@ -197,5 +202,6 @@ private:
 
     DialBackOpener dialBackOpener_;
     Closing closing_ = Closing::NotAsked;
-    int closingTicks_ = 0;
+    QElapsedTimer closingElapsed_;
+    int closingLimitMs_ = ClosingLimitMs;
 };
