@@ -28,6 +28,7 @@ struct LinkBlock;
 class Session;
 class ProgressWindow;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QtLinkHost;
@@ -117,6 +118,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // About and Debug Window: the window menu, from its menu button or a right click.
+    void fillWindowMenu(QMenu& menu);
 
 private slots:
     void onRefresh();
@@ -186,6 +189,7 @@ private:
     HourUpDown* hourUpDown_ = nullptr;
     StatusPanel* status_ = nullptr;
     DebugWindow* debugWindow_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
     ClosingDialog* closingDialog_ = nullptr;
 
     QTimer idleTimer_;
