@@ -17,23 +17,17 @@
 
 #include "run_program.h"
 #include "sim_process.h"
+#include "stored_setup.h"
 
 using nlohmann::json;
 
 namespace {
 
-constexpr int SlotCount = 4;
-constexpr int ControllerSlot = 3;
-constexpr int AllSlots = -1;
-
-// Places in the simulated logger's store a value may change: a run of payload
-// bytes of one line in one slot (or in every slot, for logger-wide values).
-struct Place {
-    int slot;
-    int line;
-    int first;
-    int last;
-};
+using stored_setup::AllSlots;
+using stored_setup::changesOutside;
+using stored_setup::ControllerSlot;
+using stored_setup::overlaps;
+using stored_setup::Place;
 
 struct Edit {
     std::vector<std::string> assignments;  // NAME=VALUE for `set`
@@ -42,65 +36,6 @@ struct Edit {
     std::function<std::string(const json&)> readBack;
     std::string what;
 };
-
-// ---- the stored setup as the simulator dumps it ----
-
-struct Stored {
-    std::map<std::string, std::string> other;  // "channel", "clock-offset", memory rows
-    std::map<std::pair<int, int>, std::vector<int>> lines;  // (slot, line) -> bytes 2..13
-};
-
-Stored parseStored(const std::string& text) {
-    Stored stored;
-    std::istringstream in(text);
-    std::string row;
-    while (std::getline(in, row)) {
-        int slot = 0, line = 0;
-        char rest[64] = {};
-        if (std::sscanf(row.c_str(), "slot %d line %d %63[0-9a-f ]", &slot, &line, rest) == 3) {
-            std::istringstream bytes(rest);
-            std::vector<int> values;
-            std::string b;
-            while (bytes >> b) values.push_back(std::stoi(b, nullptr, 16));
-            stored.lines[{slot, line}] = values;
-        } else {
-            const auto space = row.find(' ', row.rfind("memory", 0) == 0 ? 7 : 0);
-            stored.other[row.substr(0, space)] = row.substr(space == std::string::npos ? row.size() : space);
-        }
-    }
-    return stored;
-}
-
-bool allowed(const std::vector<Place>& places, int slot, int line, int byte) {
-    for (const auto& p : places)
-        if ((p.slot == AllSlots || p.slot == slot) && p.line == line && byte >= p.first && byte <= p.last)
-            return true;
-    return false;
-}
-
-// Every stored byte that changed outside `places`, described for a failure;
-// `movable` names other stored entries that may change ("clock-offset").
-std::string changesOutside(const std::string& before, const std::string& after, const std::vector<Place>& places,
-                           const std::set<std::string>& movable = {}) {
-    const Stored a = parseStored(before), b = parseStored(after);
-    std::string found;
-    for (const auto& [key, bytes] : a.lines) {
-        const auto& now = b.lines.at(key);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const int byte = static_cast<int>(i) + 2;
-            if (bytes[i] != now[i] && !allowed(places, key.first, key.second, byte))
-                found += " slot " + std::to_string(key.first) + " (" + std::to_string(key.second) + ", " +
-                         std::to_string(byte) + "): " + std::to_string(bytes[i]) + " -> " + std::to_string(now[i]);
-        }
-    }
-    if (a.other != b.other) {
-        for (const auto& [key, value] : b.other)
-            if ((!a.other.count(key) || a.other.at(key) != value) && !movable.count(key)) found += " " + key + value;
-        for (const auto& [key, value] : a.other)
-            if (!b.other.count(key)) found += " " + key + " gone";
-    }
-    return found;
-}
 
 // ---- the loggers ----
 
@@ -341,15 +276,6 @@ std::vector<Edit> controllerEdits(const json& setup) {
                      expectRecord(ControllerSlot, "controllerParam1", 1 - on),
                      "control on with a target"});
     return edits;
-}
-
-bool overlaps(const std::vector<Place>& a, const std::vector<Place>& b) {
-    for (const auto& p : a)
-        for (const auto& q : b)
-            if ((p.slot == AllSlots || q.slot == AllSlots || p.slot == q.slot) && p.line == q.line &&
-                p.first <= q.last && q.first <= p.last)
-                return true;
-    return false;
 }
 
 // Edits whose places do not meet go out together, so one run checks several

@@ -107,11 +107,12 @@ void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool arc
     struct Shown {
         int mode;
         int idChanged;
+        int locationChanged;
         std::array<int, 4> params;
         std::string id, location, time, setpoint, limit;
     };
     const Shown shown = access_.edit([](LoggerSetup& r, int mode) {
-        return Shown{mode, r.flags().idChanged,
+        return Shown{mode, r.flags().idChanged, r.flags().locationChanged,
                      {r.controllerParam(1), r.controllerParam(2), r.controllerParam(3), r.controllerParam(4)},
                      r.loggerIdText(),
                      r.locationText(),
@@ -124,6 +125,8 @@ void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool arc
 
     loadedId_ = shown.id;
     loadedIdChanged_ = shown.idChanged;
+    loadedLocation_ = shown.location;
+    loadedLocationChanged_ = shown.locationChanged;
     ValidatedEdit::Rules idRules;
     idRules.anyCharacter = archive;
     id_->bind(QString::fromStdString(shown.id), idRules, [this](const std::string& t) { return storeId(t); });
@@ -257,5 +260,9 @@ bool CControlPage::storeLocation(const std::string& typed) {
     LinkBlock& block = access_.block();
     enterLocationText(block.records[std::size_t(access_.recordIndex())], block.session.wide, &block.dataMutex, typed,
                       *host_);
+    // Typing back to the loaded location (or Esc) must not send it again.
+    access_.edit([this](LoggerSetup& r, int) {
+        if (r.locationText() == loadedLocation_) r.flags().locationChanged = loadedLocationChanged_;
+    });
     return true;
 }

@@ -86,6 +86,9 @@ private:
     // The identity as loaded, and whether it was already to be sent then.
     std::string loadedId_;
     int loadedIdChanged_ = 0;
+    // The location as loaded and whether it was already to be sent then.
+    std::string loadedLocation_;
+    int loadedLocationChanged_ = 0;
 
     QLabel* idLabel_ = nullptr;
     ValidatedEdit* id_ = nullptr;

@@ -4,7 +4,7 @@
 // Send Command.
 #include "app_flags.h"
 #include "control_page.h"
-#include "handed_over_read.h"
+#include "handed_over.h"
 #include "image_builder.h"
 #include "link_state.h"
 #include "logger_config_dlg.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "command_builders.h"
-#include "decoders.h"
+#include "handed_over.h"
 #include "logger_setup.h"
 #include "page_context.h"
 #include "session_data.h"
@@ -17,7 +17,7 @@
 #include <vector>
 
 // A small multi-channel logger for the page tests, written in the logger's
-// (line, byte) terms and decoded as the link thread does after a read.
+// (line, byte) terms and loaded through the program's own path after a read.
 namespace page_fixture {
 
 inline void put(LoggerSetup& s, int line, int byte, std::initializer_list<int> bytes) {
@@ -54,7 +54,7 @@ struct Logger {
     }
 };
 
-// One record of the logger: identity NW000<channel>, location "Reservoir",
+// One record of the logger: clock date 03/11/2004, identity NW000<channel>, location "Reservoir",
 // register of 1234 pulses at 10 l/p, logging every second, the alarm number
 // "0123456", and an analogue input of the given sensor kind and type when
 // `analogueType` is not 0.
@@ -67,6 +67,7 @@ inline void writeRecord(LoggerSetup& s, int fitted, int firmware, int channel, i
     put(s, 2, 9, {channel});
     putWord(s, 7, 11, firmware);
     put(s, 12, 2, {30, 10, 1, 1, 24, 0, 0, 0, 0, 0, 0, 0});
+    put(s, 0, 5, {3, 11, 4});  // the logger's clock date, 03/11/2004
     put(s, 1, 2, {'N', 'W', 0x00, channel});
     put(s, 1, 6, {0x01, 0x00});
     put(s, 0, 8, {0x00, 0x00, 0x00, 0x00, 0x12, 0x34});
@@ -82,13 +83,16 @@ inline void writeRecord(LoggerSetup& s, int fitted, int firmware, int channel, i
     }
 }
 
-// Decodes as the link thread does after a read.
+// Hands the written images over as a link thread does after a read and loads
+// them with the program's one load for the pages; the records and the
+// logger-wide values then hold what the window would show. A setup the link
+// thread would refuse is left as written.
 inline void decode(Logger& logger) {
-    if (decodeLogger(logger.records[0], logger.session.wide) != SetupCheck::Valid) return;
-    for (int channel = 0; channel < logger.records[0].channelCount(); ++channel) {
-        decodeChannel(logger.records[std::size_t(channel)], logger.session.wide);
-        decodeAlarms(logger.records[std::size_t(channel)], logger.session.wide);
-    }
+    HandedOver read;
+    read.data.wide = logger.session.wide;
+    if (!read.handOver(logger.records)) return;
+    logger.records = read.block.records;
+    logger.session.wide = read.data.wide;
 }
 
 // Two channels with pulse inputs only (so each may take a quadrature type).

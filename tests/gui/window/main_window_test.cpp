@@ -4,7 +4,7 @@
 #include "activity_filter.h"
 #include "app_flags.h"
 #include "debug_window.h"
-#include "decoders.h"
+#include "handed_over.h"
 #include "link_block.h"
 #include "link_pacing.h"
 #include "link_state.h"
@@ -29,18 +29,20 @@ namespace {
 constexpr int ClosingTickWaitMs = 1500;
 
 // A two-channel logger of the multi-channel family: channels 0 and 1 fitted,
-// identities NW0000 and NW0001, clock 14:05:00 on 03/11/2004; other bytes as
-// a fresh record holds them.
-void fillTwoChannelLogger(LinkBlock& block) {
+// identities NW0000 and NW0001 (both NW0000 with `sameIdentities`), clock
+// 14:05:00 on 03/11/2004; other bytes as a fresh record holds them. Handed
+// over as the link thread does after a read.
+void fillTwoChannelLogger(LinkBlock& block, bool sameIdentities = false) {
+    std::array<LoggerSetup, LinkBlock::RecordCount> read;
     for (int channel = 0; channel < LinkBlock::RecordCount; ++channel) {
-        LoggerSetup& record = block.records[std::size_t(channel)];
+        LoggerSetup& record = read[std::size_t(channel)];
         record.setByte(4, 4, 23);
         record.setByte(4, 5, 0x05);
         record.setByte(2, 7, 0x05);
         record.setByte(1, 2, 'N');
         record.setByte(1, 3, 'W');
         record.setByte(1, 4, 0);
-        record.setByte(1, 5, std::uint8_t(channel));
+        record.setByte(1, 5, std::uint8_t(sameIdentities ? 0 : channel));
         record.setByte(0, 2, 5);
         record.setByte(0, 3, 14);
         record.setByte(0, 5, 3);
@@ -48,8 +50,7 @@ void fillTwoChannelLogger(LinkBlock& block) {
         record.setByte(0, 7, 4);
         record.setByte(2, 8, 0);
     }
-    (void)decodeLogger(block.records[0], block.session.wide);
-    for (auto& record : block.records) decodeChannel(record, block.session.wide);
+    if (!handOverRead(block, read)) qFatal("test image refused");
 }
 
 // Answers the next message box with the given button once it is open.
@@ -263,9 +264,7 @@ void MainWindowTest::openMessageBoxKeepsTheProgramInFront() {
 
 void MainWindowTest::identityQuestionAnsweredNoSendsNothing() {
     attach(RunMode::InfraRed);
-    fillTwoChannelLogger(*block_);
-    block_->records[1].setByte(1, 5, 0);  // channel 1 named like channel 0
-    decodeChannel(block_->records[1], block_->session.wide);
+    fillTwoChannelLogger(*block_, true);
     window_->onLinkState(IrFullReadDone);
     block_->session.commands.queueCommand("C041001");
     answerNextMessageBox(QMessageBox::No);

@@ -192,7 +192,7 @@ void WindowKeysTest::escPutsTheIdentityAndLocationBack() {
     }
     // Leaving the edits afterwards stores nothing new.
     clickInto(run.sheet()->widget(1)->findChild<QLineEdit*>(QString::number(CControlPage::FlowAveragingId)));
-    QVERIFY(!run.changesNotSentNow());
+    QVERIFY2(!run.changesNotSentNow(), qPrintable(raisedFlags(run)));
     run.window.close();
     QTRY_VERIFY_WITH_TIMEOUT(!run.window.isVisible(), 11000);
 }

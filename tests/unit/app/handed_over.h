@@ -29,6 +29,19 @@ private:
     NoProgress progress_;
 };
 
+// What a link thread does with a finished read before it posts the state that
+// announces it: the current channel, the logger-wide values decoded and
+// checked, the images published into the block. False when the link thread
+// would have refused the setup.
+inline bool handOverRead(LinkBlock& block, const std::array<LoggerSetup, LinkBlock::RecordCount>& read) {
+    LoggerWideSettings wide;
+    LinkProgress progress(block.host);
+    takeCurrentChannel(read[0], wide);
+    if (!decodeLoggerOrEnd(read[0], wide, progress, block.host)) return false;
+    block.publishFullRead(read, wide);
+    return true;
+}
+
 // Records as a link thread hands them over (its own steps after a read: the
 // current channel, the logger-wide values decoded and checked, the images
 // published), then loaded for the pages by the program's one load function.
@@ -42,11 +55,7 @@ struct HandedOver {
 
     // False when the link thread would have refused the setup.
     bool handOver(const Read& read, ShownLoad load = ShownLoad::FullRead, std::time_t now = 0) {
-        LoggerWideSettings wide;
-        LinkProgress progress(host);
-        takeCurrentChannel(read[0], wide);
-        if (!decodeLoggerOrEnd(read[0], wide, progress, host)) return false;
-        block.publishFullRead(read, wide);
+        if (!handOverRead(block, read)) return false;
         shown = loadShownSetup(block, load, now);
         return true;
     }
