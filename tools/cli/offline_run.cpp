@@ -97,6 +97,10 @@ bool OfflineRun::applyAndSend() {
                 error_ = *refused;
                 return false;
             }
+        if (auto refused = askDialogQuestions(options_.assignments, target, answers)) {
+            error_ = *refused;
+            return false;
+        }
         const SendResult result = sendCommandsOffline(
             data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive, false);
         if (result.outcome == SendOutcome::ValueUnknown) {

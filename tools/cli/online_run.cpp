@@ -76,6 +76,10 @@ bool OnlineRun::applyAndSend() {
             return false;
         }
     }
+    if (auto refused = askDialogQuestions(options_.assignments, target, answers)) {
+        error_ = *refused;
+        return false;
+    }
     LoggerWideSettings& wide = session_.data().wide;
     OnlineSend send;
     send.modem = wide.modemVariant != 0;

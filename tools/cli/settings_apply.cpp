@@ -1,6 +1,9 @@
 #include "settings_apply.h"
 
 #include "alarm_values.h"
+#include "edit_questions.h"
+#include "string_ids.h"
+#include "string_table.h"
 #include "encodings.h"
 
 #include <cerrno>
@@ -8,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -269,6 +274,70 @@ std::optional<std::string> applySetting(const Assignment& a, SettingTarget& targ
     auto it = wideSetters().find(a.name);
     if (it == wideSetters().end()) return "unknown setting: " + a.name;
     if (!it->second(target.data.wide, a.value)) return refused(a);
+    return std::nullopt;
+}
+
+namespace {
+
+// The values the dial-back dialog keeps together.
+const char* const CallInSettings[] = {"callInPeriod", "hostNumber",       "callType",       "fullSms",
+                                      "callInOn",     "routingNumber",    "trigger",        "firstCallInTime",
+                                      "secondCallInTime", "messagesLeft", "randomHours",    "hubListen",
+                                      "callInDays"};
+
+bool isCallInSetting(const std::string& name) {
+    return std::find(std::begin(CallInSettings), std::end(CallInSettings), name) != std::end(CallInSettings);
+}
+
+// The values each input's alarm dialog keeps; indexed names without their index.
+const char* const PulseAlarmSettings[] = {"pulseAlarmMode", "pulseValueA", "pulseValueB", "pulseDelay",
+                                          "pulseHighProfile", "pulseLowProfile"};
+const char* const AnalogueAlarmSettings[] = {"analogueAlarmMode", "analogueValueA", "analogueValueB",
+                                             "analogueDelay", "analogueHighProfile", "analogueLowProfile"};
+
+// The alarm mode of the input whose alarm dialog keeps this record value, if any.
+std::optional<int> alarmModeOf(const std::string& value, const LoggerSetup& record) {
+    const std::string name = value.substr(0, value.find_first_of("0123456789"));
+    auto among = [&name](const auto& names) {
+        return std::find(std::begin(names), std::end(names), name) != std::end(names);
+    };
+    if (among(PulseAlarmSettings)) return record.pulseAlarmMode();
+    if (among(AnalogueAlarmSettings)) return record.analogueAlarmMode();
+    return std::nullopt;
+}
+
+std::string refusedAt(int warning) {
+    std::string text = strings::loadString(warning);
+    return text.substr(0, text.find(':')) + " answered No; nothing was sent";
+}
+
+}  // namespace
+
+std::optional<std::string> askDialogQuestions(const std::vector<Assignment>& assignments, SettingTarget& target,
+                                              Prompter& prompter) {
+    const LoggerWideSettings& wide = target.data.wide;
+    bool callIn = false;
+    bool alarmUnnumbered = false;
+    for (const auto& a : assignments) {
+        callIn = callIn || isCallInSetting(a.name);
+        const auto rec = recordName(a.name);
+        const bool alarmNumber = a.name == "alarmNumber";
+        if (alarmNumber) {
+            for (int i = 0; i < target.recordCount; ++i) {
+                const LoggerSetup& r = target.records[i];
+                alarmUnnumbered = alarmUnnumbered || alarmNumberMissing(r.pulseAlarmMode(), wide.alarmNumber) ||
+                                  alarmNumberMissing(r.analogueAlarmMode(), wide.alarmNumber);
+            }
+        } else if (rec && rec->first < target.recordCount) {
+            if (const auto mode = alarmModeOf(rec->second, target.records[rec->first]))
+                alarmUnnumbered = alarmUnnumbered || alarmNumberMissing(*mode, wide.alarmNumber);
+        }
+    }
+    if (alarmUnnumbered && !prompter.askYesNo(strings::loadString(strings::NoAlarmNumberWarning)))
+        return refusedAt(strings::NoAlarmNumberWarning);
+    if (!callIn) return std::nullopt;
+    for (int warning : callInWarnings(wide, target.records[0].firmwareNumber(wide)))
+        if (!prompter.askYesNo(strings::loadString(warning))) return refusedAt(warning);
     return std::nullopt;
 }
 
