@@ -7,6 +7,7 @@
 #include "offline_run.h"
 #include "online_run.h"
 #include "session.h"
+#include "setup_diff.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         return Usage;
     }
     const CliOptions& options = *parsed.options;
+    if (options.action == CliAction::Diff) return runSetupDiff(options.files[0], options.files[1]);
     const auto programArgs = options.programArgs.empty() ? std::vector<std::string>{"-C1"} : options.programArgs;
     if (programArgs.size() > static_cast<std::size_t>(MaxArguments))
         std::cerr << "loggerconfig-cli: only the first " << MaxArguments << " switches are read" << std::endl;

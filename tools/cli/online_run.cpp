@@ -5,8 +5,8 @@
 #include "decoders.h"
 #include "link_state.h"
 #include "send_command.h"
-#include "settings_apply.h"
-#include "setup_json.h"
+#include "setup_values.h"
+#include "setup_file.h"
 #include "string_ids.h"
 #include "string_table.h"
 
