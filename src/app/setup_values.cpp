@@ -467,13 +467,29 @@ std::string refused(const std::string& name, const std::string& value) {
 
 }  // namespace
 
-std::optional<std::string> applyRecordValue(const Assignment& value, const RecordPlace& place,
-                                            SettingTarget& target) {
+bool setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target) {
     const RecordValue* entry = findRecordValue(value.name);
-    if (!entry) return "unknown setting: " + value.name;
     SetContext context{target, place.channel};
-    if (!entry->set(*place.record, value.value, context)) return refused(value.name, value.value);
-    return std::nullopt;
+    return entry && entry->set(*place.record, value.value, context);
+}
+
+bool setLoggerWideValue(const Assignment& value, LoggerWideSettings& wide) {
+    const WideValue* entry = findWideValue(value.name);
+    return entry && entry->set(wide, value.value);
+}
+
+std::optional<std::string> recordValue(const std::string& name, const LoggerSetup& record, int channel,
+                                       const LoggerSetup& record0, const LoggerWideSettings& wide) {
+    const RecordValue* entry = findRecordValue(name);
+    if (!entry || !entry->get) return std::nullopt;
+    return entry->get(record, ValueContext{record0, wide, channel});
+}
+
+std::optional<std::string> loggerWideValue(const std::string& name, const LoggerSetup& record0,
+                                           const LoggerWideSettings& wide) {
+    const WideValue* entry = findWideValue(name);
+    if (!entry || !entry->get) return std::nullopt;
+    return entry->get(record0, wide);
 }
 
 std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {

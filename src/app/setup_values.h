@@ -47,6 +47,12 @@ std::vector<Assignment> recordValues(const LoggerSetup& record, int channel, boo
 // The logger-wide values the logger holds, in the order they are applied.
 std::vector<Assignment> loggerWideValues(const LoggerSetup& record0, const LoggerWideSettings& wide);
 
+// One value as it reads now, or nothing when the logger does not hold it.
+std::optional<std::string> recordValue(const std::string& name, const LoggerSetup& record, int channel,
+                                       const LoggerSetup& record0, const LoggerWideSettings& wide);
+std::optional<std::string> loggerWideValue(const std::string& name, const LoggerSetup& record0,
+                                           const LoggerWideSettings& wide);
+
 // A record's value names (no prefix) in the order they are applied; false
 // for a name `set` does not take for such a record.
 bool isRecordValueName(const std::string& name, bool controller);
@@ -60,7 +66,7 @@ int loggerWideValueRank(const std::string& name);
 // identity, its location, its meter reading and its clock trim.
 bool isOwnValue(const std::string& name);
 
-// Sets one value of a shown record (no prefix in the name). Nothing on
-// success, else why it was refused.
-std::optional<std::string> applyRecordValue(const Assignment& value, const RecordPlace& place,
-                                            SettingTarget& target);
+// Sets one value of a shown record, or a logger-wide value (no prefix in the
+// name). False when the setter refuses the text.
+bool setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target);
+bool setLoggerWideValue(const Assignment& value, LoggerWideSettings& wide);

@@ -49,6 +49,9 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
         } else if (haveAction && (opt.action == CliAction::Apply || opt.action == CliAction::Diff) &&
                    a.rfind("-", 0) != 0) {
             opt.files.push_back(a);
+        } else if (a == "--help") {
+            opt.help = true;
+            return {opt, {}};
         } else if (a == "--with-identity") {
             opt.withIdentity = true;
         } else if (a == "--yes") {
