@@ -52,7 +52,7 @@ std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, int shownChannel) {
     return {{shownChannel, &record, false}};
 }
 
-SetupApplied applySetupFile(const SetupFile& file, ShownSetup& shown, bool withOwnValues) {
+SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool withOwnValues) {
     SetupApplied result;
     SettingTarget& target = shown.target;
     checkShape(file, target.records[0], result.refusals);

@@ -8,7 +8,7 @@
 
 // The shown setup a file is put into: the session's values and the shown
 // records (each with its channel) through the pages' setters.
-struct ShownSetup {
+struct ApplyTarget {
     SettingTarget& target;
     std::vector<RecordPlace> places;  // every record the pages show
 };
@@ -39,7 +39,7 @@ struct SetupApplied {
 // are left alone unless withOwnValues. A file that does not fit (another
 // family, channel count or controller mode, a record that is not shown, a
 // value this logger does not hold or refuses) changes nothing.
-SetupApplied applySetupFile(const SetupFile& file, ShownSetup& shown, bool withOwnValues);
+SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool withOwnValues);
 
 // The setup as it reads now, in the form of a setup file.
 SetupFile currentSetup(const std::vector<RecordPlace>& places, const LoggerSetup& record0,

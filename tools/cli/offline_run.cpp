@@ -115,7 +115,7 @@ bool OfflineRun::applyAndSend() {
 }
 
 bool OfflineRun::applyFile(SettingTarget& target) {
-    ShownSetup shown{target, offlinePlaces(block_.records[0], data_.wide.currentChannel)};
+    ApplyTarget shown{target, offlinePlaces(block_.records[0], data_.wide.currentChannel)};
     const SetupApplied applied = applySetupFile(*options_.setupFile, shown, options_.withIdentity);
     if (applied.refusals.empty()) return true;
     error_ = errorLines("the setup file does not fit this logger; nothing was sent:", applied.refusals);

@@ -93,7 +93,7 @@ bool OnlineRun::applyAndSend() {
 }
 
 bool OnlineRun::applyFile(SettingTarget& target) {
-    ShownSetup shown{target, onlinePlaces(session_.block().records, LinkBlock::ControllerRecord)};
+    ApplyTarget shown{target, onlinePlaces(session_.block().records, LinkBlock::ControllerRecord)};
     const SetupApplied applied = applySetupFile(*options_.setupFile, shown, options_.withIdentity);
     if (!applied.refusals.empty()) {
         error_ = errorLines("the setup file does not fit this logger; nothing was sent:", applied.refusals);
