@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = newline == std::string::npos ? std::string() : input.substr(newline + 1);
 
     const DirectoryDefaults defaults = defaultDirectories("/home/fuzz");
-    const auto reader = [&file](const std::string&) -> std::optional<std::string> { return file; };
+    const auto reader = [&file](const std::string&) -> FileText { return {file, {}}; };
     const CommandLine cl = parseArguments(splitCommandLine(line), defaults, reader);
     if (cl.unknownSwitch) (void)unknownSwitchMessage(cl.badArgument);
 

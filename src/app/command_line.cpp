@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
+#include "safe_file.h"
 #include "string_ids.h"
 #include "string_table.h"
 
@@ -19,13 +19,18 @@ bool isDigits(const std::string& s) {
                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
+// A port number 1..9 or a device path; anything else is not known, rather
+// than quietly taken as port 1.
 void readPort(const std::string& arg, CommandLine& cl) {
     const std::string rest = arg.substr(2);
     if (!rest.empty() && rest[0] == '/') {
         cl.portDevice = rest;
-    } else if (rest.size() == 1 && std::isdigit(static_cast<unsigned char>(rest[0]))) {
+    } else if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '9') {
         cl.portNumber = rest[0] - '0';
         cl.portDevice.clear();
+    } else {
+        cl.unknownSwitch = true;
+        cl.badArgument = arg;
     }
 }
 
@@ -72,7 +77,11 @@ void readDirectories(const std::string& arg, CommandLine& cl, DirectoryDefaults&
     // A drive letter (-Vx) only means something where drives have letters.
     if (arg.size() <= 3) return;
     cl.directoryFile = arg.substr(2);
-    if (auto text = reader(cl.directoryFile)) applyDirectoryFile(*text, dirs);
+    const FileText file = reader(cl.directoryFile);
+    std::string error = file.error;
+    if (file.text && error.empty()) error = applyDirectoryFile(*file.text, dirs);
+    if (!error.empty() && cl.directoryFileError.empty())
+        cl.directoryFileError = "directory file " + cl.directoryFile + ": " + error;
 }
 
 }  // namespace
@@ -91,32 +100,47 @@ DirectoryDefaults defaultDirectories(const std::string& home) {
     return {base, base + "/data", {}};
 }
 
-void applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs) {
+std::string applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs) {
+    DirectoryDefaults read = dirs;
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line)) {
-        if (line.size() > MaxDirectoryLine) line.resize(MaxDirectoryLine);
+    for (int number = 1; std::getline(in, line); ++number) {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        const std::string where = "line " + std::to_string(number);
+        // A cut line would name another directory than the one written.
+        if (line.size() > MaxDirectoryLine)
+            return where + " is longer than " + std::to_string(MaxDirectoryLine) + " characters";
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
         std::string key = line.substr(0, eq);
         std::transform(key.begin(), key.end(), key.begin(), upper);
+        std::string value = line.substr(eq + 1);
+        const bool directory = key == "DATA_DIR" || key == "EXEC_DIR";
+        if (directory && value.empty())
+            return where + ": " + key + " has no value (the default " +
+                   (key == "DATA_DIR" ? dirs.dataDir : dirs.execDir) + " stays)";
         if (key == "DATA_DIR")
-            dirs.dataDir = line.substr(eq + 1);
+            read.dataDir = std::move(value);
         else if (key == "EXEC_DIR")
-            dirs.execDir = line.substr(eq + 1);
+            read.execDir = std::move(value);
         else
-            dirs.otherEntries.emplace_back(key, line.substr(eq + 1));
+            read.otherEntries.emplace_back(key, std::move(value));
     }
+    dirs = std::move(read);
+    return {};
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+FileText readDirectoryFile(const std::string& path) {
+    Bytes data;
+    // One byte more than allowed tells a file that is too large.
+    const FileStatus status = readUpTo(path, MaxDirectoryFileSize + 1, data);
+    if (!status) {
+        if (status.missing()) return {};
+        return {std::nullopt, status.reason};
+    }
+    if (data.size() > MaxDirectoryFileSize)
+        return {std::nullopt, "larger than " + std::to_string(MaxDirectoryFileSize / 1024) + " KiB"};
+    return {std::string(data.begin(), data.end()), {}};
 }
 
 CommandLine parseArguments(const std::vector<std::string>& args, const DirectoryDefaults& defaults,

@@ -31,6 +31,9 @@ struct CommandLine {
     std::string modemPortDevice;
 
     std::string directoryFile; // -V<path>
+    // Why the directory file could not be used (empty when it was read or
+    // does not exist): the run must not start on guessed directories.
+    std::string directoryFileError;
     std::string execDir;
     std::string dataDir;
     // Further KEY=value lines of the directory file (for example COM<n>=device).
@@ -55,23 +58,35 @@ struct DirectoryDefaults {
     std::vector<std::pair<std::string, std::string>> otherEntries;
 };
 
-// Gives the text of a file, or nothing when it cannot be read.
-using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
-std::optional<std::string> readWholeFile(const std::string& path);
+// The text of a file; no text and no error when the file does not exist.
+struct FileText {
+    std::optional<std::string> text;
+    std::string error;
+};
+using FileReader = std::function<FileText(const std::string& path)>;
+
+// The directory file is a few short lines; anything larger is not one.
+constexpr std::size_t MaxDirectoryFileSize = 64 * 1024;
+// Reads a regular file of at most MaxDirectoryFileSize bytes. A device, a FIFO
+// or a larger file is an error, never read (so /dev/zero or a pipe cannot
+// exhaust memory or hang the start).
+FileText readDirectoryFile(const std::string& path);
 
 // Reads the arguments in order (at most MaxArguments of them). Directories start
 // at the given defaults; a directory file named by -V is read through the reader
 // when its argument is reached, so a later argument still overrides it.
 CommandLine parseArguments(const std::vector<std::string>& args, const DirectoryDefaults& defaults,
-                           const FileReader& readFile = readWholeFile);
+                           const FileReader& readFile = readDirectoryFile);
 
 // The default program and data directories below a home directory.
 DirectoryDefaults defaultDirectories(const std::string& home);
 
 // Applies the DATA_DIR and EXEC_DIR lines of a directory file text and keeps the
 // other KEY=value lines. Keys compare without case; values keep their case
-// (paths on this system are case-sensitive).
-void applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs);
+// (paths on this system are case-sensitive). A line over 200 characters or a
+// DATA_DIR or EXEC_DIR without a value is an error: the text says which line,
+// and the directories keep their defaults. Empty on success.
+std::string applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs);
 
 // The ERROR 102 message for an unknown switch: the text, " Letter" and the argument.
 std::string unknownSwitchMessage(const std::string& argument);

@@ -15,7 +15,11 @@
 #include "viewer_thread.h"
 
 Session::Session(CommandLine commandLine, LinkHost& host, TrafficLog* log, Clock& clock)
-    : commandLine_(std::move(commandLine)), log_(log), clock_(clock), block_(data_, host) {}
+    : commandLine_(std::move(commandLine)),
+      log_(log),
+      clock_(clock),
+      block_(data_, host),
+      pendingView_(commandLine_.pendingView) {}
 
 Session::~Session() { stop(); }
 
@@ -49,7 +53,7 @@ Session::StartResult Session::startInfraRed() {
         opened != StartResult::Started)
         return opened;
     data_.wide.modemVariant = 0;
-    irLink_ = std::make_unique<IrLink>(*port_, clock_, log_);
+    irLink_ = std::make_unique<IrLink>(*port_, clock_, log_, block_.requests);
     irConnection_ = std::make_unique<IrConnection>(*irLink_, block_, clock_);
     irConnection_->start();
     return StartResult::Started;
@@ -73,7 +77,7 @@ Session::StartResult Session::startModem() {
     if (commandLine_.modemForm == ModemForm::PreCallM) preCallForm = HayesModem::PreCallTones;
     data_.wide.modemVariant = 1;
     hayesModem_ = std::make_unique<HayesModem>(*port_, clock_, log_, commandLine_.phoneNumber,
-                                               commandLine_.preCallNumber);
+                                               commandLine_.preCallNumber, block_.requests);
     hayesModem_->configure(listen, preCallForm);
     modemConnection_ = std::make_unique<ModemConnection>(*hayesModem_, block_, clock_);
     modemConnection_->start();
@@ -82,7 +86,7 @@ Session::StartResult Session::startModem() {
 
 Session::StartResult Session::startSms() {
     pending_ = std::make_unique<PendingSetup>(commandLine_.filePath, commandLine_.dataDir, commandLine_.execDir);
-    smsThread_ = std::make_unique<SmsThread>(block_, *pending_, clock_, log_, commandLine_.pendingView);
+    smsThread_ = std::make_unique<SmsThread>(block_, *pending_, clock_, log_, pendingView_);
     smsThread_->start();
     return StartResult::Started;
 }
@@ -92,6 +96,7 @@ Session::StartResult Session::startArchive() {
         std::make_unique<ArchiveReader>(commandLine_.filePath, commandLine_.dataDir, commandLine_.execDir);
     launcher_ = std::make_unique<SpawnLauncher>();
     viewerThread_ = std::make_unique<ViewerThread>(block_, *archiveReader_, *launcher_, clock_);
+    viewerThread_->setReadOnly(commandLine_.pendingView);
     viewerThread_->start();
     return StartResult::Started;
 }
@@ -103,7 +108,19 @@ void Session::stop() {
     if (viewerThread_) viewerThread_->stop();
 }
 
-bool Session::pendingView() const { return smsThread_ && smsThread_->pendingView(); }
+bool Session::pendingView() const {
+    switch (commandLine_.mode) {
+        case RunMode::Sms: return pendingView_;
+        case RunMode::Archive: return commandLine_.pendingView;
+        default: return false;
+    }
+}
+
+std::string Session::loadFailure() const {
+    if (smsThread_) return smsThread_->loadFailure();
+    if (viewerThread_) return viewerThread_->loadFailure();
+    return {};
+}
 
 int Session::idleLimitMs() const {
     switch (commandLine_.mode) {

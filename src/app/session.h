@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -49,9 +50,14 @@ public:
     int idleLimitMs() const;
     // The caption suffix of the mode, e.g. " (IR Online)".
     std::string captionSuffix() const;
-    // SMS mode: true while the pending setup is shown (read after the setup
-    // was loaded); false in the other modes.
+    // The run's one pending view flag. Set by -N; in SMS mode the SMS thread
+    // sets it when the user chooses to view the pending setup and clears it
+    // when there is none or it was deleted, so read it after the setup was
+    // loaded. In archive mode it makes the run read-only. False online.
     bool pendingView() const;
+    // Why the last offline load could not read its file; empty when it could
+    // (and online). Read after the load was announced.
+    std::string loadFailure() const;
 
 private:
     StartResult startInfraRed();
@@ -65,6 +71,7 @@ private:
     Clock& clock_;
     SessionData data_;
     LinkBlock block_;
+    std::atomic<bool> pendingView_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<IrLink> irLink_;
     std::unique_ptr<IrConnection> irConnection_;

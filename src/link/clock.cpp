@@ -2,9 +2,35 @@
 
 #include <thread>
 
+namespace {
+
+class NeverStop : public StopSignal {
+public:
+    bool stopRequested() const override { return false; }
+    bool waitForStop(std::chrono::milliseconds limit) const override {
+        std::this_thread::sleep_for(limit);
+        return false;
+    }
+};
+
+}  // namespace
+
+const StopSignal& noStop() {
+    static const NeverStop never;
+    return never;
+}
+
+bool Clock::pause(std::chrono::milliseconds pause, const StopSignal& stop) {
+    if (stop.stopRequested()) return false;
+    sleepFor(pause);
+    return !stop.stopRequested();
+}
+
 std::time_t SystemClock::now() { return std::time(nullptr); }
 
 void SystemClock::sleepFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
+
+bool SystemClock::pause(std::chrono::milliseconds pause, const StopSignal& stop) { return !stop.waitForStop(pause); }
 
 std::time_t ManualClock::now() { return static_cast<std::time_t>(nowMs() / 1000); }
 

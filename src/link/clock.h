@@ -5,20 +5,38 @@
 #include <ctime>
 #include <mutex>
 
+// What a link thread's pauses give way to: the window's stop request.
+class StopSignal {
+public:
+    virtual ~StopSignal() = default;
+    virtual bool stopRequested() const = 0;
+    // Waits until the stop is requested or the time is up; true when requested.
+    virtual bool waitForStop(std::chrono::milliseconds limit) const = 0;
+};
+
+// The stop signal of code that no window can stop (never requested).
+const StopSignal& noStop();
+
 // Wall-clock time and sleeps of the link code. The link protocols count their
 // waits in whole seconds of the wall clock, so `now` has one-second steps;
-// fixed pauses go through `sleepFor`.
+// fixed pauses go through `sleepFor`, or through `pause` where a stop
+// request must end them at once.
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::time_t now() = 0;
     virtual void sleepFor(std::chrono::milliseconds pause) = 0;
+    // Sleeps like sleepFor unless the stop is requested first; false then.
+    // This form sees a stop only before and after the sleep; a clock of real
+    // time wakes up for it at once.
+    virtual bool pause(std::chrono::milliseconds pause, const StopSignal& stop);
 };
 
 class SystemClock : public Clock {
 public:
     std::time_t now() override;
     void sleepFor(std::chrono::milliseconds pause) override;
+    bool pause(std::chrono::milliseconds pause, const StopSignal& stop) override;
 };
 
 // A clock that only moves when told to, so time-outs run instantly in tests.

@@ -15,10 +15,11 @@ constexpr char DialCharacters[] = "#,+PTWptw";
 }  // namespace
 
 HayesModem::HayesModem(BytePort& port, Clock& clock, TrafficLog* log, std::string number,
-                       std::string preCallNumber)
+                       std::string preCallNumber, const StopSignal& stop)
     : port_(port),
       clock_(clock),
       log_(log),
+      stop_(stop),
       strings_{"HAYES Modem", "~~~+++~~~^MATZH0^M", "OK",      "ATX0E0S0=1^M",      "OK",
                "ATDT",        "^M",                 "CONNECT", "NO CARRIER", "~~~+++~~~^MATZHO^M"},
       number_(std::move(number)),
@@ -40,8 +41,11 @@ void HayesModem::configure(bool listen, int preCallForm) {
     port_.SetBaud(ModemBaudRate);
 }
 
-void HayesModem::log(const std::string& text, LineKind kind) {
-    if (log_ != nullptr) log_->addLine(text, kind);
+void HayesModem::log(const std::string& text, LineKind kind) { logTraffic(log_, text, kind); }
+
+const std::vector<std::string>& HayesModem::dialRefusals() {
+    static const std::vector<std::string> refusals{"NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"};
+    return refusals;
 }
 
 bool HayesModem::SendModemText(const std::string& text) {
@@ -61,11 +65,13 @@ bool HayesModem::SendModemText(const std::string& text) {
     return written;
 }
 
-int HayesModem::ExpectText(const std::string& text, int matchCode, int failCode) {
-    modemframe::TextMatcher matcher(text);
+int HayesModem::ExpectText(const std::string& text, int matchCode, int failCode,
+                           const std::vector<std::string>& refusals) {
+    modemframe::TextMatcher matcher(text, refusals);
     std::string received;
     const std::time_t deadline = clock_.now() + ExpectSeconds;
-    while (matcher.result() == modemframe::TextMatcher::Result::Pending && clock_.now() < deadline) {
+    while (matcher.result() == modemframe::TextMatcher::Result::Pending && clock_.now() < deadline &&
+           !stopRequested()) {
         std::uint8_t byte = 0;
         if (port_.ReadByte(byte) != BytePort::ReadOk) continue;
         received += static_cast<char>(byte);
@@ -78,7 +84,7 @@ int HayesModem::ExpectText(const std::string& text, int matchCode, int failCode)
         case modemframe::TextMatcher::Result::Failed: return failCode;
         case modemframe::TextMatcher::Result::Pending: break;
     }
-    return TimedOut;
+    return matcher.broken() ? failCode : TimedOut;
 }
 
 void HayesModem::SendFrame(std::uint8_t a, std::uint8_t b, std::uint8_t c, const modemframe::DataBuffer& data) {
@@ -96,12 +102,12 @@ void HayesModem::SendFrame(std::uint8_t a, std::uint8_t b, std::uint8_t c, const
 bool HayesModem::SendFrameAcked(std::uint8_t a, std::uint8_t b, std::uint8_t c,
                                 const modemframe::DataBuffer& data) {
     const std::time_t overall = clock_.now() + AckOverallSeconds;
-    for (int attempt = 0; attempt < Attempts && clock_.now() < overall; ++attempt) {
+    for (int attempt = 0; attempt < Attempts && clock_.now() < overall && !stopRequested(); ++attempt) {
         SendFrame(a, b, c, data);
         modemframe::AckReader ack;
         std::vector<std::uint8_t> received;
         const std::time_t deadline = clock_.now() + AckSeconds;
-        while (!ack.acknowledged() && clock_.now() < deadline) {
+        while (!ack.acknowledged() && clock_.now() < deadline && !stopRequested()) {
             std::uint8_t byte = 0;
             if (port_.ReadByte(byte) != BytePort::ReadOk) continue;
             received.push_back(byte);
@@ -117,7 +123,10 @@ bool HayesModem::SendFrameAcked(std::uint8_t a, std::uint8_t b, std::uint8_t c,
 bool HayesModem::readDataFrame(modemframe::DataFrameReader& reader) {
     std::time_t deadline = clock_.now() + FrameStartSeconds;
     while (!reader.complete()) {
+        if (stopRequested()) return false;
         if (clock_.now() >= deadline) {
+            log(modemframe::upperHex(reader.skipped().data(), reader.skipped().size()), LineKind::Failed);
+            for (const std::string& piece : reader.logPieces()) log(piece, LineKind::Failed);
             log(DidNotWork, LineKind::Failed);
             return false;
         }
@@ -126,13 +135,10 @@ bool HayesModem::readDataFrame(modemframe::DataFrameReader& reader) {
         reader.feed(byte);
         deadline = clock_.now() + FrameByteSeconds;
     }
-    logFrame(reader);
-    return reader.good();
-}
-
-void HayesModem::logFrame(const modemframe::DataFrameReader& reader) {
-    const LineKind kind = reader.good() ? LineKind::Matched : LineKind::Failed;
-    for (const std::string& piece : reader.logPieces()) log(piece, kind);
+    // Bytes that made no frame (noise, or a spoiled frame) are shown apart.
+    log(modemframe::upperHex(reader.skipped().data(), reader.skipped().size()), LineKind::Failed);
+    for (const std::string& piece : reader.logPieces()) log(piece, LineKind::Matched);
+    return true;
 }
 
 bool HayesModem::ReadDataFrames(std::uint8_t* buffer, std::size_t capacity, int n) {
@@ -140,6 +146,9 @@ bool HayesModem::ReadDataFrames(std::uint8_t* buffer, std::size_t capacity, int 
     for (int frame = 0; frame < n; ++frame) {
         modemframe::DataFrameReader reader;
         if (!readDataFrame(reader)) return false;
+        // Bytes before the first frame are noise; between frames they mean a
+        // frame was spoiled or lost, and what follows would land in its place.
+        if (frame > 0 && !reader.skipped().empty()) return false;
         for (int i = 0; i < modemframe::BlockBytes && filled < capacity; ++i) buffer[filled++] = reader.data(i);
     }
     return true;
@@ -148,7 +157,7 @@ bool HayesModem::ReadDataFrames(std::uint8_t* buffer, std::size_t capacity, int 
 bool HayesModem::ReadInfoParts(LoggerSetup& record, int n) {
     for (int part = 0; part < n && part < InfoParts; ++part) {
         bool read = false;
-        for (int attempt = 0; attempt < Attempts && !read; ++attempt) {
+        for (int attempt = 0; attempt < Attempts && !read && !stopRequested(); ++attempt) {
             SendFrame(modemframe::InfoPartKind, 0, static_cast<std::uint8_t>(part));
             modemframe::DataFrameReader reader;
             read = readDataFrame(reader);
@@ -175,7 +184,7 @@ bool HayesModem::ReadMemory(LoggerSetup& scratch, int start, int blocks, int wan
     std::array<std::uint8_t, MemoryBufferSize> buffer{};
     bool read = false;
     for (int attempt = 0; attempt < Attempts && !read; ++attempt) {
-        clock_.sleepFor(std::chrono::milliseconds(MemoryRetryPauseMs));
+        if (!clock_.pause(std::chrono::milliseconds(MemoryRetryPauseMs), stop_)) return false;
         SendFrame(static_cast<std::uint8_t>(modemframe::MemoryReadKind + blocks),
                   static_cast<std::uint8_t>(block / 256), static_cast<std::uint8_t>(block % 256));
         read = ReadDataFrames(buffer.data(), buffer.size(), blocks);

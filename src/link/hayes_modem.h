@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "byte_port.h"
 #include "clock.h"
@@ -47,8 +48,11 @@ public:
     static constexpr int MaxMemoryBlocks = 21;
     static constexpr int MemoryBufferSize = MaxMemoryBlocks * modemframe::BlockBytes;
 
-    // `log` may be null (no debug window).
-    HayesModem(BytePort& port, Clock& clock, TrafficLog* log, std::string number, std::string preCallNumber);
+    // `log` may be null (no debug window). A stop request given by `stop` ends
+    // a read or a wait at once (it then fails); modem texts still go out whole,
+    // so the hang-up of a stopping thread is complete.
+    HayesModem(BytePort& port, Clock& clock, TrafficLog* log, std::string number, std::string preCallNumber,
+               const StopSignal& stop = noStop());
     virtual ~HayesModem() = default;
     HayesModem(const HayesModem&) = delete;
     HayesModem& operator=(const HayesModem&) = delete;
@@ -57,15 +61,19 @@ public:
     void configure(bool listen, int preCallForm);
 
     bool SendModemText(const std::string& text);
-    // matchCode when the text came, failCode when a partial match was broken,
-    // TimedOut when 3 s passed.
-    int ExpectText(const std::string& text, int matchCode, int failCode);
+    // matchCode when the text came, failCode when a partial match was broken
+    // or one of the refusals came, TimedOut when 3 s passed.
+    int ExpectText(const std::string& text, int matchCode, int failCode,
+                   const std::vector<std::string>& refusals = {});
+    // What a modem may answer a dial with instead of "CONNECT".
+    static const std::vector<std::string>& dialRefusals();
     void SendFrame(std::uint8_t a, std::uint8_t b, std::uint8_t c,
                    const modemframe::DataBuffer& data = modemframe::DataBuffer{});
     bool SendFrameAcked(std::uint8_t a, std::uint8_t b, std::uint8_t c,
                         const modemframe::DataBuffer& data = modemframe::DataBuffer{});
     // Reads n data frames and appends their data bytes to `buffer`, never past
-    // `capacity` bytes.
+    // `capacity` bytes. Frames carry no position the program knows, so a
+    // frame found only after a spoiled one fails the read.
     bool ReadDataFrames(std::uint8_t* buffer, std::size_t capacity, int n);
     // Information parts 0..n-1 into image lines T(i) and T(i)+1, bytes 2..13.
     bool ReadInfoParts(LoggerSetup& record, int n);
@@ -93,12 +101,13 @@ public:
 private:
     // Reads one data frame; every byte that arrives goes to `reader`.
     bool readDataFrame(modemframe::DataFrameReader& reader);
-    void logFrame(const modemframe::DataFrameReader& reader);
+    bool stopRequested() const { return stop_.stopRequested(); }
     void log(const std::string& text, LineKind kind);
 
     BytePort& port_;
     Clock& clock_;
     TrafficLog* log_;
+    const StopSignal& stop_;
     bool listen_ = false;
     int preCallForm_ = NoPreCall;
     std::array<std::string, ModemStringCount> strings_;

@@ -54,13 +54,10 @@ void IrConnection::run() {
     while (block_.requests.waitAny({Request::Stop, Request::Poll}) == Request::Poll) {
         state_ = step(state_);
         progress_.close();
-        if (programEnded_) break;
-        if (block_.requests.isSet(Request::Stop)) {
-            clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
-            break;
-        }
+        if (programEnded_ || block_.requests.stopRequested()) break;
         block_.host.postState(state_);
-        clock_.sleepFor(std::chrono::milliseconds(StepPauseMs));
+        // The pause between steps gives way to a stop request at once.
+        if (!pause(StepPauseMs)) break;
     }
     progress_.close();
     block_.requests.set(Request::ThreadEnded);
@@ -175,6 +172,8 @@ bool IrConnection::readOptionalBlocks(int& progress) {
     return good;
 }
 
+bool IrConnection::pause(int ms) { return clock_.pause(std::chrono::milliseconds(ms), block_.requests); }
+
 bool IrConnection::decodeLoggerOrEnd(const LoggerSetup& record) {
     programEnded_ = !::decodeLoggerOrEnd(record, wide_, progress_, block_.host);
     return !programEnded_;
@@ -227,12 +226,13 @@ int IrConnection::send() {
         // Not acknowledged: the command stays at the head of the queue.
         const std::string question = encodings::formatText(
             strings::loadString(strings::CommandsNotSentWarning).c_str(), sent, static_cast<int>(total));
-        if (!block_.host.askYesNo(question)) break;
+        // A stopping thread asks nothing; the commands stay queued.
+        if (block_.requests.stopRequested() || !block_.host.askYesNo(question)) break;
         link_.WakeUp();
     }
     block_.requests.set(Request::Refresh);
     progress_.close();
-    clock_.sleepFor(std::chrono::milliseconds(AfterSendPauseMs));
+    pause(AfterSendPauseMs);
     return IrIdle;
 }
 

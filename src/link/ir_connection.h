@@ -55,6 +55,8 @@ private:
     bool readOptionalBlocks(int& progress);
     bool selectAndReadBlock(const std::string& command, LoggerSetup& record, int lines);
     bool decodeLoggerOrEnd(const LoggerSetup& record);
+    // A pause that a stop request ends at once; false then.
+    bool pause(int ms);
     void refreshShownClock();
 
 

@@ -2,11 +2,10 @@
 
 #include "reply_line_reader.h"
 
-IrLink::IrLink(BytePort& port, Clock& clock, TrafficLog* log) : port_(port), clock_(clock), log_(log) {}
+IrLink::IrLink(BytePort& port, Clock& clock, TrafficLog* log, const StopSignal& stop)
+    : port_(port), clock_(clock), log_(log), stop_(stop) {}
 
-void IrLink::log(const std::string& text, bool good) {
-    if (log_ != nullptr) log_->addLine(text, good ? LineKind::Good : LineKind::Failed);
-}
+void IrLink::log(const std::string& text, bool good) { logTraffic(log_, text, good ? LineKind::Good : LineKind::Failed); }
 
 bool IrLink::SendText(const std::string& text) {
     bool written = true;
@@ -22,14 +21,13 @@ bool IrLink::SendText(const std::string& text) {
 
 void IrLink::WakeUp() {
     SendText("\r");
-    clock_.sleepFor(std::chrono::milliseconds(WakeUpPauseMs));
-    SendText("\r");
+    if (clock_.pause(std::chrono::milliseconds(WakeUpPauseMs), stop_)) SendText("\r");
 }
 
 bool IrLink::ReadReplyLine(LoggerSetup& record, int k) {
     ReplyLineReader reader;
     std::time_t deadline = clock_.now() + LineTimeoutSeconds;
-    while (clock_.now() < deadline) {
+    while (clock_.now() < deadline && !stop_.stopRequested()) {
         std::uint8_t byte = 0;
         if (port_.ReadByte(byte) != BytePort::ReadOk) continue;
         const ReplyLineReader::Step step = reader.feed(byte);

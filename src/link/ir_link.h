@@ -19,8 +19,9 @@ public:
     // sends, so a talkative or faulty logger cannot keep a read going forever.
     static constexpr int MaxLinesPerBlock = 2 * LoggerSetup::LineCount;
 
-    // `log` may be null (no debug window).
-    IrLink(BytePort& port, Clock& clock, TrafficLog* log);
+    // `log` may be null (no debug window). A stop request given by `stop`
+    // ends a pause or a read at once (the read then fails).
+    IrLink(BytePort& port, Clock& clock, TrafficLog* log, const StopSignal& stop = noStop());
     virtual ~IrLink() = default;
 
     // Writes the characters one by one, stopping at the first failed write.
@@ -43,4 +44,5 @@ private:
     BytePort& port_;
     Clock& clock_;
     TrafficLog* log_;
+    const StopSignal& stop_;
 };

@@ -18,8 +18,14 @@ void LinkBlock::publishFullRead(const std::array<LoggerSetup, RecordCount>& read
 }
 
 bool decodeLoggerOrEnd(const LoggerSetup& record, LoggerWideSettings& wide, LinkProgress& progress, LinkHost& host) {
-    if (decodeLogger(record, wide) == SetupCheck::Valid) return true;
+    const SetupCheck check = decodeLogger(record, wide);
+    if (check == SetupCheck::Valid) return true;
     progress.close();
+    return continueAfterCheck(check, host);
+}
+
+bool continueAfterCheck(SetupCheck check, LinkHost& host) {
+    if (check == SetupCheck::Valid) return true;
     host.showMessage(strings::loadString(strings::InvalidSetupError));
     host.endProgram();
     return false;

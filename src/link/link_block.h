@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 
+#include "decoders.h"
 #include "link_host.h"
 #include "link_requests.h"
 #include "logger_setup.h"
@@ -41,3 +42,6 @@ class LinkProgress;
 // Decodes record 0 of a read. An invalid setup closes the progress window,
 // shows ERROR 101 and ends the program: false.
 bool decodeLoggerOrEnd(const LoggerSetup& record, LoggerWideSettings& wide, LinkProgress& progress, LinkHost& host);
+// For a check made under the data lock: an invalid setup shows ERROR 101 and
+// ends the program: false.
+bool continueAfterCheck(SetupCheck check, LinkHost& host);

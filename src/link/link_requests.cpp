@@ -22,6 +22,11 @@ bool LinkRequests::isSet(Request request) const {
     return flags_[indexOf(request)];
 }
 
+bool LinkRequests::waitForStop(std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return flags_[indexOf(Request::Stop)]; });
+}
+
 std::optional<Request> LinkRequests::takeFirstSet(std::initializer_list<Request> requests) {
     for (Request request : requests) {
         if (flags_[indexOf(request)]) {

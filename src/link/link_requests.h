@@ -7,18 +7,24 @@
 #include <mutex>
 #include <optional>
 
+#include "clock.h"
+
 // The five requests between the main window and a link thread.
 enum class Request : int { Stop = 0, ThreadEnded, Send, Poll, Refresh };
 
 // Auto-reset flags under one mutex and condition variable. A flag stays set
 // until it is reset or taken by `waitAny`; setting a set flag again changes
 // nothing, so several requests before the next wait release one step.
-class LinkRequests {
+class LinkRequests : public StopSignal {
 public:
     void set(Request request);
     void reset(Request request);
     // Tests a flag without waiting and without clearing it.
     bool isSet(Request request) const;
+
+    bool stopRequested() const override { return isSet(Request::Stop); }
+    // Waits for the stop request without taking it.
+    bool waitForStop(std::chrono::milliseconds limit) const override;
 
     // Waits until one of the given flags is set, clears it and returns it.
     // When several are set, the first in the list wins.
@@ -33,6 +39,6 @@ private:
     std::optional<Request> takeFirstSet(std::initializer_list<Request> requests);
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::condition_variable changed_;
     std::array<bool, Count> flags_{};
 };

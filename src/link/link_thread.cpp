@@ -14,10 +14,9 @@ void LinkThread::stop() {
 
 void runSteps(LinkBlock& block, Clock& clock, std::chrono::milliseconds pause, const std::atomic<int>& state,
               const std::function<bool()>& act) {
-    while (!block.requests.isSet(Request::Stop)) {
+    while (!block.requests.stopRequested()) {
         block.host.postState(state.load());
-        clock.sleepFor(pause);
-        if (!act()) break;
+        if (!clock.pause(pause, block.requests) || !act()) break;
     }
     block.requests.set(Request::ThreadEnded);
 }

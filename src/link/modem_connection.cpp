@@ -61,7 +61,7 @@ void ModemConnection::run() {
     while (!stopRequested() && !stopping_) {
         progress_.close();
         block_.host.postState(state_);
-        clock_.sleepFor(std::chrono::milliseconds(PassPauseMs));
+        if (!pause(PassPauseMs)) break;
         state_ = step(state_);
         if (programEnded_) break;
     }
@@ -125,10 +125,11 @@ int ModemConnection::preCallOrDial() {
     return ModemPreCall;
 }
 
+bool ModemConnection::pause(int ms) { return clock_.pause(std::chrono::milliseconds(ms), block_.requests); }
+
 bool ModemConnection::waitUnlessStopped(std::time_t until) {
     while (clock_.now() < until) {
-        if (stopRequested()) return false;
-        clock_.sleepFor(std::chrono::milliseconds(StopTestPauseMs));
+        if (!pause(StopTestPauseMs)) return false;
     }
     return !stopRequested();
 }
@@ -145,7 +146,10 @@ int ModemConnection::preCall() {
             return ModemPreCall;
         }
         if (modem_.preCallForm() == HayesModem::PreCallTones) modem_.SendModemText(KeyTonesText);
-        clock_.sleepFor(std::chrono::milliseconds(PreCallTonesPauseMs));
+        if (!pause(PreCallTonesPauseMs)) {
+            stopping_ = true;
+            return ModemPreCall;
+        }
     }
     modem_.clearPreCall();
     return ModemDialogueStart;
@@ -166,7 +170,9 @@ int ModemConnection::waitFor(const std::string& text, int matchCode, int seconds
             stopping_ = true;
             return ModemTimeOut;
         }
-        result = modem_.ExpectText(text, matchCode, ModemDialogueStart);
+        // A modem that refuses the call ("BUSY", "NO CARRIER" ...) ends the
+        // wait at once, as a wrong answer does: reset and dial again.
+        result = modem_.ExpectText(text, matchCode, ModemDialogueStart, HayesModem::dialRefusals());
         if (result != HayesModem::TimedOut) break;
     }
     return result;
@@ -228,21 +234,21 @@ int ModemConnection::listen() {
     if (clock_.now() >= nextGreeting_) {
         for (int i = 0; i < ListenGreetingCount; ++i) port.WriteByte(ListenGreetingByte);
         port.WriteByte(CarriageReturn);
-        if (log != nullptr) log->addLine(ListenGreetingLog, LineKind::Good);
+        logTraffic(log, ListenGreetingLog, LineKind::Good);
         nextGreeting_ = clock_.now() + ListenGreetingSeconds;
     }
     std::uint8_t byte = 0;
     if (port.ReadByte(byte) != BytePort::ReadOk) return ModemDialogueStart;
     nextGreeting_ = clock_.now() + ListenGreetingSeconds;
-    if (log != nullptr) log->addLine(std::string(1, static_cast<char>(byte)), LineKind::Matched);
+    logTraffic(log, std::string(1, static_cast<char>(byte)), LineKind::Matched);
     if (byte == LoggerReady) return ModemConnectedReading;
     if (byte == CarriageReturn) {
         const bool asked = previousByte_ == LoggerAsks;
-        clock_.sleepFor(std::chrono::milliseconds(asked ? ListenGoAheadPauseMs : ListenRefusePauseMs));
+        if (!pause(asked ? ListenGoAheadPauseMs : ListenRefusePauseMs)) return ModemDialogueStart;
         const std::uint8_t answer = asked ? GoAhead : NotNow;
         port.WriteByte(answer);
         port.WriteByte(CarriageReturn);
-        if (log != nullptr) log->addLine(std::string(1, static_cast<char>(answer)), LineKind::Good);
+        logTraffic(log, std::string(1, static_cast<char>(answer)), LineKind::Good);
     }
     previousByte_ = byte;
     return ModemDialogueStart;
@@ -253,7 +259,7 @@ int ModemConnection::fullRead() {
     int progress = 1;
     progress_.setPosition(progress);
     modem_.SendFrame(modemframe::DataBufferKind, 0, 0, dataBuffer_);
-    clock_.sleepFor(std::chrono::milliseconds(AfterDataBufferPauseMs));
+    if (!pause(AfterDataBufferPauseMs)) return ModemConnectedReading;
     if (!modem_.ReadInfoParts(pollImage_, HayesModem::InfoParts)) return failWith(strings::CantReadLoggerDataWarning);
     progress_.setPosition(++progress);
     {

@@ -74,6 +74,8 @@ private:
     bool returnToChannelZero();
     bool readOptionalBlocks();
     bool decodeLoggerOrEnd(const LoggerSetup& record);
+    // A pause that a stop request ends at once; false then.
+    bool pause(int ms);
     // Waits on the clock while testing the stop request; false when stopped.
     bool waitUnlessStopped(std::time_t until);
     bool stopRequested() const;

@@ -16,7 +16,6 @@ constexpr std::uint8_t ControlMask = 0x1F;
 constexpr std::size_t OperationAt = 3;
 constexpr std::size_t SubAt = 5;
 constexpr std::size_t DataAt = 7;
-constexpr int HeaderBytes = 3;
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -85,22 +84,24 @@ std::string upperHex(const std::uint8_t* bytes, std::size_t size) {
     return text;
 }
 
-DataFrameReader::Step DataFrameReader::feed(std::uint8_t byte) {
-    if (complete()) return Step::Dropped;
-    if (size_ == 0 && byte != FrameStart) return Step::Dropped;
-    bytes_[static_cast<std::size_t>(size_++)] = byte;
+bool DataFrameReader::feed(std::uint8_t byte) {
+    if (complete_) return true;
+    if (size_ == DataFrameSize) {
+        // The sum was wrong: the oldest byte cannot start a frame.
+        skipped_.push_back(window_[0]);
+        sum_ = static_cast<std::uint8_t>(sum_ - window_[0]);
+        std::copy(window_.begin() + 1, window_.end(), window_.begin());
+        --size_;
+    }
+    window_[static_cast<std::size_t>(size_++)] = byte;
     sum_ = static_cast<std::uint8_t>(sum_ + byte);
-    return complete() ? Step::Complete : Step::Accepted;
-}
-
-void DataFrameReader::reset() {
-    size_ = 0;
-    sum_ = 0;
+    complete_ = size_ == DataFrameSize && sum_ == 0;
+    return complete_;
 }
 
 std::vector<std::string> DataFrameReader::logPieces() const {
-    const std::string hex = upperHex(bytes_.data(), static_cast<std::size_t>(size_));
-    constexpr std::size_t HeaderChars = 2 * HeaderBytes;
+    const std::string hex = upperHex(window_.data(), static_cast<std::size_t>(size_));
+    constexpr std::size_t HeaderChars = 2 * DataFrameReader::HeaderBytes;
     constexpr std::size_t DataChars = 2 * BlockBytes;
     std::vector<std::string> pieces{hex.substr(0, HeaderChars)};
     if (hex.size() > HeaderChars) pieces.push_back(hex.substr(HeaderChars, DataChars));
@@ -116,12 +117,38 @@ bool AckReader::feed(std::uint8_t byte) {
 
 TextMatcher::Result TextMatcher::feed(std::uint8_t byte) {
     if (result_ != Result::Pending) return result_;
-    if (matched_ < expected_.size() && static_cast<char>(byte) == expected_[matched_]) {
+    recent_ += static_cast<char>(byte);
+    std::size_t longest = 0;
+    for (const std::string& refusal : refusals_) longest = std::max(longest, refusal.size());
+    if (recent_.size() > longest) recent_.erase(0, recent_.size() - longest);
+    if (refusalComplete()) return result_ = Result::Failed;
+    if (!broken_ && matched_ < expected_.size() && static_cast<char>(byte) == expected_[matched_]) {
         if (++matched_ == expected_.size()) result_ = Result::Matched;
-    } else if (matched_ > 0) {
-        result_ = Result::Failed;
+        return result_;
     }
+    if (matched_ > 0) broken_ = true;
+    if (broken_ && !refusalUnderway()) result_ = Result::Failed;
     return result_;
+}
+
+bool TextMatcher::refusalComplete() {
+    for (const std::string& refusal : refusals_) {
+        if (recent_.size() >= refusal.size() && recent_.compare(recent_.size() - refusal.size(), refusal.size(), refusal) == 0) {
+            refusal_ = refusal;
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when the last bytes received are the beginning of a refusal.
+bool TextMatcher::refusalUnderway() const {
+    for (const std::string& refusal : refusals_) {
+        for (std::size_t n = std::min(refusal.size(), recent_.size()); n > 0; --n) {
+            if (recent_.compare(recent_.size() - n, n, refusal, 0, n) == 0) return true;
+        }
+    }
+    return false;
 }
 
 std::vector<ModemTextStep> modemTextSteps(const std::string& text) {

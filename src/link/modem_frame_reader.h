@@ -52,28 +52,31 @@ void swapBytePairs(std::uint8_t* bytes, std::size_t size);
 // "%02X" per byte.
 std::string upperHex(const std::uint8_t* bytes, std::size_t size);
 
-// Assembles one 28-byte data frame. Bytes before a start byte are dropped; the
-// two header bytes after it are not looked at.
+// Finds one 28-byte data frame in a byte stream by its checksum: the last 28
+// bytes form a frame when their 8-bit sum is 0, whatever the three header
+// bytes are (their content is the logger's own). While the sum is wrong the
+// window slides on by one byte, so a lost, extra or spoiled byte costs the
+// frame it fell in, and the next whole frame is found again.
 class DataFrameReader {
 public:
-    enum class Step { Dropped, Accepted, Complete };
-
-    Step feed(std::uint8_t byte);
-    void reset();
-
-    bool complete() const { return size_ == DataFrameSize; }
-    // Complete, and the 8-bit sum of all 28 bytes is 0.
-    bool good() const { return complete() && sum_ == 0; }
-    int size() const { return size_; }
+    // Takes one byte; true once the window holds a frame.
+    bool feed(std::uint8_t byte);
+    bool complete() const { return complete_; }
     // Data byte i (0..23) of the frame.
-    std::uint8_t data(int i) const { return bytes_[static_cast<std::size_t>(3 + i)]; }
-    // The frame as the traffic log shows it: header, data, checksum in "%02X".
+    std::uint8_t data(int i) const { return window_[static_cast<std::size_t>(HeaderBytes + i)]; }
+    // Bytes slid past before the frame (or, without one, before the window).
+    const std::vector<std::uint8_t>& skipped() const { return skipped_; }
+    // The window as the traffic log shows it: header, data, checksum in "%02X".
     std::vector<std::string> logPieces() const;
 
+    static constexpr int HeaderBytes = 3;
+
 private:
-    std::array<std::uint8_t, DataFrameSize> bytes_{};
+    std::array<std::uint8_t, DataFrameSize> window_{};
     int size_ = 0;
     std::uint8_t sum_ = 0;
+    bool complete_ = false;
+    std::vector<std::uint8_t> skipped_;
 };
 
 // Watches for 0x0D 'e' 0x8E in order; other bytes between them are skipped.
@@ -89,18 +92,33 @@ private:
 
 // Compares a modem's answer with an expected text from its first character: a
 // byte that differs before any match is dropped, one that differs after a
-// partial match fails the expectation.
+// partial match fails the expectation. A refusal (such as "BUSY") fails it as
+// soon as it has come whole; a partial match broken by the start of a refusal
+// ("NO CA" of "NO CARRIER" against "CONNECT") waits for the refusal to end, so
+// the answer can be named.
 class TextMatcher {
 public:
     enum class Result { Pending, Matched, Failed };
 
-    explicit TextMatcher(std::string expected) : expected_(std::move(expected)) {}
+    explicit TextMatcher(std::string expected, std::vector<std::string> refusals = {})
+        : expected_(std::move(expected)), refusals_(std::move(refusals)) {}
     Result feed(std::uint8_t byte);
     Result result() const { return result_; }
+    // A partial match was broken: the expectation can only fail.
+    bool broken() const { return broken_; }
+    // The refusal that failed the expectation, or empty.
+    const std::string& refusal() const { return refusal_; }
 
 private:
+    bool refusalComplete();
+    bool refusalUnderway() const;
+
     std::string expected_;
+    std::vector<std::string> refusals_;
+    std::string recent_;  // the last bytes, as long as the longest refusal
     std::size_t matched_ = 0;
+    bool broken_ = false;
+    std::string refusal_;
     Result result_ = Result::Pending;
 };
 

@@ -13,3 +13,8 @@ public:
     virtual ~TrafficLog() = default;
     virtual void addLine(const std::string& text, LineKind kind) = 0;
 };
+
+// Adds a line to the log, when there is one, without its carriage returns and
+// line feeds: a command's trailing "\r" or a modem's "\r\n" would show as
+// blank lines. A line with nothing else (a wake-up "\r") is left out.
+void logTraffic(TrafficLog* log, const std::string& text, LineKind kind);

@@ -25,9 +25,16 @@ std::string messageBody(unsigned pendingNumber, const std::vector<std::string>& 
     return body;
 }
 
+bool validTelephone(const std::string& telephone) {
+    const std::size_t first = !telephone.empty() && telephone[0] == '+' ? 1 : 0;
+    return telephone.size() > first &&
+           telephone.find_first_not_of("0123456789", first) == std::string::npos;
+}
+
 std::string fileText(const std::string& telephone, unsigned pendingNumber,
                      const std::vector<std::string>& commands) {
-    return "0\n+" + telephone + "\n" + messageBody(pendingNumber, commands);
+    const std::string digits = !telephone.empty() && telephone[0] == '+' ? telephone.substr(1) : telephone;
+    return "0\n+" + digits + "\n" + messageBody(pendingNumber, commands);
 }
 
 }  // namespace command_file

@@ -17,7 +17,13 @@ constexpr std::size_t CommandWidth = 26;
 // without its "C04" prefix, padded with "00" to at least 26 characters.
 std::string messageBody(unsigned pendingNumber, const std::vector<std::string>& commands);
 
+// A telephone number fit for the command file's second line: digits, with at
+// most a leading "+". Anything else (a line feed, a blank) would change the
+// file the SMS host program reads, so such a record is refused.
+bool validTelephone(const std::string& telephone);
+
 // The whole file text with "\n" line ends (text mode adds the carriage returns).
+// The number is written after one "+"; a "+" it already has is not doubled.
 std::string fileText(const std::string& telephone, unsigned pendingNumber,
                      const std::vector<std::string>& commands);
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace pending {
@@ -15,12 +16,22 @@ std::string numberText(unsigned number) {
 NumbersInUse::NumbersInUse(const std::vector<std::string>& directories) {
     for (const std::string& dir : directories) {
         DIR* stream = ::opendir(dir.c_str());
-        if (stream == nullptr) continue;
+        if (stream == nullptr) {
+            if (errno == ENOENT) continue;
+            status_ = FileStatus::fromErrno(dir, errno, FileStatus::Action::Read);
+            return;
+        }
+        errno = 0;
         while (const dirent* entry = ::readdir(stream)) {
             const std::string name = entry->d_name;
             stems_.insert(name.substr(0, name.find('.')));
         }
+        const int error = errno;
         ::closedir(stream);
+        if (error != 0) {
+            status_ = FileStatus::fromErrno(dir, error, FileStatus::Action::Read);
+            return;
+        }
     }
 }
 

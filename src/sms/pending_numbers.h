@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "file_status.h"
+
 // Pending numbers name the files of a pending setup ("%05u.cmd" and so on).
 namespace pending {
 
@@ -20,13 +22,17 @@ constexpr int SharedBitFirmware = 0x360;
 std::string numberText(unsigned number);
 
 // True when any file in the directories is named "<%05u>" or "<%05u>.<anything>".
+// A directory that does not exist holds no number; one that exists but cannot
+// be listed makes `status()` a failure, since its numbers cannot be known.
 class NumbersInUse {
 public:
     explicit NumbersInUse(const std::vector<std::string>& directories);
     bool contains(unsigned number) const;
+    const FileStatus& status() const { return status_; }
 
 private:
     std::set<std::string> stems_;
+    FileStatus status_;
 };
 
 // The first free number from 2 on (with the shared-bit rule for old

@@ -8,8 +8,8 @@
 #include "string_table.h"
 
 SmsThread::SmsThread(LinkBlock& block, PendingSetup& pending, Clock& clock, TrafficLog* log,
-                     bool pendingViewAtStart)
-    : block_(block), pending_(pending), clock_(clock), log_(log), pendingView_(pendingViewAtStart), thread_(block.requests) {}
+                     std::atomic<bool>& pendingView)
+    : block_(block), pending_(pending), clock_(clock), log_(log), pendingView_(pendingView), thread_(block.requests) {}
 
 SmsThread::~SmsThread() { stop(); }
 
@@ -54,16 +54,32 @@ void SmsThread::load() {
     // A record file that cannot be read leaves the image as it was; the setup
     // shown is then not the logger's, and creating a pending setup is refused.
     const FileStatus status = pending_.loadRecord();
-    if (!status) logLine(failureMessage(status), LineKind::Failed);
-    if (pending_.pendingNumber() != 0) {
+    if (status && pending_.pendingNumber() != 0) {
         const bool viewPending = block_.host.choosePendingView();
         pendingView_ = viewPending;
-        if (viewPending) {
-            const FileStatus view = pending_.loadPendingForViewing();
-            if (!view) logLine(failureMessage(view), LineKind::Failed);
-        }
+        // A pending record that cannot be read leaves the record file's setup
+        // shown; the pending setup can still be deleted.
+        if (viewPending)
+            if (const FileStatus view = pending_.loadPendingForViewing(); !view)
+                logLine(failureMessage(view), LineKind::Failed);
+    } else {
+        // With no pending setup there is nothing to view or delete, -N or not.
+        pendingView_ = false;
     }
+    noteLoadFailure(status);
     state_ = SmsDecode;
+}
+
+void SmsThread::noteLoadFailure(const FileStatus& status) {
+    const std::string text = status ? std::string() : failureMessage(status);
+    if (!text.empty()) logLine(text, LineKind::Failed);
+    std::lock_guard<std::mutex> lock(loadFailureMutex_);
+    loadFailure_ = text;
+}
+
+std::string SmsThread::loadFailure() const {
+    std::lock_guard<std::mutex> lock(loadFailureMutex_);
+    return loadFailure_;
 }
 
 bool SmsThread::decode() {
@@ -81,11 +97,7 @@ bool SmsThread::decode() {
         check = decodeLogger(received, wide);
         decodeChannel(received, wide);
     }
-    if (check == SetupCheck::Invalid) {
-        block_.host.showMessage(strings::loadString(strings::InvalidSetupError));
-        block_.host.endProgram();
-        return false;
-    }
+    if (!continueAfterCheck(check, block_.host)) return false;
     state_ = SmsReady;
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include "clock.h"
+#include "file_status.h"
 #include "link_block.h"
 #include "link_thread.h"
 #include "link_state.h"
@@ -19,10 +22,12 @@ class SmsThread {
 public:
     static constexpr int StepPauseMs = 333;
 
-    // `pendingViewAtStart` is the pending view flag as the command line set it
-    // (-N); `log` may be null (no debug window).
+    // `pendingView` is the run's one pending view flag, owned by the caller
+    // (set by -N); the thread sets it when the user chooses to view the pending
+    // setup and clears it when there is none to view or it was deleted.
+    // `log` may be null (no debug window).
     SmsThread(LinkBlock& block, PendingSetup& pending, Clock& clock, TrafficLog* log,
-              bool pendingViewAtStart = false);
+              std::atomic<bool>& pendingView);
     ~SmsThread();
     SmsThread(const SmsThread&) = delete;
     SmsThread& operator=(const SmsThread&) = delete;
@@ -41,6 +46,9 @@ public:
     // The pending view flag: set while the pending setup is shown, so that
     // Send Command deletes it ("Delete Pending") instead of creating one.
     bool pendingView() const { return pendingView_; }
+    // Why the last load could not read the record file; empty when it could.
+    // Read after state 33.
+    std::string loadFailure() const;
 
 private:
     // Each step returns false to leave the loop.
@@ -54,12 +62,15 @@ private:
 
     void logLine(const std::string& text, LineKind kind);
     void tell(const std::string& text);
+    void noteLoadFailure(const FileStatus& status);
 
     LinkBlock& block_;
     PendingSetup& pending_;
     Clock& clock_;
     TrafficLog* log_;
-    std::atomic<bool> pendingView_;
+    std::atomic<bool>& pendingView_;
+    mutable std::mutex loadFailureMutex_;
+    std::string loadFailure_;
     std::atomic<int> state_{SmsLoad};
     LinkThread thread_;
 };

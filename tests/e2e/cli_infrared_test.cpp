@@ -156,37 +156,53 @@ TEST_F(InfraRedCli, AllBlocksIncludingProfiles) {
     EXPECT_EQ(wide["alarmProfiles"][1][0], 0xff);
 }
 
-TEST_F(InfraRedCli, OneSpoiledReadIsFollowedByAWholeNewRead) {
-    for (const char* fault : {"bad-checksum 1", "wrong-line-numbers 1", "stop-mid-block 1", "no-ack 1"}) {
-        SCOPED_TRACE(fault);
-        startSim("multi_4ch.ini", {fault});
-        const json setup = readSetup();
-        ASSERT_FALSE(setup.empty());
-        EXPECT_EQ(setup["channelCount"], 4);
-        for (int i = 0; i < 4; ++i) {
-            const json* record = recordAt(setup, i);
-            ASSERT_NE(record, nullptr);
-            EXPECT_EQ((*record)["image"][1].get<std::string>().substr(4, 4), "4e57") << i;
-        }
+// One test per fault, so that they can run side by side.
+class SpoiledRead : public InfraRedCli, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SpoiledRead, IsFollowedByAWholeNewRead) {
+    startSim("multi_4ch.ini", {GetParam()});
+    const json setup = readSetup();
+    ASSERT_FALSE(setup.empty());
+    EXPECT_EQ(setup["channelCount"], 4);
+    for (int i = 0; i < 4; ++i) {
+        const json* record = recordAt(setup, i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ((*record)["image"][1].get<std::string>().substr(4, 4), "4e57") << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OneFault, SpoiledRead,
+                         ::testing::Values("bad-checksum 1", "wrong-line-numbers 1", "stop-mid-block 1", "no-ack 1"));
 
 TEST_F(InfraRedCli, FaultsThatNeverClearAreReportedNotHung) {
     for (const char* fault : {"silent", "bad-checksum", "wrong-line-numbers", "stop-mid-block"}) {
         SCOPED_TRACE(fault);
         startSim("single_channel.ini", {fault});
-        const auto result = cli({"read"}, 6);
+        const auto result = cli({"read"}, 1);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_NE(result.err.find("no logger answered within 6 s"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("no logger answered within 1 s"), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty());
     }
+}
+
+// A logger that sends one byte every 1.5 s keeps every line read going; the
+// time limit still holds, with at most a second to end.
+TEST_F(InfraRedCli, TricklingLoggerIsStoppedByTheTimeLimit) {
+    startSim("single_channel.ini", {"trickle"});
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = cli({"read"}, 10);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("no logger answered within 10 s"), std::string::npos) << result.err;
+    EXPECT_LT(took, std::chrono::seconds(11));
 }
 
 TEST_F(InfraRedCli, DeviceThatDisappearsMidReadIsAnErrorNotACrash) {
     startSim("multi_3ch_all_blocks.ini", {"reply-delay-ms 40"});
     ProgramResult result;
-    std::thread run([&] { result = cli({"read"}, 8); });
+    std::thread run([&] { result = cli({"read"}, 3); });
     EXPECT_TRUE(sim_->waitForCommand("C041001", std::chrono::seconds(10)));
     EXPECT_TRUE(sim_->control("close"));
     run.join();
@@ -201,11 +217,17 @@ TEST(InfraRedCliStart, MissingPortIsErrorOneOhThree) {
     EXPECT_NE(result.err.find("ERROR 103"), std::string::npos) << result.err;
 }
 
-TEST(InfraRedCliStart, UnknownSwitchIsErrorOneOhTwo) {
-    const auto result = runProgram(LOGGERCONFIG_CLI_PATH, {"-X", "read"}, std::chrono::seconds(10));
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("ERROR 102"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(" Letter-X"), std::string::npos) << result.err;
+TEST(InfraRedCliStart, UnknownSwitchOrPortIsErrorOneOhTwo) {
+    // A port must be a number 1..9 or a device path, never quietly port 1.
+    for (const char* argument : {"-X", "-CX", "-C12"}) {
+        SCOPED_TRACE(argument);
+        const auto result = runProgram(LOGGERCONFIG_CLI_PATH, {argument, "read"}, std::chrono::seconds(10));
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("ERROR 102: Command line arguments not known. \n Program will now close. Letter" +
+                                  std::string(argument)),
+                  std::string::npos)
+            << result.err;
+    }
 }
 
 namespace {

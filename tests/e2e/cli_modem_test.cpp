@@ -1,8 +1,12 @@
 // The headless front end dialling the simulated logger through its simulated
 // modem (or meeting it on a fixed line): the full read against the same logger
 // read over the infra-red head, a send checked frame by frame in the logger's
-// log, the pre-call, the fixed-line form, the modem's failures and the Time Out
-// question, all through the real serial port and link thread.
+// log, the pre-call, the fixed-line form, a refused dial and the Time Out
+// question, all through the real serial port and link thread. The logger's
+// data frames carry different header bytes from test to test: the program
+// must not depend on them. The waits of the dialogue (pre-call, redials,
+// counters) are checked against a manual clock in the unit tests; here only
+// what needs the real port.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -64,7 +68,7 @@ TEST(ModemCli, DialledFullReadMatchesTheReadOverTheInfraRedHead) {
     ASSERT_EQ(overHead.exitCode, 0) << overHead.err;
     infraRed.reset();
 
-    auto modem = startSim(setup, {"--modem"});
+    auto modem = startSim(setup, {"--modem", "--frame-header", "00A5FF"});
     ASSERT_TRUE(modem->running()) << modem->error();
     const auto overModem = cli(*modem, {"-P5550123", "read"});
     ASSERT_EQ(overModem.exitCode, 0) << overModem.err;
@@ -93,16 +97,24 @@ TEST(ModemCli, DialledFullReadMatchesTheReadOverTheInfraRedHead) {
     })) << ::testing::PrintToString(log);
 }
 
-TEST(ModemCli, SendGoesOutAsFramesAndIsReadBack) {
-    auto sim = startSim("controller_all_blocks.ini", {"--modem"});
+// The first dial meets a busy line: the answer is named in the traffic, ends
+// the wait at once, and the modem is reset and dials again.
+TEST(ModemCli, SendAfterABusyLineGoesOutAsFramesAndIsReadBack) {
+    auto sim = startSim("controller_all_blocks.ini", {"--modem"}, {"busy 1"});
     ASSERT_TRUE(sim->running()) << sim->error();
-    const auto result = cli(*sim, {"-P5550123", "set", "ch1.locationText=North"});
+    const auto result = runProgram(
+        LOGGERCONFIG_CLI_PATH, {"-C" + sim->linkPath(), "--timeout", "60", "-P5550123", "set", "ch1.locationText=North"},
+        std::chrono::seconds(90), {"LOGGERCONFIG_TRACE=1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const json setup = json::parse(result.out);
     EXPECT_EQ(setup["records"][1]["locationText"], "North");
     ASSERT_TRUE(sim->waitForCommand("ATZHO", std::chrono::seconds(10)));
+    EXPECT_NE(result.err.find("! BUSY\n"), std::string::npos) << result.err;
 
     const auto log = sim->commands();
+    EXPECT_TRUE(containsInOrder(log, {"ATDT5550123", "+++", "ATZH0", "ATX0E0S0=1", "ATDT5550123",
+                                      "frame 0D430000" + Zeros + "B0"}))
+        << ::testing::PrintToString(log);
     const auto batch = std::find(log.begin(), log.end(), "frame 0D001C01" + Zeros + "D6");
     ASSERT_NE(batch, log.end()) << ::testing::PrintToString(log);
     EXPECT_EQ(*(batch - 1), "frame 0D420000B1");
@@ -122,57 +134,28 @@ TEST(ModemCli, SendGoesOutAsFramesAndIsReadBack) {
     EXPECT_EQ(*(batch + 7), "frame 0D430000" + Zeros + "B0");
 }
 
-TEST(ModemCli, PreCallOfTheMFormRingsSendsTonesThenDialsTheLogger) {
+TEST(ModemCli, PreCallGoesToTheModemAsAVoiceCallBeforeTheLoggerIsDialled) {
     auto sim = startSim("controller_mode1.ini", {"--modem"});
     ASSERT_TRUE(sim->running()) << sim->error();
-    const auto result = cli(*sim, {"-P5550123*M0999", "read"}, 120);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The run ends in the pre-call's first 20 s wait.
+    const auto result = cli(*sim, {"-P5550123*M0999", "read"}, 9);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(result.timedOut);
     const auto log = sim->commands();
-    EXPECT_TRUE(containsInOrder(log, {"ATZH0", "ATX0E0S0=1", "ATDT0999;", ";ATDT1#1;", "ATDT1#1;", "ATZH0",
-                                      "ATX0E0S0=1", "ATDT5550123", "frame 0D410000B2"}))
-        << ::testing::PrintToString(log);
-    EXPECT_EQ(countOf(log, "ATDT5550123"), 1);
+    EXPECT_TRUE(containsInOrder(log, {"ATZH0", "ATX0E0S0=1", "ATDT0999;"})) << ::testing::PrintToString(log);
+    EXPECT_EQ(countOf(log, "ATDT5550123"), 0);
 }
 
 TEST(ModemCli, FixedLineGreetsTheLoggerAndReads) {
-    for (const char* form : {"-PF", "-PF9600"}) {
-        SCOPED_TRACE(form);
-        auto sim = startSim("controller_mode1.ini", {"--fixed-line"});
-        ASSERT_TRUE(sim->running()) << sim->error();
-        const auto result = cli(*sim, {form, "read"});
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(json::parse(result.out)["channelCount"], 2);
-        const auto log = sim->commands();
-        EXPECT_TRUE(containsInOrder(log, {"UUUU", "1", "frame 0D430000" + Zeros + "B0", "frame 0D410000B2"}))
-            << ::testing::PrintToString(log);
-        EXPECT_EQ(countOf(log, "ATDT"), 0);
-    }
-}
-
-TEST(ModemCli, NoCarrierResetsTheModemAndTheThirdFailedDialGivesUp) {
-    auto sim = startSim("controller_mode1.ini", {"--modem"}, {"no-carrier"});
+    auto sim = startSim("controller_mode1.ini", {"--fixed-line", "--frame-header", "FFFFFF"});
     ASSERT_TRUE(sim->running()) << sim->error();
-    const auto result = cli(*sim, {"--yes", "-P5550123", "read"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("Modem No Connection"), std::string::npos) << result.err;
-    const auto log = sim->commands();
-    EXPECT_TRUE(containsInOrder(log, {"ATDT5550123", "ATZH0", "ATX0E0S0=1", "ATDT5550123", "ATZH0", "ATX0E0S0=1",
-                                      "ATDT5550123"}))
-        << ::testing::PrintToString(log);
-    EXPECT_EQ(countOf(log, "ATDT5550123"), 3);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("frame", 0) == 0; }),
-              0);
-}
-
-TEST(ModemCli, TimeOutAnsweredYesDialsAgainAndReads) {
-    // The "+++" line and the reset go unanswered once.
-    auto sim = startSim("controller_mode1.ini", {"--modem"}, {"silent 2"});
-    ASSERT_TRUE(sim->running()) << sim->error();
-    const auto result = cli(*sim, {"--yes", "-P5550123", "read"});
+    const auto result = cli(*sim, {"-PF9600", "read"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("WARNING 302: Modem failed to respond."), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("-> Yes"), std::string::npos);
-    EXPECT_EQ(countOf(sim->commands(), "ATZH0"), 2);
+    EXPECT_EQ(json::parse(result.out)["channelCount"], 2);
+    const auto log = sim->commands();
+    EXPECT_TRUE(containsInOrder(log, {"UUUU", "1", "frame 0D430000" + Zeros + "B0", "frame 0D410000B2"}))
+        << ::testing::PrintToString(log);
+    EXPECT_EQ(countOf(log, "ATDT"), 0);
 }
 
 TEST(ModemCli, TimeOutAnsweredNoEndsWithoutHangingUp) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -13,14 +16,36 @@ namespace {
 
 enum ExitStatus { Done = 0, Failed = 1, Usage = 2, PortUnavailable = 3 };
 
+using SteadyClock = std::chrono::steady_clock;
+
+// What the process may take beyond --timeout to end its link thread.
+constexpr auto EndingAllowance = std::chrono::milliseconds(800);
+
 DirectoryDefaults homeDirectories() {
     const char* home = std::getenv("HOME");
     return defaultDirectories(home ? home : ".");
 }
 
+// Stops the link thread. One that has not ended by `limit` (a logger or modem
+// that keeps it busy) does not hold the process: it ends with the thread
+// still running, as the window closes after its closing limit.
+int stopAndExit(Session& session, SteadyClock::time_point limit, int status) {
+    LinkRequests& requests = session.block().requests;
+    requests.set(Request::Stop);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - SteadyClock::now());
+    if (!requests.waitAnyFor({Request::ThreadEnded}, std::max(left, std::chrono::milliseconds(0)))) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
+    }
+    session.stop();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = SteadyClock::now();
     const auto parsed = parseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::cerr << "loggerconfig-cli: " << parsed.error << "\n" << cliUsage();
@@ -48,6 +73,10 @@ int main(int argc, char** argv) {
         std::cerr << unknownSwitchMessage(commandLine.badArgument) << std::endl;
         return Usage;
     }
+    if (!commandLine.directoryFileError.empty()) {
+        std::cerr << "loggerconfig-cli: " << commandLine.directoryFileError << std::endl;
+        return Failed;
+    }
 
     CliHost host(options);
     SystemClock clock;
@@ -62,10 +91,9 @@ int main(int argc, char** argv) {
             return Failed;
     }
     const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
-    const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(),
-                                            [&session] { return session.pendingView(); })
-                                     .run()
+    const OfflineRun::SessionState state{[&session] { return session.pendingView(); },
+                                         [&session] { return session.loadFailure(); }};
+    const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(), state).run()
                                : OnlineRun(session, host, options).run();
-    session.stop();
-    return status;
+    return stopAndExit(session, started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance, status);
 }

@@ -13,24 +13,24 @@
 #include "string_table.h"
 
 OfflineRun::OfflineRun(LinkBlock& block, SessionData& data, CliHost& host,
-                       const CliOptions& options, RunMode mode, std::function<bool()> pendingView)
+                       const CliOptions& options, RunMode mode, SessionState state)
     : block_(block),
       data_(data),
       host_(host),
       options_(options),
       mode_(mode),
-      pendingView_(std::move(pendingView)),
+      state_(std::move(state)),
       deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds)) {}
 
 int OfflineRun::loadedState() const { return mode_ == RunMode::Sms ? SmsReady : ArchiveLoaded; }
 
 int OfflineRun::sendState() const {
     if (mode_ != RunMode::Sms) return ArchiveLaunched;
-    return pendingView_() ? SmsDelete : SmsCreate;
+    return state_.pendingView() ? SmsDelete : SmsCreate;
 }
 
 int OfflineRun::run() {
-    if (!waitForLoad()) return fail(error_);
+    if (!waitForLoad() || !loadedWhole()) return fail(error_);
     if (options_.action == CliAction::DeletePending) {
         if (!sendDelete()) return fail(error_);
     } else if (options_.action == CliAction::Set || options_.action == CliAction::Apply) {
@@ -54,6 +54,13 @@ bool OfflineRun::waitForLoad() {
     return false;
 }
 
+// A file that could not be read shows no logger's setup: nothing is printed,
+// changed or deleted on it.
+bool OfflineRun::loadedWhole() {
+    error_ = state_.loadFailure();
+    return error_.empty();
+}
+
 // Sets the send request and waits for the send step and the load after it.
 bool OfflineRun::waitForSendAndLoad() {
     const int expected = sendState();
@@ -71,9 +78,13 @@ bool OfflineRun::waitForSendAndLoad() {
 
 bool OfflineRun::applyAndSend() {
     const bool sms = mode_ == RunMode::Sms;
-    if (sms && pendingView_()) {
+    if (sms && state_.pendingView()) {
         error_ = "the pending setup is shown: it can only be deleted (use --view current to change "
                  "the logger's setup)";
+        return false;
+    }
+    if (!sms && state_.pendingView()) {
+        error_ = "the archive is open read-only (-N): nothing can be set";
         return false;
     }
     {
@@ -104,6 +115,7 @@ bool OfflineRun::applyAndSend() {
         error_ = host_.lastMessage();
         return false;
     }
+    if (!loadedWhole()) return false;
     if (sms) {
         auto lock = block_.lockData();
         if (!data_.commands.empty()) {
@@ -123,7 +135,7 @@ bool OfflineRun::applyFile(SettingTarget& target) {
 }
 
 bool OfflineRun::sendDelete() {
-    if (mode_ != RunMode::Sms || !pendingView_()) {
+    if (mode_ != RunMode::Sms || !state_.pendingView()) {
         error_ = "no pending setup is shown (it needs SMS mode with a pending setup and --view pending)";
         return false;
     }

@@ -18,16 +18,21 @@
 // again, and `delete-pending` deletes the pending setup the SMS thread shows.
 class OfflineRun {
 public:
-    // `pendingView` reads the SMS thread's pending view flag (unused in archive
-    // mode).
+    // What the run asks of its session after each load.
+    struct SessionState {
+        std::function<bool()> pendingView;         // the run's pending view flag
+        std::function<std::string()> loadFailure;  // why the file was not read
+    };
+
     OfflineRun(LinkBlock& block, SessionData& data, CliHost& host, const CliOptions& options,
-               RunMode mode, std::function<bool()> pendingView);
+               RunMode mode, SessionState state);
 
     // The process exit status; on failure one line has gone to standard error.
     int run();
 
 private:
     bool waitForLoad();
+    bool loadedWhole();
     bool waitForSendAndLoad();
     bool applyAndSend();
     bool applyFile(SettingTarget& target);
@@ -44,7 +49,7 @@ private:
     CliHost& host_;
     const CliOptions& options_;
     RunMode mode_;
-    std::function<bool()> pendingView_;
+    SessionState state_;
     std::chrono::steady_clock::time_point deadline_;
     std::string error_;
 };

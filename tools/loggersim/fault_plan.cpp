@@ -17,6 +17,7 @@ const std::pair<const char*, FaultPlan::Fault> FaultNames[] = {
     {"busy", FaultPlan::Fault::Busy},
     {"no-answer", FaultPlan::Fault::NoAnswer},
     {"drop-line", FaultPlan::Fault::DropLine},
+    {"trickle", FaultPlan::Fault::Trickle},
 };
 
 bool readNumber(std::istringstream& in, int low, int high, int& out) {
@@ -85,6 +86,11 @@ DirectiveParse parseDirective(const std::string& line) {
         d.kind = Directive::Kind::Load;
         std::getline(in >> std::ws, d.text);
         if (d.text.empty()) return {std::nullopt, "load takes a setup file path"};
+        return {d, {}};
+    } else if (word == "traffic") {
+        d.kind = Directive::Kind::Traffic;
+        std::getline(in >> std::ws, d.text);
+        if (d.text.empty()) return {std::nullopt, "traffic takes a file path"};
         return {d, {}};
     } else if (word == "reply-delay-ms") {
         d.kind = Directive::Kind::ReplyDelay;

@@ -19,8 +19,9 @@ public:
         Busy,              // the modem answers a dial with "BUSY"
         NoAnswer,          // the modem says nothing at all after a dial
         DropLine,          // the modem drops the call before the next answer frame
+        Trickle,           // an answer goes out one byte every 1.5 s
     };
-    static constexpr int FaultCount = 10;
+    static constexpr int FaultCount = 11;
     static constexpr int UntilCleared = -1;
 
     void set(Fault fault, int times) { remaining_[index(fault)] = times; }
@@ -39,11 +40,11 @@ private:
 // One instruction to the running simulator, from the command line (--fault)
 // or from a line of its control FIFO.
 struct Directive {
-    enum class Kind { SetFault, Normal, Identity, Load, Close, Reopen, ReplyDelay, Baud };
+    enum class Kind { SetFault, Normal, Identity, Load, Close, Reopen, ReplyDelay, Baud, Traffic };
     Kind kind = Kind::Normal;
     FaultPlan::Fault fault = FaultPlan::Fault::Silent;
     int number = 0;    // times for a fault, milliseconds, baud
-    std::string text;  // identity or setup path
+    std::string text;  // identity, setup path or traffic file
 };
 
 struct DirectiveParse {

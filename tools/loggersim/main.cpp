@@ -16,7 +16,7 @@ void onSignal(int) { stopRequested = true; }
 void usage(std::ostream& out) {
     out << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
                  "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
-                 "                 [--modem | --fixed-line] [--exit-on-stdin-close]\n";
+                 "                 [--modem | --fixed-line] [--frame-header HHHHHH] [--exit-on-stdin-close]\n";
 }
 
 bool readInt(const char* text, int low, int high, int& out) {
@@ -29,6 +29,16 @@ bool readInt(const char* text, int low, int high, int& out) {
     } catch (...) {
         return false;
     }
+}
+
+// Six hex digits: the three header bytes of the modem's data frames.
+bool readHeader(const std::string& text, SimOptions& o) {
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    std::array<std::uint8_t, 3> header{};
+    for (std::size_t i = 0; i < header.size(); ++i)
+        header[i] = static_cast<std::uint8_t>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+    o.frameHeader = header;
+    return true;
 }
 
 bool parseArguments(int argc, char** argv, SimOptions& o) {
@@ -46,6 +56,7 @@ bool parseArguments(int argc, char** argv, SimOptions& o) {
         else if (arg == "--log") o.logPath = value;
         else if (arg == "--control") o.controlPath = value;
         else if (arg == "--fault") o.faults.emplace_back(value);
+        else if (arg == "--frame-header") { if (!readHeader(value, o)) return false; }
         else if (arg == "--baud") { if (!readInt(value, 50, 4000000, o.baud)) return false; }
         else if (arg == "--reply-delay-ms") { if (!readInt(value, 0, 60000, o.replyDelayMs)) return false; }
         else return false;

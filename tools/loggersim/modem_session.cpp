@@ -37,8 +37,9 @@ int numberAt(const std::string& s, std::size_t& i) {
 
 } // namespace
 
-ModemSession::ModemSession(Form form, SimLogger& logger, FaultPlan& faults, CommandSink onCommand)
-    : form_(form), logger_(logger), faults_(faults), onCommand_(std::move(onCommand)),
+ModemSession::ModemSession(Form form, SimLogger& logger, FaultPlan& faults, CommandSink onCommand,
+                           std::optional<std::array<std::uint8_t, 3>> frameHeader)
+    : form_(form), logger_(logger), faults_(faults), onCommand_(std::move(onCommand)), frameHeader_(frameHeader),
       mode_(form == Form::Modem ? Mode::Command : Mode::FixedLineCall) {}
 
 Output ModemSession::result(const std::string& text, int delayMs) {
@@ -217,6 +218,11 @@ void ModemSession::answerFrame(const modem::RequestFrame& frame, const Moment& n
     if (!answer.empty()) out.push_back({0, std::move(answer)});
 }
 
+std::array<std::uint8_t, 3> ModemSession::headerOf(int frameNumber) const {
+    if (frameHeader_) return *frameHeader_;
+    return {modem::FrameStart, DataFrameMarker, static_cast<std::uint8_t>(frameNumber)};
+}
+
 ir::Bytes ModemSession::acknowledge() {
     return faults_.take(FaultPlan::Fault::NoAck) ? ir::Bytes{} : modem::acknowledgement();
 }
@@ -228,8 +234,7 @@ ir::Bytes ModemSession::infoPart(int part, const Moment& now) {
     const int first = InfoPartFirstLine[part];
     std::copy(lines[first].begin(), lines[first].end(), data.begin());
     std::copy(lines[first + 1].begin(), lines[first + 1].end(), data.begin() + 12);
-    ir::Bytes frame = modem::dataFrame({modem::FrameStart, DataFrameMarker,
-                                        static_cast<std::uint8_t>(part)}, data);
+    ir::Bytes frame = modem::dataFrame(headerOf(part), data);
     if (faults_.take(FaultPlan::Fault::BadChecksum)) ++frame.back();
     if (faults_.take(FaultPlan::Fault::StopMidBlock)) frame.resize(frame.size() / 2);
     return frame;
@@ -253,8 +258,7 @@ ir::Bytes ModemSession::memoryBlocks(int blocks, int firstBlock) {
             data[k] = logger_.memoryAt(base + k + 1);
             data[k + 1] = logger_.memoryAt(base + k);
         }
-        ir::Bytes frame = modem::dataFrame({modem::FrameStart, DataFrameMarker,
-                                            static_cast<std::uint8_t>(j)}, data);
+        ir::Bytes frame = modem::dataFrame(headerOf(j), data);
         if (spoil && j == sent / 2) ++frame.back();
         out.insert(out.end(), frame.begin(), frame.end());
     }

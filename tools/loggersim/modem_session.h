@@ -5,7 +5,9 @@
 #include "modem_frames.h"
 #include "sim_logger.h"
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 
 // A Hayes-compatible modem with the logger behind it, or (fixed line) the
@@ -22,7 +24,10 @@ class ModemSession : public LineSession {
 public:
     enum class Form { Modem, FixedLine };
 
-    ModemSession(Form form, SimLogger& logger, FaultPlan& faults, CommandSink onCommand);
+    // `frameHeader`: the three bytes every data frame starts with; by default
+    // 0x0D, 'd' and the frame's number.
+    ModemSession(Form form, SimLogger& logger, FaultPlan& faults, CommandSink onCommand,
+                 std::optional<std::array<std::uint8_t, 3>> frameHeader = std::nullopt);
 
     std::vector<Output> receive(const std::uint8_t* data, std::size_t size,
                                 const Moment& now) override;
@@ -50,12 +55,14 @@ private:
     ir::Bytes infoPart(int part, const Moment& now);
     ir::Bytes memoryBlocks(int blocks, int firstBlock);
     ir::Bytes acknowledge();
+    std::array<std::uint8_t, 3> headerOf(int frameNumber) const;
     static Output result(const std::string& text, int delayMs = 0);
 
     Form form_;
     SimLogger& logger_;
     FaultPlan& faults_;
     CommandSink onCommand_;
+    std::optional<std::array<std::uint8_t, 3>> frameHeader_;
 
     Mode mode_;
     bool echo_ = true;

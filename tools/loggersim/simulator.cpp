@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int PollIntervalMs = 20;  // the modem's guard times need ticks this often
+constexpr auto TrickleInterval = std::chrono::milliseconds(1500);
 
 } // namespace
 
@@ -66,10 +67,12 @@ bool Simulator::start() {
         session_ = std::make_unique<IrSession>(logger_, faults_, sink);
         break;
     case SimOptions::Line::Modem:
-        session_ = std::make_unique<ModemSession>(ModemSession::Form::Modem, logger_, faults_, sink);
+        session_ = std::make_unique<ModemSession>(ModemSession::Form::Modem, logger_, faults_, sink,
+                                                  options_.frameHeader);
         break;
     case SimOptions::Line::FixedLine:
-        session_ = std::make_unique<ModemSession>(ModemSession::Form::FixedLine, logger_, faults_, sink);
+        session_ = std::make_unique<ModemSession>(ModemSession::Form::FixedLine, logger_, faults_, sink,
+                                                  options_.frameHeader);
         break;
     }
     say(device_.devicePath());
@@ -88,6 +91,7 @@ int Simulator::run(const std::atomic<bool>& stop) {
             if (device_.isOpen() && (fds[0].revents & POLLIN)) serveDevice();
         }
         if (device_.isOpen()) send(session_->tick(Moment::now()));
+        if (device_.isOpen()) trickle();
     }
     return 0;
 }
@@ -101,15 +105,32 @@ void Simulator::serveDevice() {
     std::uint8_t buffer[256];
     const long n = device_.readAvailable(buffer, sizeof buffer);
     if (n <= 0) return;
+    traffic_.received += n;
     device_.awaitArrival(static_cast<std::size_t>(n), options_.baud);
     send(session_->receive(buffer, static_cast<std::size_t>(n), Moment::now()));
 }
 
 void Simulator::send(const std::vector<Output>& outputs) {
     for (const Output& o : outputs) {
+        ++traffic_.answers;
+        traffic_.sent += static_cast<long>(o.bytes.size());
+        // A trickling answer, and whatever follows it, waits its turn.
+        if (!trickling_.empty() || faults_.take(FaultPlan::Fault::Trickle)) {
+            if (trickling_.empty()) nextTrickle_ = std::chrono::steady_clock::now() + TrickleInterval;
+            trickling_.insert(trickling_.end(), o.bytes.begin(), o.bytes.end());
+            continue;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(options_.replyDelayMs + o.extraDelayMs));
         device_.writePaced(o.bytes, options_.baud);
     }
+}
+
+void Simulator::trickle() {
+    const auto now = std::chrono::steady_clock::now();
+    if (trickling_.empty() || now < nextTrickle_) return;
+    device_.writePaced({trickling_.front()}, options_.baud);
+    trickling_.pop_front();
+    nextTrickle_ = now + TrickleInterval;
 }
 
 void Simulator::serveControl() {
@@ -126,7 +147,10 @@ void Simulator::execute(const std::string& line) {
 bool Simulator::apply(const Directive& d, std::string& error) {
     switch (d.kind) {
     case Directive::Kind::SetFault: faults_.set(d.fault, d.number); return true;
-    case Directive::Kind::Normal: faults_.clear(); return true;
+    case Directive::Kind::Normal:
+        faults_.clear();
+        trickling_.clear();
+        return true;
     case Directive::Kind::ReplyDelay: options_.replyDelayMs = d.number; return true;
     case Directive::Kind::Baud: options_.baud = d.number; return true;
     case Directive::Kind::Identity: {
@@ -148,6 +172,7 @@ bool Simulator::apply(const Directive& d, std::string& error) {
         logger_ = std::move(*load.logger);
         return true;
     }
+    case Directive::Kind::Traffic: return writeTraffic(d.text, error);
     case Directive::Kind::Close:
         device_.close();
         return true;
@@ -157,6 +182,17 @@ bool Simulator::apply(const Directive& d, std::string& error) {
         return true;
     }
     return false;
+}
+
+bool Simulator::writeTraffic(const std::string& path, std::string& error) {
+    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    out << "received " << traffic_.received << "\nsent " << traffic_.sent << "\nanswers " << traffic_.answers << '\n';
+    if (!out.flush()) {
+        error = "cannot write " + path;
+        return false;
+    }
+    traffic_ = Traffic{};
+    return true;
 }
 
 void Simulator::logCommand(const std::string& command) {

@@ -6,9 +6,13 @@
 #include "pty_device.h"
 #include "sim_logger.h"
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,8 @@ struct SimOptions {
     std::vector<std::string> faults;  // directives applied before the first byte
     bool exitOnStdinClose = false;    // a test harness holds our standard input open
     enum class Line { InfraRed, Modem, FixedLine } line = Line::InfraRed;
+    // The three header bytes of the modem's data frames, when not the default.
+    std::optional<std::array<std::uint8_t, 3>> frameHeader;
 };
 
 // Runs the simulated logger on a pseudo-terminal until told to stop.
@@ -45,6 +51,8 @@ private:
     bool apply(const Directive& d, std::string& error);
     void logCommand(const std::string& command);
     void send(const std::vector<Output>& outputs);
+    // Sends the next byte of a trickling answer when it is due.
+    void trickle();
     static void say(const std::string& line);
 
     SimOptions options_;
@@ -54,4 +62,13 @@ private:
     ControlFifo control_;
     std::ofstream log_;
     std::unique_ptr<LineSession> session_;
+    // Bytes each way and answers sent since the last `traffic` directive.
+    struct Traffic {
+        long received = 0;
+        long sent = 0;
+        long answers = 0;
+    } traffic_;
+    bool writeTraffic(const std::string& path, std::string& error);
+    std::deque<std::uint8_t> trickling_;
+    std::chrono::steady_clock::time_point nextTrickle_{};
 };

@@ -8,6 +8,7 @@
 #include "status_animation.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <ctime>
 #include <functional>
@@ -28,6 +29,7 @@ struct LinkBlock;
 class Session;
 class ProgressWindow;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QtLinkHost;
@@ -61,10 +63,12 @@ public:
     // Timer periods in milliseconds.
     static constexpr int IdleWatchMs = 500;
     static constexpr int ClockMs = 1000;
-    static constexpr int ClosingMs = 1000;
     static constexpr int AnimationMs = 300;
-    // Closing ticks without the thread-ended flag before the window closes anyway.
-    static constexpr int ClosingTickLimit = 10;
+    // While closing, the thread-ended flag is looked at this often, so the
+    // window closes as soon as the thread has ended; without the flag it
+    // closes anyway after the closing limit.
+    static constexpr int ClosingCheckMs = 10;
+    static constexpr int ClosingLimitMs = 10000;
 
     static constexpr int HourSeconds = 3600;
 
@@ -98,6 +102,8 @@ public:
 
     // Replaces the mode's idle limit (tests shorten it).
     void setIdleLimitMs(int idleLimitMs);
+    // Replaces the closing limit (tests shorten it).
+    void setClosingLimitMs(int closingLimitMs) { closingLimitMs_ = closingLimitMs; }
 
     QString statusText() const;
     int animationKind() const { return animation_.kind(); }
@@ -122,6 +128,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // About and Debug Window: the window menu, from its menu button or a right click.
+    void fillWindowMenu(QMenu& menu);
 
 private slots:
     void onRefresh();
@@ -200,6 +208,7 @@ private:
     HourUpDown* hourUpDown_ = nullptr;
     StatusPanel* status_ = nullptr;
     DebugWindow* debugWindow_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
     ClosingDialog* closingDialog_ = nullptr;
 
     QTimer idleTimer_;
@@ -220,5 +229,6 @@ private:
 
     DialBackOpener dialBackOpener_;
     Closing closing_ = Closing::NotAsked;
-    int closingTicks_ = 0;
+    QElapsedTimer closingElapsed_;
+    int closingLimitMs_ = ClosingLimitMs;
 };

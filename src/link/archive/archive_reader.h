@@ -15,8 +15,9 @@ public:
 
     // Reads up to 380 bytes of the file into the record; false when the file
     // cannot be opened, leaving the record as it was. A shorter file fills
-    // only its own length.
+    // only its own length. `lastRead()` tells either as a failure.
     bool ReadArchive(const std::string& path);
+    const FileStatus& lastRead() const { return lastRead_; }
 
     const std::string& archivePath() const { return archivePath_; }
     const std::string& dataDir() const { return dataDir_; }
@@ -28,4 +29,5 @@ private:
     std::string dataDir_;
     std::string programDir_;
     FmsRecord record_;
+    FileStatus lastRead_;
 };

@@ -64,8 +64,7 @@ bool ViewerThread::act() {
             load();
             return true;
         case ArchiveIdle:
-            fill();
-            return true;
+            return fill();
         case ArchiveLoaded:
             block_.requests.reset(Request::Refresh);
             state_ = ArchiveLaunching;
@@ -85,15 +84,34 @@ void ViewerThread::load() {
     // An archive that cannot be read leaves the record as it was (all zero
     // before the first read); the window shows what the record holds.
     reader_.ReadArchive(reader_.archivePath());
+    const FileStatus& read = reader_.lastRead();
+    {
+        std::lock_guard<std::mutex> lock(loadFailureMutex_);
+        loadFailure_ = read ? std::string() : failureMessage(read);
+    }
     state_ = ArchiveIdle;
 }
 
-void ViewerThread::fill() {
-    auto lock = block_.lockData();
-    LoggerSetup& shown = block_.records[0];
-    reader_.record().loadSetupInto(shown);
-    takeCurrentChannel(shown, block_.session.wide);
+std::string ViewerThread::loadFailure() const {
+    std::lock_guard<std::mutex> lock(loadFailureMutex_);
+    return loadFailure_;
+}
+
+// The logger-wide values (firmware, intervals, start, call-in settings) come
+// from the archived image as from a read, which also clears their change flags
+// after a save; the channel is decoded by the app-core load that shows it.
+bool ViewerThread::fill() {
+    SetupCheck check = SetupCheck::Valid;
+    {
+        auto lock = block_.lockData();
+        LoggerSetup& shown = block_.records[0];
+        reader_.record().loadSetupInto(shown);
+        takeCurrentChannel(shown, block_.session.wide);
+        check = decodeLogger(shown, block_.session.wide);
+    }
+    if (!continueAfterCheck(check, block_.host)) return false;
     state_ = ArchiveLoaded;
+    return true;
 }
 
 bool ViewerThread::wait() {
@@ -111,6 +129,11 @@ bool ViewerThread::wait() {
 }
 
 void ViewerThread::launch() {
+    state_ = ArchiveLoading;
+    if (readOnly_) {
+        block_.host.showMessage("The archive is open read-only: nothing was saved.");
+        return;
+    }
     ViewerSettings settings;
     {
         auto lock = block_.lockData();
@@ -119,5 +142,4 @@ void ViewerThread::launch() {
     const auto args = viewerArguments(reader_.programDir(), reader_.archivePath(), settings);
     const std::string error = launcher_.launch(args);
     if (!error.empty()) block_.host.showMessage("Could not start " + args.front() + ": " + error);
-    state_ = ArchiveLoading;
 }

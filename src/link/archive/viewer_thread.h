@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include "clock.h"
 #include "link_block.h"
@@ -42,11 +44,16 @@ public:
     int run();
 
     int state() const { return state_; }
+    // A read-only run (-N) shows the archive but never starts the viewer.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    // Why the last load could not read the whole archive file; empty when it
+    // could. Read after state 39.
+    std::string loadFailure() const;
 
 private:
     bool act();
     void load();
-    void fill();
+    bool fill();
     bool wait();
     void launch();
 
@@ -55,5 +62,8 @@ private:
     ProgramLauncher& launcher_;
     Clock& clock_;
     std::atomic<int> state_{ArchiveLoading};
+    std::atomic<bool> readOnly_{false};
+    mutable std::mutex loadFailureMutex_;
+    std::string loadFailure_;
     LinkThread thread_;
 };

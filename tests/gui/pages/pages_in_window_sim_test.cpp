@@ -36,6 +36,7 @@ void PagesInWindowSimTest::identityTypedOnThePageReachesTheLogger() {
     Session session(commandLine, window.host(), window.debugWindow(), clock);
     QVERIFY(session.start() == Session::StartResult::Started);
     window.attachSession(session);
+    window.setIdleLimitMs(3'600'000);  // no stand-by on a slow machine
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+// Far beyond any test's length: stand-by only where a test asks for it.
+constexpr int IdleLimitMs = 3'600'000;
+
 // Everything one run of the window over the infra-red link against the
 // simulated logger needs, in the order it must be built and torn down. A setup
 // file without a leading '/' is one of the sample loggers.
@@ -28,6 +31,7 @@ struct IrRun {
         session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), clock);
         if (session->start() != Session::StartResult::Started) return false;
         window.attachSession(*session);
+        window.setIdleLimitMs(IdleLimitMs);
         window.show();
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);

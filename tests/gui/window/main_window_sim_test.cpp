@@ -1,6 +1,7 @@
 // The main window driving the infra-red link thread against the simulated
 // logger: a full read fills the pages, stand-by stops the polling and activity
-// starts it again, and closing during a read ends well within ten seconds.
+// starts it again, and closing ends as soon as the thread has ended. The idle
+// limit is set far off, so a slow machine never sends the window to stand-by.
 #include "activity_filter.h"
 #include "app_flags.h"
 #include "clock.h"
@@ -40,6 +41,7 @@ private slots:
     void identityQuestionAnsweredNoSendsNothing();
     void standByStopsPollingAndActivityResumesIt();
     void closingDuringAReadEndsWithinTenSeconds();
+    void closingWhileTheThreadPausesEndsAtOnce();
 
 private:
     AppFlags flags_;
@@ -164,7 +166,7 @@ void MainWindowSimTest::standByStopsPollingAndActivityResumesIt() {
 
     QTest::mouseMove(&run.window, QPoint(30, 30));
     flags_.userActivity = true;  // the offscreen platform may drop a synthetic move
-    run.window.setIdleLimitMs(30000);
+    run.window.setIdleLimitMs(IdleLimitMs);
     QTRY_VERIFY_WITH_TIMEOUT(countOf(run.sim.commands(), "I") > readsAtRest, 10000);
 }
 
@@ -179,6 +181,26 @@ void MainWindowSimTest::closingDuringAReadEndsWithinTenSeconds() {
     QTRY_VERIFY_WITH_TIMEOUT(!run.window.isVisible(), 11000);
     QVERIFY(run.window.linkThreadEnded());
     QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+void MainWindowSimTest::closingWhileTheThreadPausesEndsAtOnce() {
+    IrRun run(flags_, "single_channel.ini");
+    QVERIFY2(run.start(), run.sim.error().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 30000);
+    // From stand-by, activity releases a step; the thread posts its state and
+    // pauses, and the window shows the state: close right then.
+    run.window.setIdleLimitMs(1000);
+    flags_.userActivity = false;
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
+    run.window.setIdleLimitMs(IdleLimitMs);
+    flags_.userActivity = true;
+    QTRY_VERIFY_WITH_TIMEOUT(run.window.statusText() != QStringLiteral("6. Stand By"), 10000);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    run.window.close();
+    QTRY_VERIFY_WITH_TIMEOUT(!run.window.isVisible(), 2000);
+    QVERIFY(run.window.linkThreadEnded());
+    QVERIFY2(elapsed.elapsed() < 200, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 QTEST_MAIN(MainWindowSimTest)

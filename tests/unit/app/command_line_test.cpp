@@ -1,7 +1,11 @@
 #include "command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -10,10 +14,10 @@ const DirectoryDefaults Home = defaultDirectories("/home/eng");
 
 CommandLine parse(const std::string& text,
                   const std::map<std::string, std::string>& files = {}) {
-    auto reader = [&files](const std::string& path) -> std::optional<std::string> {
+    auto reader = [&files](const std::string& path) -> FileText {
         auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
+        if (it == files.end()) return {};
+        return {it->second, {}};
     };
     return parseArguments(splitCommandLine(text), Home, reader);
 }
@@ -112,6 +116,18 @@ TEST(CommandLineErrors, UnknownLetterNamesTheArgument) {
     EXPECT_EQ(msg.substr(msg.size() - 9), " Letter-X");
 }
 
+TEST(CommandLineErrors, PortThatIsNoNumberOneToNineNorAPathIsNotKnown) {
+    for (const char* port : {"-CX", "-C12", "-C0", "-C", "-Cdev/ttyS0"}) {
+        SCOPED_TRACE(port);
+        const auto cl = parse(std::string("-C2 ") + port + " -N");
+        EXPECT_TRUE(cl.unknownSwitch);
+        EXPECT_EQ(cl.badArgument, port);
+        EXPECT_FALSE(cl.pendingView);  // nothing after it is read
+    }
+    EXPECT_EQ(parse("-C9").portNumber, 9);
+    EXPECT_FALSE(parse("-c1").unknownSwitch);
+}
+
 TEST(CommandLineDirectories, DefaultsDriveLetterAndDirectoryFile) {
     const auto plain = parse("");
     EXPECT_EQ(plain.execDir, "/home/eng/brackwen");
@@ -129,4 +145,45 @@ TEST(CommandLineDirectories, DefaultsDriveLetterAndDirectoryFile) {
 
     const auto missing = parse("-V/nowhere/dirs.txt", files);
     EXPECT_EQ(missing.dataDir, "/home/eng/brackwen/data");
+}
+
+// A directory file that cannot be trusted stops the run with its name and the
+// reason, and the directories stay at their defaults.
+TEST(CommandLineDirectories, AnUnusableDirectoryFileIsAnErrorNamingIt) {
+    const std::string dir = ::testing::TempDir() + "dirfile-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/fifo";
+    ::mkfifo(fifo.c_str(), 0600);
+    const auto write = [&dir](const std::string& name, const std::string& text) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        return dir + "/" + name;
+    };
+    const struct {
+        const char* name;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"a device", "/dev/zero", "not a regular file"},
+        {"a FIFO", fifo, "not a regular file"},
+        {"a directory", dir, "not a regular file"},
+        {"too large", write("large", std::string(64 * 1024 + 1, '#')), "larger than 64 KiB"},
+        {"a long line", write("long", "EXEC_DIR=/opt\nDATA_DIR=/" + std::string(200, 'd') + "\n"),
+         "line 2 is longer than 200 characters"},
+        {"an empty data directory", write("empty", "DATA_DIR=\r\n"),
+         "line 1: DATA_DIR has no value (the default /home/eng/brackwen/data stays)"},
+        {"an empty program directory", write("emptyexec", "x\nexec_dir=\n"), "line 2: EXEC_DIR has no value"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine cl = parseArguments({"-FX.DAT", "-V" + c.path}, Home);
+        EXPECT_EQ(cl.directoryFileError.rfind("directory file " + c.path + ": " + c.reason, 0), 0u)
+            << c.name << ": " << cl.directoryFileError;
+        EXPECT_EQ(cl.dataDir, Home.dataDir) << c.name;
+        EXPECT_EQ(cl.execDir, Home.execDir) << c.name;
+    }
+    const std::string exact = write("exact", "DATA_DIR=/" + std::string(190, 'd') + "\r\n");
+    const CommandLine fits = parseArguments({"-V" + exact}, Home);
+    EXPECT_EQ(fits.directoryFileError, "");
+    EXPECT_EQ(fits.dataDir, "/" + std::string(190, 'd'));
+    EXPECT_EQ(parseArguments({"-V" + dir + "/none"}, Home).directoryFileError, "") << "a missing file is ignored";
+    std::filesystem::remove_all(dir);
 }

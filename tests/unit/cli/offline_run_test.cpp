@@ -24,22 +24,8 @@ public:
     }
 };
 
-// A single-channel logger "NW0001" with firmware 0x400 in the record layout.
 std::vector<std::uint8_t> recordFile(std::uint8_t marker, unsigned number) {
-    std::vector<std::uint8_t> bytes(380, 0);
-    std::copy(Telephone.begin(), Telephone.end(), bytes.begin() + 49);
-    bytes[162] = marker;
-    bytes[163] = marker == 0x20 ? 0x20 : static_cast<std::uint8_t>(number & 0xFF);
-    bytes[164] = marker == 0x20 ? 0x20 : static_cast<std::uint8_t>(number >> 8);
-    const auto at = [&bytes](int line, int byte) -> std::uint8_t& {
-        return bytes[static_cast<std::size_t>(188 + 12 * line + byte - 2)];
-    };
-    at(1, 2) = 'N';
-    at(1, 3) = 'W';
-    at(1, 5) = 0x01;
-    at(4, 4) = 0x10;
-    at(7, 11) = 0x04;
-    return bytes;
+    return singleChannelRecord(marker, number);
 }
 
 CliOptions optionsFor(CliAction action, std::vector<Assignment> assignments,
@@ -56,6 +42,7 @@ CliOptions optionsFor(CliAction action, std::vector<Assignment> assignments,
 struct RunResult {
     int status;
     std::string out;
+    std::string err;
     nlohmann::json setup;
 };
 
@@ -69,23 +56,26 @@ protected:
         recordPath = root.makeDir("rec") + "/logger.fms";
     }
 
-    RunResult runSms(const CliOptions& options) {
+    // `minusN`: the run was started with -N.
+    RunResult runSms(const CliOptions& options, bool minusN = false) {
         CliHost host(options);
         SessionData session;
         LinkBlock block(session, host);
         QuickClock clock;
         PendingSetup pending(recordPath, data, prog);
-        SmsThread thread(block, pending, clock, nullptr);
+        std::atomic<bool> pendingView{minusN};
+        SmsThread thread(block, pending, clock, nullptr, pendingView);
         thread.start();
         testing::internal::CaptureStdout();
-        const int status = OfflineRun(block, session, host, options, RunMode::Sms,
-                                      [&thread] { return thread.pendingView(); })
-                               .run();
+        testing::internal::CaptureStderr();
+        const OfflineRun::SessionState state{[&thread] { return thread.pendingView(); },
+                                             [&thread] { return thread.loadFailure(); }};
+        const int status = OfflineRun(block, session, host, options, RunMode::Sms, state).run();
         thread.stop();
-        return result(status, testing::internal::GetCapturedStdout());
+        return result(status);
     }
 
-    RunResult runArchive(const CliOptions& options, const std::string& archive) {
+    RunResult runArchive(const CliOptions& options, const std::string& archive, bool readOnly = false) {
         CliHost host(options);
         SessionData session;
         LinkBlock block(session, host);
@@ -93,16 +83,21 @@ protected:
         ArchiveReader reader(archive, data, prog);
         SpawnLauncher launcher;
         ViewerThread thread(block, reader, launcher, clock);
+        thread.setReadOnly(readOnly);
         thread.start();
         testing::internal::CaptureStdout();
-        const int status =
-            OfflineRun(block, session, host, options, RunMode::Archive, [] { return false; }).run();
+        testing::internal::CaptureStderr();
+        const OfflineRun::SessionState state{[readOnly] { return readOnly; },
+                                             [&thread] { return thread.loadFailure(); }};
+        const int status = OfflineRun(block, session, host, options, RunMode::Archive, state).run();
         thread.stop();
-        return result(status, testing::internal::GetCapturedStdout());
+        return result(status);
     }
 
-    static RunResult result(int status, const std::string& out) {
-        return {status, out, status == 0 ? nlohmann::json::parse(out) : nlohmann::json()};
+    static RunResult result(int status) {
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        return {status, out, err, status == 0 ? nlohmann::json::parse(out) : nlohmann::json()};
     }
 
     TempDir root;
@@ -196,4 +191,71 @@ TEST_F(OfflineRunTest, ArchiveSetFailsWhenTheViewerCannotStart) {
     const std::string archive = root / "LOG.DAT";
     writeFileBytes(archive, recordFile(0x20, 0));
     EXPECT_EQ(runArchive(optionsFor(CliAction::Set, {{"ch0.pulseDivisor", "12345"}}), archive).status, 1);
+}
+
+// Every refused run: exit status 1, one line on standard error that names the
+// file or the reason, nothing on standard output, and every file byte for byte
+// as it was.
+TEST_F(OfflineRunTest, BadInputsFailWithOneLineAndChangeNothing) {
+    const std::string archive = root / "LOG.DAT";
+    writeFileText(prog + "/TOLMERA.EXE", "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+    ::chmod((prog + "/TOLMERA.EXE").c_str(), 0755);
+    const auto writeRecord = [this](std::vector<std::uint8_t> bytes) {
+        return [this, bytes] { writeFileBytes(recordPath, bytes); };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<RunResult()> run;
+        std::string message;
+    } cases[] = {
+        {"read of a missing record file", [] {}, [this] { return runSms(optionsFor(CliAction::Read, {})); },
+         "Could not read " + recordPath + ": No such file or directory"},
+        {"read of a short record file", writeRecord(std::vector<std::uint8_t>(379, 0x20)),
+         [this] { return runSms(optionsFor(CliAction::Read, {})); },
+         "Could not read " + recordPath + ": file is shorter than 380 bytes"},
+        {"read of a record that is a directory", [this] { root.makeDir("rec/logger.fms"); },
+         [this] { return runSms(optionsFor(CliAction::Read, {})); },
+         "Could not read " + recordPath + ": not a regular file"},
+        {"read of a record that is a FIFO", [this] { ::mkfifo(recordPath.c_str(), 0600); },
+         [this] { return runSms(optionsFor(CliAction::Read, {})); },
+         "Could not read " + recordPath + ": not a regular file"},
+        {"set on a missing record file", [] {},
+         [this] { return runSms(optionsFor(CliAction::Set, {{"alarmNumber", "0999"}})); },
+         "Could not read " + recordPath},
+        {"-N and delete without a pending setup", writeRecord(recordFile(0x20, 0)),
+         [this] { return runSms(optionsFor(CliAction::DeletePending, {}, PendingViewChoice::Pending), true); },
+         "no pending setup is shown"},
+        {"read of a short archive", [&archive] { writeFileBytes(archive, std::vector<std::uint8_t>(100, 0)); },
+         [this, &archive] { return runArchive(optionsFor(CliAction::Read, {}), archive); },
+         "Could not read " + archive + ": file is shorter than 380 bytes"},
+        {"set on a read-only archive (-N)", [&archive] { writeFileBytes(archive, recordFile(0x20, 0)); },
+         [this, &archive] { return runArchive(optionsFor(CliAction::Set, {{"ch0.pulseDivisor", "12345"}}), archive, true); },
+         "the archive is open read-only (-N)"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(recordPath);
+        std::filesystem::remove(archive);
+        writeFileText(delay + "/00000.cmd", "not ours");
+        c.arrange();
+        const auto before = directoryNames(root.path());
+        // Only regular files are compared: opening a FIFO would wait for a writer.
+        const auto bytesOf = [](const std::string& path) {
+            return std::filesystem::is_regular_file(path) ? readFileBytes(path) : std::vector<std::uint8_t>{};
+        };
+        const auto recordBefore = bytesOf(recordPath);
+        const auto archiveBefore = bytesOf(archive);
+        const RunResult r = c.run();
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err.rfind("loggerconfig-cli: " + c.message, 0), 0u) << c.name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(directoryNames(root.path()), before) << c.name;
+        EXPECT_EQ(bytesOf(recordPath), recordBefore) << c.name;
+        EXPECT_EQ(bytesOf(archive), archiveBefore) << c.name;
+        EXPECT_EQ(readFileText(delay + "/00000.cmd"), "not ours") << c.name;
+        EXPECT_TRUE(directoryNames(receipt).empty()) << c.name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(prog + "/started")) << "the viewer was started";
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_modem.h"
 #include "recording_log.h"
 
@@ -98,7 +100,8 @@ TEST_F(HayesModemTest, SendFrameAckedGivesUpAfterTwentySeconds) {
     const std::size_t sent = port.frames.size() - framesBefore;
     EXPECT_GE(sent, 7u);
     EXPECT_LE(sent, 20u);
-    EXPECT_EQ(log.lines().back().second, LineKind::Failed);
+    // Nothing came back, so no blank line follows the last frame sent.
+    EXPECT_EQ(log.lines().back(), std::make_pair(std::string("0D420000B1"), LineKind::Good));
 }
 
 TEST_F(HayesModemTest, ReadInfoPartsFillsOnlyThePayloadOfTheirLines) {
@@ -201,6 +204,117 @@ TEST_F(HayesModemTest, ReadMemoryRetriesAfterABadFrame) {
     LoggerSetup scratch;
     ASSERT_TRUE(hayes.ReadMemory(scratch, 0x1398, 2, 0x13A0, 3));
     EXPECT_EQ(scratch.byteAt(2, 13), logger.memory[0x13A0 + 35]);
+}
+
+TEST_F(HayesModemTest, ADialRefusalEndsTheWaitAtOnceAndIsNamed) {
+    for (const std::string& refusal : HayesModem::dialRefusals()) {
+        SCOPED_TRACE(refusal);
+        port.feed("\r\n" + refusal + "\r\n");
+        const std::int64_t start = clock.nowMs();
+        EXPECT_EQ(hayes.ExpectText("CONNECT", 26, 14, HayesModem::dialRefusals()), 14);
+        EXPECT_LT(elapsedMs(start), 100);
+        // The answer shows without its line ends.
+        EXPECT_EQ(log.lines().back(), std::make_pair(refusal, LineKind::Failed));
+    }
+    // Cut off after "NO CA": the match is broken, so the wait fails, not times out.
+    port.feed("\r\nNO CA");
+    EXPECT_EQ(hayes.ExpectText("CONNECT", 26, 14, HayesModem::dialRefusals()), 14);
+}
+
+// Replays bytes, going quiet for a few read time-outs after byte `gapAfter`.
+class GappedPort : public BytePort {
+public:
+    GappedPort(ManualClock& clock, std::vector<std::uint8_t> bytes, std::size_t gapAfter, int gapReads)
+        : clock_(clock), bytes_(std::move(bytes)), gapAfter_(gapAfter), gapReads_(gapReads) {}
+    bool WriteByte(std::uint8_t) override { return true; }
+    int ReadByte(std::uint8_t& byte) override {
+        if (next_ >= bytes_.size() || (next_ == gapAfter_ && gapReads_-- > 0)) {
+            clock_.advance(std::chrono::milliseconds(110));
+            return ReadFailed;
+        }
+        byte = bytes_[next_++];
+        clock_.advance(std::chrono::milliseconds(1));
+        return ReadOk;
+    }
+    int SetBaud(std::uint32_t) override { return 1; }
+
+private:
+    ManualClock& clock_;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t gapAfter_;
+    int gapReads_;
+    std::size_t next_ = 0;
+};
+
+// Data bytes first, first + 1, ...
+std::vector<std::uint8_t> frameWithHeader(std::uint8_t h0, std::uint8_t h1, std::uint8_t h2, std::uint8_t first = 0x30) {
+    std::vector<std::uint8_t> frame{h0, h1, h2};
+    for (int i = 0; i < modemframe::BlockBytes; ++i) frame.push_back(static_cast<std::uint8_t>(first + i));
+    std::uint8_t sum = 0;
+    for (std::uint8_t b : frame) sum = static_cast<std::uint8_t>(sum + b);
+    frame.push_back(static_cast<std::uint8_t>(0x100 - sum));
+    return frame;
+}
+
+TEST(HayesModemFrames, AFrameSplitAtAnyByteIsReadWhole) {
+    const auto frame = frameWithHeader(0x00, 0xA5, 0xFF);
+    for (std::size_t split = 1; split < frame.size(); ++split) {
+        SCOPED_TRACE(split);
+        ManualClock clock;
+        GappedPort port(clock, frame, split, 3);
+        HayesModem hayes(port, clock, nullptr, "1", "");
+        std::array<std::uint8_t, modemframe::BlockBytes> buffer{};
+        ASSERT_TRUE(hayes.ReadDataFrames(buffer.data(), buffer.size(), 1));
+        EXPECT_EQ(buffer.front(), 0x30);
+        EXPECT_EQ(buffer.back(), 0x30 + modemframe::BlockBytes - 1);
+    }
+}
+
+TEST(HayesModemFrames, ASpoiledFrameInAMemoryReadFailsTheReadInsteadOfShiftingItsData) {
+    auto middle = frameWithHeader(0x0D, 'd', 1, 0x51);
+    middle.erase(middle.begin() + 5);
+    std::vector<std::uint8_t> stream = frameWithHeader(0x0D, 'd', 0, 0x10);
+    stream.insert(stream.end(), middle.begin(), middle.end());
+    const auto last = frameWithHeader(0x0D, 'd', 2, 0xA7);
+    stream.insert(stream.end(), last.begin(), last.end());
+    ManualClock clock;
+    GappedPort port(clock, stream, stream.size(), 0);
+    RecordingLog log;
+    HayesModem hayes(port, clock, &log, "1", "");
+    std::array<std::uint8_t, 3 * modemframe::BlockBytes> buffer{};
+    EXPECT_FALSE(hayes.ReadDataFrames(buffer.data(), buffer.size(), 3));
+    // The spoiled frame's bytes are shown apart, in red.
+    const auto lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        std::make_pair(modemframe::upperHex(middle.data(), middle.size()), LineKind::Failed)),
+              lines.end())
+        << ::testing::PrintToString(lines);
+}
+
+// A stop request that is already set.
+class StoppedSignal : public StopSignal {
+public:
+    bool stopRequested() const override { return true; }
+    bool waitForStop(std::chrono::milliseconds) const override { return true; }
+};
+
+TEST(HayesModemStop, AStopRequestEndsReadsAndWaitsButNotModemTexts) {
+    ManualClock clock;
+    FakeLogger logger;
+    FakeModem port(clock, logger);
+    StoppedSignal stopped;
+    HayesModem hayes(port, clock, nullptr, "1", "", stopped);
+    const std::int64_t start = clock.nowMs();
+    EXPECT_EQ(hayes.ExpectText("OK", 16, 14), HayesModem::TimedOut);
+    LoggerSetup record;
+    EXPECT_FALSE(hayes.ReadInfoParts(record, 1));
+    EXPECT_FALSE(hayes.SendFrameAcked('B', 0, 0));
+    EXPECT_FALSE(hayes.ReadMemory(record, 0x1398, 2, 0x13A0, 3));
+    EXPECT_LT(clock.nowMs() - start, 200);
+    EXPECT_TRUE(port.written.empty());
+    // The hang-up of a stopping thread still goes out whole.
+    EXPECT_TRUE(hayes.SendModemText(hayes.modemString(HayesModem::HangUpText)));
+    EXPECT_EQ(std::string(port.written.begin(), port.written.end()), "+++\rATZHO\r");
 }
 
 TEST(DialString, OnlyDigitsAndDialCharacters) {

@@ -309,6 +309,25 @@ TEST_F(IrConnectionTest, StopEndsTheThreadAndSetsThreadEnded) {
     EXPECT_EQ(host.stateCount(), 3u);
 }
 
+// Real time: the 300 ms pause after a step gives way to the stop request.
+TEST(IrConnectionStop, AStopDuringThePauseAfterAStepEndsTheThreadAtOnce) {
+    ManualClock portClock;
+    FakePort port{portClock};
+    SystemClock clock;
+    SessionData session;
+    TestHost host;
+    LinkBlock block{session, host};
+    IrLink link{port, clock, nullptr, block.requests};
+    IrConnection connection{link, block, clock};
+    connection.start();
+    block.requests.set(Request::Poll);
+    ASSERT_EQ(host.waitForStates(1), IrIdle);  // posted just before the pause
+    const auto asked = std::chrono::steady_clock::now();
+    connection.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(200));
+    EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
+}
+
 TEST_F(IrConnectionTest, SendWritesEveryCommandAndReadsTheLoggerAgain) {
     firstFullRead();
     queue({"C040E0102", "C04100abc", "C0412ff"});

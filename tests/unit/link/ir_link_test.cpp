@@ -17,11 +17,11 @@ protected:
     std::int64_t elapsedMsSince(std::int64_t startMs) const { return clock.nowMs() - startMs; }
 };
 
-TEST_F(IrLinkTest, SendTextWritesEveryCharacterAndLogsTheText) {
+TEST_F(IrLinkTest, SendTextWritesEveryCharacterAndLogsTheTextWithoutItsLineEnd) {
     EXPECT_TRUE(link.SendText("C041001\r"));
     EXPECT_EQ(port.written, "C041001\r");
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].first, "C041001\r");
+    EXPECT_EQ(log.lines()[0].first, "C041001");
     EXPECT_EQ(log.lines()[0].second, LineKind::Good);
 }
 
@@ -39,11 +39,31 @@ TEST_F(IrLinkTest, SendTextWithoutDebugWindowStillWrites) {
     EXPECT_EQ(port.written, "I\r");
 }
 
-TEST_F(IrLinkTest, WakeUpSendsTwoReturnsAPauseApart) {
+TEST_F(IrLinkTest, WakeUpSendsTwoReturnsAPauseApartAndShowsNoBlankLines) {
     const std::int64_t start = clock.nowMs();
     link.WakeUp();
     EXPECT_EQ(port.written, "\r\r");
     EXPECT_GE(elapsedMsSince(start), IrLink::WakeUpPauseMs);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A stop request that is already set.
+class StoppedSignal : public StopSignal {
+public:
+    bool stopRequested() const override { return true; }
+    bool waitForStop(std::chrono::milliseconds) const override { return true; }
+};
+
+TEST_F(IrLinkTest, AStopRequestEndsTheWakeUpPauseAndTheRead) {
+    StoppedSignal stopped;
+    IrLink stopping(port, clock, &log, stopped);
+    const std::int64_t start = clock.nowMs();
+    stopping.WakeUp();
+    EXPECT_EQ(port.written, "\r");
+    port.feed(lines::block(16));
+    LoggerSetup record;
+    EXPECT_FALSE(stopping.ReadBlock(record, 16));
+    EXPECT_LT(elapsedMsSince(start), 10);
 }
 
 TEST_F(IrLinkTest, ReadReplyLineStoresTheLineByteForByteIntoLineK) {
@@ -97,8 +117,8 @@ TEST_P(ReadReplyLineDeadline, SilenceGivesUpAtTheWholeSecondDeadline) {
     EXPECT_GE(waited, GetParam().minimumMs);
     EXPECT_LE(waited, GetParam().maximumMs);
     EXPECT_TRUE(record.untouched());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].second, LineKind::Failed);
+    // Nothing came, so nothing is shown: no blank line.
+    EXPECT_TRUE(log.lines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(StartWithinTheSecond, ReadReplyLineDeadline,

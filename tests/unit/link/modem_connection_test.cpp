@@ -114,13 +114,45 @@ TEST_F(ModemConnectionTest, DialledFullReadOfEveryChannelLeavesTheLoggerOnChanne
     EXPECT_EQ(port.frames.front(), "0D430000" + Zeros + "B0");
 }
 
-TEST_F(ModemConnectionTest, NoCarrierAfterDiallingResetsTheModemAndDialsAgain) {
-    port.dialAnswers = {NoCarrier};
-    runUntil(at(ModemFullReadDone));
+// Each refusal ends the wait for the carrier at once and goes the way of a
+// wrong answer: reset, initialise (counted) and dial again.
+class DialRefusal : public ModemConnectionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DialRefusal, EndsTheWaitAtOnceIsNamedAndTheModemIsResetAndDialsAgain) {
+    const std::string refusal = GetParam();
+    port.dialAnswers = {"\r\n" + refusal + "\r\n"};
+    std::int64_t waitStartedMs = -1;
+    std::int64_t answeredMs = -1;
+    runUntil(at(ModemFullReadDone), true, [&](int code) {
+        if (code == ModemWaitingCarrier && waitStartedMs < 0) waitStartedMs = clock.nowMs();
+        if (code == ModemDialogueStart && waitStartedMs >= 0 && answeredMs < 0) answeredMs = clock.nowMs();
+    });
     EXPECT_TRUE(followed(ModemWaitingCarrier, ModemDialogueStart));
+    ASSERT_GE(answeredMs, 0);
+    EXPECT_LT(answeredMs - waitStartedMs, 5000);
     EXPECT_EQ(countLines("ATZH0"), 2);
+    EXPECT_EQ(countLines("ATX0E0S0=1"), 2);
     EXPECT_EQ(countLines("ATDT0123456"), 2);
     EXPECT_TRUE(host.questions().empty());
+    const auto lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::make_pair(refusal, LineKind::Failed)), lines.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(ModemAnswers, DialRefusal,
+                         ::testing::Values("NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"));
+
+TEST_F(ModemConnectionTest, CallDroppedBeforeTheLoggerGreetsEndsTheWaitAtOnce) {
+    port.connectAnswer = "\r\nCONNECT 19200\r\n" + NoCarrier;
+    std::int64_t waitStartedMs = -1;
+    std::int64_t answeredMs = -1;
+    runUntil(at(ModemGaveUp), true, [&](int code) {
+        if (code == ModemWaitingLogger && waitStartedMs < 0) waitStartedMs = clock.nowMs();
+        if (code == ModemDialogueStart && waitStartedMs >= 0 && answeredMs < 0) answeredMs = clock.nowMs();
+    });
+    EXPECT_TRUE(followed(ModemWaitingLogger, ModemDialogueStart));
+    ASSERT_GE(answeredMs, 0);
+    EXPECT_LT(answeredMs - waitStartedMs, 5000);
+    EXPECT_EQ(countLines("ATDT0123456"), 3);
 }
 
 TEST_F(ModemConnectionTest, ThreeResetsWithoutOkEndInNoConnection) {

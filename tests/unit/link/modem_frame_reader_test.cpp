@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 using namespace modemframe;
@@ -12,14 +13,23 @@ std::string hexOf(const std::vector<std::uint8_t>& bytes) { return upperHex(byte
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-// A data frame with header 0x0D 'd' 0, data bytes 1..24 and a correct sum.
-std::vector<std::uint8_t> goodDataFrame() {
-    std::vector<std::uint8_t> frame{FrameStart, 'd', 0};
-    for (int i = 1; i <= BlockBytes; ++i) frame.push_back(static_cast<std::uint8_t>(i));
+using Bytes = std::vector<std::uint8_t>;
+
+// A data frame with the given header, data bytes first, first + 1, ... and
+// a correct sum.
+Bytes dataFrame(std::array<std::uint8_t, 3> header = {FrameStart, 'd', 0}, std::uint8_t first = 1) {
+    Bytes frame(header.begin(), header.end());
+    for (int i = 0; i < BlockBytes; ++i) frame.push_back(static_cast<std::uint8_t>(first + i));
     std::uint8_t sum = 0;
     for (std::uint8_t b : frame) sum = static_cast<std::uint8_t>(sum + b);
     frame.push_back(static_cast<std::uint8_t>(0x100 - sum));
     return frame;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 TEST(RequestFrame, KindsWithAndWithoutDataAndTheirChecksums) {
@@ -91,39 +101,68 @@ TEST(SwapBytePairs, SwapsEveryPairAndLeavesAnOddLastByte) {
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{2, 1, 4, 3, 5}));
 }
 
-TEST(DataFrameReader, AssemblesAGoodFrameAfterNoise) {
-    DataFrameReader reader;
-    EXPECT_EQ(reader.feed('.'), DataFrameReader::Step::Dropped);
-    EXPECT_EQ(reader.feed(' '), DataFrameReader::Step::Dropped);
-    const auto frame = goodDataFrame();
-    DataFrameReader::Step last = DataFrameReader::Step::Dropped;
-    for (std::uint8_t b : frame) last = reader.feed(b);
-    EXPECT_EQ(last, DataFrameReader::Step::Complete);
-    EXPECT_TRUE(reader.good());
-    EXPECT_EQ(reader.data(0), 1);
-    EXPECT_EQ(reader.data(23), 24);
-    EXPECT_EQ(reader.feed(FrameStart), DataFrameReader::Step::Dropped);
-    const auto pieces = reader.logPieces();
-    ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_EQ(pieces[0], "0D6400");
-    EXPECT_EQ(pieces[1], "0102030405060708090A0B0C0D0E0F101112131415161718");
-    EXPECT_EQ(pieces[2], hexOf({frame.back()}));
+// Frames are found by their sum alone, whatever their header; a lost, extra
+// or spoiled byte costs the frame it fell in and the next one is found.
+TEST(DataFrameReader, FindsTheFrameByItsSum) {
+    const Bytes second = dataFrame({0x0D, 'd', 1}, 0x40);
+    Bytes lostByte = dataFrame();
+    lostByte.erase(lostByte.begin() + 10);
+    Bytes extraByte = dataFrame();
+    extraByte.insert(extraByte.begin() + 10, 0x5A);
+    Bytes badSum = dataFrame();
+    ++badSum.back();
+    struct Case {
+        const char* name;
+        Bytes stream;
+        std::uint8_t firstData;
+        std::size_t skipped;
+    } cases[] = {
+        {"header 0D 64 00", dataFrame({0x0D, 'd', 0x00}), 1, 0},
+        {"header 00 00 00", dataFrame({0x00, 0x00, 0x00}), 1, 0},
+        {"header FF 80 7F", dataFrame({0xFF, 0x80, 0x7F}), 1, 0},
+        {"header that is all start bytes", dataFrame({0x0D, 0x0D, 0x0D}), 1, 0},
+        {"noise before the frame", joined({{'.', '.', 0x0D}, dataFrame()}), 1, 3},
+        {"one byte lost", joined({lostByte, second}), 0x40, 27},
+        {"one extra byte", joined({extraByte, second}), 0x40, 29},
+        {"a bad checksum, then a good frame", joined({badSum, second}), 0x40, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFrameReader reader;
+        std::size_t fed = 0;
+        while (fed < c.stream.size() && !reader.feed(c.stream[fed])) ++fed;
+        ASSERT_TRUE(reader.complete());
+        EXPECT_EQ(fed + 1, c.stream.size());  // the frame ends with the stream
+        for (int i = 0; i < BlockBytes; ++i) EXPECT_EQ(reader.data(i), static_cast<std::uint8_t>(c.firstData + i)) << i;
+        EXPECT_EQ(reader.skipped(), Bytes(c.stream.begin(), c.stream.begin() + static_cast<long>(c.skipped)));
+        EXPECT_TRUE(reader.feed(0x00));  // a found frame stays as it is
+        EXPECT_EQ(reader.data(0), c.firstData);
+    }
 }
 
-TEST(DataFrameReader, BadSumOrShortFrameIsNotGood) {
-    auto spoiled = goodDataFrame();
+TEST(DataFrameReader, SpoiledOrCutFrameIsNoFrame) {
+    Bytes spoiled = dataFrame();
     spoiled[10] ^= 0x01;
     DataFrameReader bad;
-    for (std::uint8_t b : spoiled) bad.feed(b);
-    EXPECT_TRUE(bad.complete());
-    EXPECT_FALSE(bad.good());
+    for (std::uint8_t b : spoiled) EXPECT_FALSE(bad.feed(b));
+    EXPECT_FALSE(bad.complete());
+    EXPECT_TRUE(bad.skipped().empty());
 
-    // A cut frame whose bytes happen to sum to 0 is still refused.
+    // Bytes that sum to 0 but are fewer than a frame are no frame.
     DataFrameReader cut;
-    for (std::uint8_t b : std::vector<std::uint8_t>{FrameStart, 0xF3}) cut.feed(b);
-    EXPECT_FALSE(cut.complete());
-    EXPECT_FALSE(cut.good());
+    for (std::uint8_t b : Bytes{FrameStart, 0xF3}) EXPECT_FALSE(cut.feed(b));
     EXPECT_EQ(cut.logPieces(), std::vector<std::string>{"0DF3"});
+}
+
+TEST(DataFrameReader, LogsHeaderDataAndChecksumApart) {
+    const Bytes frame = dataFrame({0xFF, 0x80, 0x7F});
+    DataFrameReader reader;
+    for (std::uint8_t b : frame) reader.feed(b);
+    const auto pieces = reader.logPieces();
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0], "FF807F");
+    EXPECT_EQ(pieces[1], "0102030405060708090A0B0C0D0E0F101112131415161718");
+    EXPECT_EQ(pieces[2], hexOf({frame.back()}));
 }
 
 TEST(AckReader, NeedsTheThreeBytesInOrder) {
@@ -170,6 +209,39 @@ TEST(TextMatcher, MatchesFailsOrWaits) {
         for (const char* p = c.received; *p != '\0'; ++p) matcher.feed(static_cast<std::uint8_t>(*p));
         EXPECT_EQ(matcher.result(), c.result);
     }
+}
+
+TEST(TextMatcher, RefusalsFailAsSoonAsTheyCameWhole) {
+    using R = TextMatcher::Result;
+    const std::vector<std::string> refusals{"NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"};
+    struct Case {
+        const char* received;
+        R result;
+        const char* refusal;
+        std::size_t used;  // bytes taken before the result was known
+    } cases[] = {
+        {"\r\nBUSY\r\n", R::Failed, "BUSY", 6},
+        {"\r\nNO CARRIER\r\n", R::Failed, "NO CARRIER", 12},  // not at the 'A' that breaks "CONNECT"
+        {"\r\nNO ANSWER\r\n", R::Failed, "NO ANSWER", 11},
+        {"\r\nNO DIALTONE\r\n", R::Failed, "NO DIALTONE", 13},
+        {"\r\nCONNECT 19200\r\n", R::Matched, "", 9},
+        {"\r\nCX", R::Failed, "", 4},    // a broken match that is no refusal
+        {"\r\nCBUSY", R::Failed, "BUSY", 7},
+        {"\r\nNO CA", R::Pending, "", 7},  // broken; the rest of "NO CARRIER" may follow
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.received);
+        TextMatcher matcher("CONNECT", refusals);
+        std::size_t used = 0;
+        for (const char* p = c.received; *p != '\0' && matcher.result() == R::Pending; ++p, ++used)
+            matcher.feed(static_cast<std::uint8_t>(*p));
+        EXPECT_EQ(matcher.result(), c.result);
+        EXPECT_EQ(matcher.refusal(), c.refusal);
+        EXPECT_EQ(used, c.used);
+    }
+    TextMatcher broken("CONNECT", refusals);
+    for (char c : std::string("NO CA")) broken.feed(static_cast<std::uint8_t>(c));
+    EXPECT_TRUE(broken.broken());
 }
 
 TEST(ModemTextSteps, ControlCharactersPausesAndPlainBytes) {

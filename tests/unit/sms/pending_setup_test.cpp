@@ -1,9 +1,12 @@
 #include "pending_setup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
+#include "pending_lock.h"
 #include "safe_file.h"
 #include "sms_test_support.h"
 
@@ -266,8 +269,9 @@ TEST_F(PendingSetupFiles, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
     } cases[] = {
         {"receipt directory missing", [&] { std::filesystem::remove_all(receipt); },
          receipt + "/00002.snd"},
+        // The number is chosen under a lock in the delay directory.
         {"delay directory missing", [&] { std::filesystem::remove_all(delay); },
-         delay + "/00002.cmd"},
+         delay + "/pending.lock"},
         {"data directory missing", [&] { std::filesystem::remove_all(data); },
          data + "/00002.fms"},
     };
@@ -331,24 +335,186 @@ TEST_F(PendingSetupFiles, AFullDiskLeavesEveryFileAsItWas) {
     EXPECT_EQ(snapshot(root.path()), before);
 }
 
-TEST_F(PendingSetupFiles, ViewingReadsTheProgramsDataFolderThenThePendingCopy) {
+// Sets a file's modification time to `seconds` after the epoch.
+void setModified(const std::string& path, long seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+TEST_F(PendingSetupFiles, ViewingReadsTheCopyThisRunWroteElseTheNewerOfTheTwo) {
     writeFileBytes(recordPath, recordBytes(0x01, 4));
-    writeFileBytes(data + "/00004.fms", patternRecord(40));
+    const std::string copy = data + "/00004.fms";
+    const std::string viewing = root.makeDir("prog/Data") + "/00004.FMS";
+    const struct {
+        const char* name;
+        long copyTime;   // 0: no such file
+        long viewingTime;
+        std::uint8_t shown;  // seed of the pattern shown
+    } cases[] = {
+        {"only the copy", 100, 0, 40},
+        {"only the program's Data folder", 0, 100, 41},
+        {"the Data folder newer", 100, 200, 41},
+        {"the copy newer", 200, 100, 40},
+        {"both as old", 100, 100, 40},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(copy);
+        std::filesystem::remove(viewing);
+        if (c.copyTime) writeFileBytes(copy, patternRecord(40)), setModified(copy, c.copyTime);
+        if (c.viewingTime) writeFileBytes(viewing, patternRecord(41)), setModified(viewing, c.viewingTime);
+        PendingSetup pending = makePending();
+        ASSERT_TRUE(pending.loadRecord());
+        ASSERT_TRUE(pending.loadPendingForViewing()) << c.name;
+        EXPECT_EQ(pending.record().fileBytes(), patternRecord(c.shown)) << c.name;
+    }
+
+    // Overwritten by this run, the copy is shown even beside a newer stale file.
     PendingSetup pending = makePending();
     ASSERT_TRUE(pending.loadRecord());
+    CommandQueue queue = queueOf(1);
+    ASSERT_EQ(pending.create(edited, queue, hooks(0x400)).outcome, Outcome::Written);
+    setModified(copy, 100);
+    setModified(viewing, 200);
+    ASSERT_TRUE(pending.loadRecord());
     ASSERT_TRUE(pending.loadPendingForViewing());
-    EXPECT_EQ(pending.record().fileBytes(), patternRecord(40));
+    EXPECT_EQ(pending.record().fileBytes(), readFileBytes(copy));
 
-    root.makeDir("prog/Data");
-    writeFileBytes(prog + "/Data/00004.FMS", patternRecord(41));
-    ASSERT_TRUE(pending.loadPendingForViewing());
-    EXPECT_EQ(pending.record().fileBytes(), patternRecord(41));
-
-    std::filesystem::remove(prog + "/Data/00004.FMS");
-    std::filesystem::remove(data + "/00004.fms");
+    std::filesystem::remove(viewing);
+    std::filesystem::remove(copy);
     ASSERT_TRUE(pending.loadRecord());
     EXPECT_FALSE(pending.loadPendingForViewing().ok);
     EXPECT_EQ(pending.record().fileBytes(), recordBytes(0x01, 4));
+}
+
+TEST_F(PendingSetupFiles, ANewNumberWaitsForTheLockAndGivesUpClearly) {
+    writeFileBytes(recordPath, recordBytes(0x20, 0));
+    PendingSetup pending = makePending();
+    ASSERT_TRUE(pending.loadRecord());
+    pending.setLockWaitLimit(std::chrono::milliseconds(200));
+    {
+        PendingNumberLock held;
+        ASSERT_TRUE(held.acquire(delay, std::chrono::milliseconds(0)));
+        const FileMap before = snapshot(root.path());
+        CommandQueue queue = queueOf(1);
+        const auto result = pending.create(edited, queue, hooks(0x400));
+        EXPECT_EQ(result.outcome, Outcome::WriteFailed);
+        EXPECT_EQ(result.status.path, delay + "/pending.lock");
+        EXPECT_NE(failureMessage(result.status).find("another run"), std::string::npos);
+        EXPECT_EQ(snapshot(root.path()), before);
+        EXPECT_EQ(queue.size(), 1u);
+    }
+    CommandQueue queue = queueOf(1);
+    ASSERT_EQ(pending.create(edited, queue, hooks(0x400)).outcome, Outcome::Written);
+    EXPECT_EQ(directoryNames(delay), std::vector<std::string>{"00002.cmd"}) << "the lock file goes";
+}
+
+TEST_F(PendingSetupFiles, AReceiptDirectoryThatCannotBeListedRefusesANewNumber) {
+    writeFileBytes(recordPath, recordBytes(0x20, 0));
+    writeFileText(receipt + "/00002.snd", "another logger's report");
+    ::chmod(receipt.c_str(), 0333);  // writable, not listable
+    const FileMap before = snapshot(root.path());
+    const bool refused = runUnprivileged([&] {
+        PendingSetup pending = makePending();
+        if (!pending.loadRecord()) return false;
+        CommandQueue queue = queueOf(1);
+        const auto result = pending.create(edited, queue, hooks(0x400));
+        return result.outcome == Outcome::NoFreeNumber && result.status.path == receipt;
+    });
+    ::chmod(receipt.c_str(), 0777);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(snapshot(root.path()), before);
+}
+
+TEST_F(PendingSetupFiles, ATelephoneNumberThatIsNotOneIsRefused) {
+    const struct {
+        std::string telephone;
+        bool accepted;
+        std::string secondLine;
+    } cases[] = {
+        {"447700900123", true, "+447700900123"},
+        {"+447700900123", true, "+447700900123"},
+        {"4477\n30000101", false, ""},
+        {"4477 00", false, ""},
+        {"44+77", false, ""},
+        {"+", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& dir : {delay, receipt, data}) {
+            std::filesystem::remove_all(dir);
+            root.makeDir(dir.substr(root.path().size() + 1));
+        }
+        auto bytes = recordBytes(0x20, 0);
+        std::fill(bytes.begin() + 49, bytes.begin() + 162, 0);
+        std::copy(c.telephone.begin(), c.telephone.end(), bytes.begin() + 49);
+        writeFileBytes(recordPath, bytes);
+        const FileMap before = snapshot(root.path());
+        PendingSetup pending = makePending();
+        ASSERT_TRUE(pending.loadRecord());
+        CommandQueue queue = queueOf(1);
+        const auto result = pending.create(edited, queue, hooks(0x400));
+        if (c.accepted) {
+            ASSERT_EQ(result.outcome, Outcome::Written) << c.telephone;
+            const std::string command = readFileText(delay + "/00002.cmd");
+            EXPECT_EQ(command.substr(3, command.find("\r\n", 3) - 3), c.secondLine);
+        } else {
+            EXPECT_EQ(result.outcome, Outcome::BadTelephone) << c.telephone;
+            EXPECT_EQ(result.status.path, recordPath);
+            EXPECT_EQ(snapshot(root.path()), before) << c.telephone;
+        }
+    }
+}
+
+TEST_F(PendingSetupFiles, ADeleteThatFailsHalfWayKeepsTheMarkerAndCanBeRepeated) {
+    const auto original = recordBytes(0x01, 7);
+    writeFileBytes(recordPath, original);
+    writeFileText(delay + "/00007.cmd", "cmd");
+    writeFileText(receipt + "/00007.snd", "report");
+    writeFileBytes(data + "/00007.fms", patternRecord(3));
+    ::chmod(receipt.c_str(), 0555);
+    const bool failed = runUnprivileged([&] {
+        PendingSetup pending = makePending();
+        if (!pending.loadRecord()) return false;
+        const FileStatus status = pending.deletePending();
+        return !status.ok && status.path == receipt + "/00007.snd";
+    });
+    ::chmod(receipt.c_str(), 0777);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(std::filesystem::exists(delay + "/00007.cmd")) << "the host can no longer send it";
+    EXPECT_EQ(readFileBytes(recordPath), original) << "the marker stays for the next try";
+
+    PendingSetup pending = makePending();
+    ASSERT_TRUE(pending.loadRecord());
+    EXPECT_EQ(pending.pendingNumber(), 7u);
+    ASSERT_TRUE(pending.deletePending());
+    EXPECT_EQ(readFileBytes(recordPath), withMarker(original, 0x20, 0x20, 0x20));
+    EXPECT_TRUE(directoryNames(receipt).empty());
+    EXPECT_TRUE(directoryNames(data).empty());
+}
+
+TEST_F(PendingSetupFiles, ADeleteWithoutAPendingSetupTouchesNothing) {
+    writeFileBytes(recordPath, recordBytes(0x20, 0));
+    writeFileText(delay + "/00000.cmd", "not ours");
+    const FileMap before = snapshot(root.path());
+    PendingSetup pending = makePending();
+    ASSERT_TRUE(pending.loadRecord());
+    const FileStatus status = pending.deletePending();
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.path, recordPath);
+    EXPECT_EQ(snapshot(root.path()), before);
+}
+
+TEST_F(PendingSetupFiles, ASymbolicLinkToTheRecordFileStaysALink) {
+    const std::string real = root.makeDir("host") + "/00012.FMS";
+    writeFileBytes(real, recordBytes(0x20, 0));
+    std::filesystem::remove(recordPath);
+    std::filesystem::create_symlink(real, recordPath);
+    PendingSetup pending = makePending();
+    ASSERT_TRUE(pending.loadRecord());
+    CommandQueue queue = queueOf(1);
+    ASSERT_EQ(pending.create(edited, queue, hooks(0x400)).outcome, Outcome::Written);
+    EXPECT_TRUE(std::filesystem::is_symlink(recordPath));
+    EXPECT_EQ(readFileBytes(real), recordBytes(0x01, 2));
 }
 
 TEST(PendingSetupPaths, NamesFollowTheNumberInTheirDirectories) {

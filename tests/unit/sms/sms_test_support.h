@@ -101,6 +101,30 @@ inline std::vector<std::uint8_t> markedRecord(std::uint8_t seed, std::uint8_t ma
                       static_cast<std::uint8_t>(number >> 8));
 }
 
+// A single-channel logger "NW0001" with firmware 0x400 in the record layout,
+// with the test telephone number and the given marker and number; its clock
+// reads 14:05 on 03/11/2004 and logging started 08:30 on 01/11/2004.
+inline std::vector<std::uint8_t> singleChannelRecord(std::uint8_t marker, unsigned number) {
+    std::vector<std::uint8_t> bytes(380, 0);
+    std::copy(Telephone.begin(), Telephone.end(), bytes.begin() + 49);
+    bytes[162] = marker;
+    bytes[163] = marker == 0x20 ? 0x20 : static_cast<std::uint8_t>(number & 0xFF);
+    bytes[164] = marker == 0x20 ? 0x20 : static_cast<std::uint8_t>(number >> 8);
+    const auto at = [&bytes](int line, int byte) -> std::uint8_t& {
+        return bytes[static_cast<std::size_t>(188 + 12 * line + byte - 2)];
+    };
+    at(1, 2) = 'N';
+    at(1, 3) = 'W';
+    at(1, 5) = 0x01;
+    at(4, 4) = 0x10;
+    at(7, 11) = 0x04;
+    const std::uint8_t clock[] = {5, 14, 0, 3, 11, 4};  // line 0 bytes 2..7
+    for (int i = 0; i < 6; ++i) at(0, 2 + i) = clock[i];
+    const std::uint8_t start[] = {30, 8, 1, 11, 4};  // line 12 bytes 2..6
+    for (int i = 0; i < 5; ++i) at(12, 2 + i) = start[i];
+    return bytes;
+}
+
 // The names in a directory, to show that no temporary file was left behind.
 inline std::vector<std::string> directoryNames(const std::string& dir) {
     std::vector<std::string> names;

@@ -54,7 +54,8 @@ protected:
     }
 
     void runThread() {
-        SmsThread thread(block, pending, clock, &log, pendingViewAtStart);
+        std::atomic<bool> pendingViewFlag{pendingViewAtStart};
+        SmsThread thread(block, pending, clock, &log, pendingViewFlag);
         std::thread worker([&thread] { thread.run(); });
         worker.join();
         pendingView = thread.pendingView();
@@ -203,6 +204,53 @@ TEST_F(SmsThreadRun, ChoosingTheCurrentSetupClearsTheViewFlagSoSendCreates) {
     EXPECT_TRUE(isRegularFile(delay + "/00007.cmd"));
 }
 
+TEST_F(SmsThreadRun, PendingViewWithoutAPendingSetupCreatesAndNeverDeletesNumberZero) {
+    const auto record = recordFile(3, 0x20, 0);
+    writeFileBytes(recordPath, record);
+    writeFileText(delay + "/00000.cmd", "not ours");
+    pendingViewAtStart = true;  // -N
+    onWaits({[this] { queueAndSend(1); }});
+    runThread();
+    EXPECT_EQ(host.states[4], SmsCreate);
+    EXPECT_EQ(host.viewChoices, 1) << "only the reload finds a pending setup";
+    EXPECT_EQ(readFileText(delay + "/00000.cmd"), "not ours");
+    EXPECT_EQ(readFileBytes(recordPath), withMarker(record, 0x01, 2, 0));
+}
+
+TEST_F(SmsThreadRun, ALoadThatCannotReadItsFileSaysSo) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"missing", [] {}},
+        {"short", [this] { writeFileBytes(recordPath, {1, 2, 3}); }},
+        {"a directory", [this] { root.makeDir("rec/logger.fms"); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(recordPath);
+        c.arrange();
+        host.states.clear();
+        block.requests.reset(Request::Stop);
+        std::atomic<bool> flag{true};
+        SmsThread thread(block, pending, clock, &log, flag);
+        onWaits({});
+        std::thread worker([&thread] { thread.run(); });
+        worker.join();
+        EXPECT_EQ(thread.loadFailure().rfind("Could not read " + recordPath + ": ", 0), 0u)
+            << c.name << ": " << thread.loadFailure();
+        EXPECT_FALSE(flag) << c.name;
+    }
+    std::filesystem::remove_all(recordPath);
+    writeFileBytes(recordPath, recordFile(3, 0x20, 0));
+    std::atomic<bool> flag{false};
+    SmsThread thread(block, pending, clock, &log, flag);
+    block.requests.reset(Request::Stop);
+    onWaits({});
+    std::thread worker([&thread] { thread.run(); });
+    worker.join();
+    EXPECT_EQ(thread.loadFailure(), "");
+}
+
 TEST_F(SmsThreadRun, RefusalsAndFailuresAreShownAndWriteNothing) {
     const struct {
         const char* name;
@@ -258,7 +306,9 @@ TEST_F(SmsThreadRun, EveryStepWaitsAThirdOfASecond) {
     onWaits({});
     const std::int64_t start = clock.nowMs();
     runThread();
-    EXPECT_EQ(clock.nowMs() - start, 4 * SmsThread::StepPauseMs);
+    // Three steps, each after its pause; the stop that came with the fourth
+    // post ends the pause after it at once.
+    EXPECT_EQ(clock.nowMs() - start, 3 * SmsThread::StepPauseMs);
 }
 
 TEST_F(SmsThreadRun, AnInvalidMultiChannelSetupEndsTheProgram) {
@@ -287,7 +337,8 @@ TEST_F(SmsThreadRun, StartAndStopRunTheThreadAndTheViewChoiceSetsTheFlag) {
         waiting.set_value();
         lookedAt.wait();
     };
-    SmsThread thread(block, pending, clock, &log);
+    std::atomic<bool> pendingViewFlag{false};
+    SmsThread thread(block, pending, clock, &log, pendingViewFlag);
     EXPECT_FALSE(thread.pendingView());
     block.requests.set(Request::ThreadEnded);
     thread.start();

@@ -85,9 +85,10 @@ protected:
         host.attach(block);
     }
 
-    void runThread(ProgramLauncher& launcher) {
+    void runThread(ProgramLauncher& launcher, bool readOnly = false) {
         ArchiveReader reader(archivePath, root / "data", prog);
         ViewerThread thread(block, reader, launcher, clock);
+        thread.setReadOnly(readOnly);
         std::thread worker([&thread] { thread.run(); });
         worker.join();
         EXPECT_TRUE(block.requests.isSet(Request::ThreadEnded));
@@ -163,6 +164,59 @@ TEST_F(ViewerThreadRun, SendStartsTheViewerAndLoadsAgain) {
     EXPECT_EQ(launcher.launches[0], (std::vector<std::string>{prog + "/TOLMERA.EXE",
                                                               "-F" + archivePath, "-M300"}));
     EXPECT_TRUE(host.messages.empty());
+}
+
+// The archive's logger-wide values are decoded as after a read, so a save
+// followed by the reload leaves nothing changed to send again.
+TEST_F(ViewerThreadRun, TheReloadAfterASaveDecodesTheLoggerAndClearsItsChanges) {
+    writeFileBytes(archivePath, singleChannelRecord(0x20, 0));
+    RecordingLauncher launcher;
+    int firmware = 0;
+    const auto send = [this] { block.requests.set(Request::Send); };
+    onWaits({[this, &firmware, send] {
+                 {
+                     auto lock = block.lockData();
+                     firmware = block.records[0].firmwareNumber(session.wide);
+                     session.wide.selectLoggingInterval(5);
+                 }
+                 send();
+             },
+             send});
+    runThread(launcher);
+    EXPECT_EQ(firmware, 0x400);
+    ASSERT_EQ(launcher.launches.size(), 2u);
+    EXPECT_EQ(launcher.launches[0].size(), 3u);
+    EXPECT_EQ(launcher.launches[0].back().rfind("-M", 0), 0u);
+    EXPECT_EQ(launcher.launches[1], (std::vector<std::string>{prog + "/TOLMERA.EXE", "-F" + archivePath}));
+}
+
+TEST_F(ViewerThreadRun, AReadOnlyArchiveNeverStartsTheViewer) {
+    writeFileBytes(archivePath, singleChannelRecord(0x20, 0));
+    RecordingLauncher launcher;
+    onWaits({[this] { block.requests.set(Request::Send); }});
+    runThread(launcher, true);
+    EXPECT_TRUE(launcher.launches.empty());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("read-only"), std::string::npos);
+}
+
+TEST_F(ViewerThreadRun, AShortOrMissingArchiveIsAFailedLoad) {
+    RecordingLauncher launcher;
+    ArchiveReader reader(archivePath, root / "data", prog);
+    ViewerThread thread(block, reader, launcher, clock);
+    onWaits({});
+    thread.run();
+    EXPECT_EQ(thread.loadFailure().rfind("Could not read " + archivePath + ": ", 0), 0u) << thread.loadFailure();
+    writeFileBytes(archivePath, std::vector<std::uint8_t>(379, 0));
+    block.requests.reset(Request::Stop);
+    host.states.clear();
+    thread.run();
+    EXPECT_EQ(thread.loadFailure(), "Could not read " + archivePath + ": file is shorter than 380 bytes");
+    writeFileBytes(archivePath, singleChannelRecord(0x20, 0));
+    block.requests.reset(Request::Stop);
+    host.states.clear();
+    thread.run();
+    EXPECT_EQ(thread.loadFailure(), "");
 }
 
 TEST_F(ViewerThreadRun, AViewerThatCannotStartIsReported) {

@@ -40,6 +40,67 @@ TEST(AtomicWrite, AReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(AtomicWrite, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
+    TempDir dir;
+    const std::string real = dir.makeDir("host") + "/00012.FMS";
+    const std::string link = dir / "record.fms";
+    writeFileBytes(real, patternRecord(1));
+    std::filesystem::create_symlink(real, link);
+    ASSERT_TRUE(writeFileAtomically(link, patternRecord(2)));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), real);
+    EXPECT_EQ(readFileBytes(real), patternRecord(2));
+    EXPECT_EQ(directoryNames(dir / "host"), std::vector<std::string>{"00012.FMS"});
+
+    std::filesystem::remove(real);
+    const FileStatus dangling = writeFileAtomically(link, patternRecord(3));
+    EXPECT_FALSE(dangling.ok);
+    EXPECT_EQ(dangling.path, link);
+    EXPECT_FALSE(std::filesystem::exists(real));
+}
+
+TEST(AtomicWrite, AReplacedFileKeepsItsOwner) {
+    TempDir dir;
+    const std::string path = dir / "record.fms";
+    writeFileBytes(path, {1});
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(writeFileAtomically(path, {2}));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(readFileBytes(path), (Bytes{2}));
+}
+
+// A file is refused, byte for byte as it was, when replacing it would drop a
+// protection: no write bit (even for root), or an owner this user cannot keep.
+TEST(AtomicWrite, AProtectedFileIsRefusedAndKeptWhole) {
+    TempDir dir;
+    const std::string readOnly = dir / "readonly.fms";
+    writeFileBytes(readOnly, patternRecord(1));
+    ::chmod(readOnly.c_str(), 0444);
+    const FileStatus status = writeFileAtomically(readOnly, patternRecord(2));
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.path, readOnly);
+    EXPECT_NE(status.reason.find("write-protected"), std::string::npos) << status.reason;
+    EXPECT_EQ(readFileBytes(readOnly), patternRecord(1));
+
+    // Owned by root, writable by all: the unprivileged user may write to it but
+    // a replacement would become that user's.
+    const std::string shared = dir / "shared.fms";
+    writeFileBytes(shared, patternRecord(3));
+    ::chmod(shared.c_str(), 0666);
+    EXPECT_TRUE(runUnprivileged([&] {
+        const FileStatus s = writeFileAtomically(shared, patternRecord(4));
+        return !s.ok && s.reason.find("owner") != std::string::npos;
+    }));
+    EXPECT_EQ(readFileBytes(shared), patternRecord(3));
+    struct stat st {};
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(directoryNames(dir.path()), (std::vector<std::string>{"readonly.fms", "shared.fms"}));
+}
+
 TEST(AtomicWrite, TextFileIsStoredWithCarriageReturns) {
     TempDir dir;
     const std::string path = dir / "00002.cmd";

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -63,10 +64,46 @@ int writeAll(int fd, const Bytes& bytes) {
     return 0;
 }
 
-// A replaced file keeps the permission bits it had.
-void keepModeOf(const std::string& path, int fd) {
+// Where a write to `path` must go: the file a symbolic link names, so that the
+// link stays a link. A path that does not exist yet is created as given.
+FileStatus resolveTarget(const std::string& path, std::string& target) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved != nullptr) {
+        target = resolved;
+        std::free(resolved);
+        return FileStatus::success();
+    }
+    const int error = errno;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (error == ENOENT && ::lstat(path.c_str(), &st) != 0) {
+        target = path;
+        return FileStatus::success();
+    }
+    if (error == ENOENT) return FileStatus::failure(path, "the symbolic link names no file");
+    return FileStatus::fromErrno(path, error);
+}
+
+// The new file takes the old one's permission bits and owner; an old file that
+// is write-protected, or whose owner this user cannot give the new one, is
+// refused rather than replaced.
+FileStatus keepModeAndOwner(const std::string& path, const std::string& target, int fd) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0) {
+        if (errno == ENOENT) return FileStatus::success();
+        return FileStatus::fromErrno(path, errno);
+    }
+    if (!S_ISREG(old.st_mode)) return FileStatus::failure(path, "not a regular file");
+    if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        return FileStatus::failure(path, "the file is write-protected; it was left as it is");
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return FileStatus::fromErrno(path, errno);
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return FileStatus::failure(path, "it belongs to another user (uid " + std::to_string(old.st_uid) +
+                                             ", gid " + std::to_string(old.st_gid) +
+                                             ") and replacing it would change its owner");
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return FileStatus::fromErrno(path, errno);
+    return FileStatus::success();
 }
 
 // Makes the rename itself durable; a directory that cannot be synced changes nothing.
@@ -111,17 +148,21 @@ FileStatus writeFileAtomically(const std::string& path, const Bytes& bytes) {
 
 FileStatus StagedFile::stage(const Bytes& bytes) {
     discard();
+    FileStatus status = resolveTarget(path_, target_);
+    if (!status) return status;
     std::string tempPath;
-    FileDescriptor fd(createTemporaryBeside(path_, tempPath));
+    FileDescriptor fd(createTemporaryBeside(target_, tempPath));
     if (!fd.valid()) return FileStatus::fromErrno(path_, errno);
-    keepModeOf(path_, fd.get());
-    int error = writeAll(fd.get(), bytes);
-    if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+    status = keepModeAndOwner(path_, target_, fd.get());
+    int error = 0;
+    if (status) error = writeAll(fd.get(), bytes);
+    if (status && error == 0 && ::fsync(fd.get()) != 0) error = errno;
     const int closeError = fd.close();
     if (error == 0) error = closeError;
-    if (error != 0) {
+    if (status && error != 0) status = FileStatus::fromErrno(path_, error);
+    if (!status) {
         ::unlink(tempPath.c_str());
-        return FileStatus::fromErrno(path_, error);
+        return status;
     }
     tempPath_ = std::move(tempPath);
     return FileStatus::success();
@@ -129,13 +170,13 @@ FileStatus StagedFile::stage(const Bytes& bytes) {
 
 FileStatus StagedFile::commit() {
     if (tempPath_.empty()) return FileStatus::failure(path_, "nothing staged");
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         discard();
         return FileStatus::fromErrno(path_, error);
     }
     tempPath_.clear();
-    syncDirectory(directoryOf(path_));
+    syncDirectory(directoryOf(target_));
     return FileStatus::success();
 }
 

@@ -9,7 +9,11 @@
 // File access for the files that the SMS host program and the viewer read.
 // A file is never written in place: the bytes go to a new file beside it,
 // are flushed to disk and then renamed over the old name, so a full disk, a
-// read-only directory or a crash leaves the old file whole.
+// read-only directory or a crash leaves the old file whole. A symbolic link
+// is followed, so the file it names is replaced and the link stays; the new
+// file gets the old one's permission bits and owner. A write-protected file
+// (no write bit, or not writable by this user) and a file whose owner could
+// not be kept are refused, never replaced.
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -35,6 +39,7 @@ public:
 
 private:
     std::string path_;
+    std::string target_;  // path_ with its symbolic links resolved
     std::string tempPath_;
 };
 

@@ -1,0 +1,116 @@
+// The SMS round trip through the headless front end's `set` (the path the
+// window's pages take): for each value the pages can change in SMS mode, the
+// pending command file holds exactly that value's commands and the report
+// exactly its group.
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+#include "sms_test_support.h"
+
+namespace {
+
+constexpr std::size_t BodyCommandWidth = 26;
+const std::string SelectChannelOperation = "10";
+
+struct Setting {
+    std::string assignment;               // NAME=VALUE as `set` takes it
+    std::vector<std::string> operations;  // of the commands, in order, without the channel selection
+    std::vector<std::string> groups;      // the report's group headings
+};
+
+void PrintTo(const Setting& setting, std::ostream* out) { *out << setting.assignment; }
+
+// Every report group heading, as the report writes it.
+const std::vector<std::string> GroupHeadings = {
+    "ID ", "l/p", "Register", "Logging ", "Sampling ", "Location", "Call In", "Alarm Limits ",
+    "Alarm Number", "Logger Channels"};
+
+// The operations of the body's commands: "30", the number, the count, then one
+// command of 26 characters each.
+std::vector<std::string> bodyOperations(const std::string& body) {
+    std::vector<std::string> operations;
+    const std::size_t count = std::stoul(body.substr(6, 2));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string op = body.substr(8 + i * BodyCommandWidth, 2);
+        if (op != SelectChannelOperation) operations.push_back(op);
+    }
+    return operations;
+}
+
+// The group headings that begin a line of the report.
+std::vector<std::string> reportGroups(const std::string& report) {
+    std::vector<std::string> groups;
+    for (const std::string& heading : GroupHeadings)
+        if (report.find("\n" + heading + "\r\n") != std::string::npos) groups.push_back(heading);
+    return groups;
+}
+
+class SmsRoundTrip : public ::testing::TestWithParam<Setting> {};
+
+}  // namespace
+
+TEST_P(SmsRoundTrip, TheCommandFileAndTheReportHoldExactlyTheChangedValue) {
+    const Setting& setting = GetParam();
+    TempDir root;
+    const std::string prog = root.makeDir("prog");
+    const std::string data = root.makeDir("data");
+    const std::string delay = root.makeDir("prog/sms/delay");
+    const std::string receipt = root.makeDir("prog/sms/receipt");
+    const std::string record = root.makeDir("rec") + "/logger.fms";
+    writeFileText(root / "dirs.txt", "EXEC_DIR=" + prog + "\nDATA_DIR=" + data + "\n");
+    writeFileBytes(record, singleChannelRecord(0x20, 0));
+
+    const ProgramResult r = runProgram(LOGGERCONFIG_CLI_PATH,
+                                       {"-F" + record, "-V" + root / "dirs.txt", "--yes", "set", setting.assignment},
+                                       std::chrono::seconds(60));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string command = readFileText(delay + "/00002.cmd");
+    const std::string head = "0\r\n+" + Telephone + "\r\n";
+    ASSERT_EQ(command.rfind(head, 0), 0u) << command;
+    const std::string body = command.substr(head.size());
+    EXPECT_EQ(body.substr(0, 6), "300002");
+    EXPECT_EQ(bodyOperations(body), setting.operations) << body;
+
+    const std::string report = readFileText(receipt + "/00002.snd");
+    EXPECT_EQ(reportGroups(report), setting.groups) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryValueOfTheSmsPages, SmsRoundTrip,
+    ::testing::Values(
+        Setting{"ch0.loggerIdText=AB1234", {"02"}, {"ID "}},
+        Setting{"ch0.locationText=Mill Lane", {"0A"}, {"Location"}},
+        Setting{"ch0.locationText=Mill Lane by the brook", {"0A", "0B"}, {"Location"}},
+        Setting{"ch0.meterTotal=123.5", {"01"}, {"Register"}},
+        // The pulse scale group always shows the register as well.
+        Setting{"ch0.pulseDivisor=12345", {"02", "05"}, {"l/p", "Register"}},
+        Setting{"alarmNumber=0999", {"0F", "0F"}, {"Alarm Number"}},
+        Setting{"loggingInterval=5", {"06"}, {"Logging "}},
+        Setting{"samplingInterval=3", {"03"}, {"Sampling "}},
+        Setting{"hostNumber=0123456", {"18", "19"}, {"Call In"}},
+        Setting{"callInOn=0", {"18", "19"}, {"Call In"}},
+        Setting{"callInDays=0111110", {"18", "19"}, {"Call In"}},
+        Setting{"ch0.pulseAlarmMode=1", {"0E"}, {"Alarm Limits "}},
+        Setting{"ch0.pulseValueA=100", {"0E"}, {"Alarm Limits "}},
+        Setting{"ch0.pulseDelay=30", {"0E"}, {"Alarm Limits "}},
+        Setting{"ch0.analogueAlarmMode=1", {"0E"}, {"Alarm Limits "}},
+        Setting{"routingNumber=3", {"18", "19"}, {"Call In"}},
+        Setting{"firstCallInTime=09:30", {"18", "19"}, {"Call In"}},
+        Setting{"randomHours=2", {"18", "19"}, {"Call In"}},
+        Setting{"callType=1", {"18", "19"}, {"Call In"}},
+        Setting{"messagesLeft=5", {"18", "19"}, {"Call In"}},
+        // A new analogue type or range rewrites the channel's configuration,
+        // its calibration and the scale it shares with the pulse input.
+        Setting{"ch0.analogueType=1", {"06", "0D", "04", "08", "09", "02", "05"}, {"l/p", "Register", "Logger Channels"}},
+        Setting{"ch0.rangeText=10", {"06", "0D", "04", "08", "09", "02", "05"}, {"l/p", "Register", "Logger Channels"}},
+        Setting{"ch0.pulseValue=2", {"02", "05"}, {"l/p", "Register"}},
+        // Values the report has no group for.
+        Setting{"ch0.displayOptions=3", {"06"}, {}},
+        Setting{"ch0.clockTrim=10", {"0C", "1B"}, {}},
+        Setting{"prePowerTime=30", {"0C", "1B"}, {}}),
+    [](const ::testing::TestParamInfo<Setting>& info) {
+        std::string name;
+        for (char c : info.param.assignment.substr(0, info.param.assignment.find('=')))
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        return name + "_" + std::to_string(info.index);
+    });

@@ -1,0 +1,270 @@
+// The main window over the SMS and archive threads with real record files: the
+// answer to the pending setup question decides the caption, the Send Command
+// text, Refresh and the page locks, and what the button press does to the
+// files; archive mode shows the logger-wide values and opens the dial-back
+// dialog.
+#include "activity_filter.h"
+#include "app_flags.h"
+#include "clock.h"
+#include "debug_window.h"
+#include "dial_back_opener.h"
+#include "logger_config_dlg.h"
+#include "qt_link_host.h"
+#include "session.h"
+#include "sms_test_support.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString Caption = QStringLiteral("Logger Configuration V3.00M");
+const QString ViewPending = QStringLiteral("View Pending Setup");
+const QString ViewCurrent = QStringLiteral("View Current Setup");
+
+// Clicks, in each modal message box that opens, the button whose text is the
+// next scripted answer; the texts of the boxes answered are kept.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer() {
+        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::answerOpenBox);
+        timer_.start(10);
+    }
+    void script(const QStringList& answers) { answers_ = answers; }
+    bool done() const { return answers_.isEmpty(); }
+    QStringList asked;
+
+private:
+    void answerOpenBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || answers_.isEmpty()) return;
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == answers_.first()) {
+                asked << box->text();
+                answers_.removeFirst();
+                button->click();
+                return;
+            }
+    }
+
+    QTimer timer_;
+    QStringList answers_;
+};
+
+// A record file logger "NW0001" with firmware 0x366, pending setup 7 or none.
+std::vector<std::uint8_t> recordWith(bool pending) {
+    auto bytes = singleChannelRecord(pending ? 0x01 : 0x20, 7);
+    bytes[188 + 12 * 7 + 9] = 0x03;
+    bytes[188 + 12 * 7 + 10] = 0x66;
+    return bytes;
+}
+
+std::uint16_t markedNumber(const std::vector<std::uint8_t>& record) {
+    return record.size() == 380 && record[162] == 0x01 ? std::uint16_t(record[163] | record[164] << 8) : 0;
+}
+
+// One run of the window over a real SMS or archive thread, torn down in order.
+struct OfflineWindow {
+    OfflineWindow(AppFlags& flags, const CommandLine& commandLine) : window(flags) {
+        window.setDialBackOpener(openDialBack);
+        session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), clock);
+    }
+    ~OfflineWindow() {
+        window.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 15000);
+        session.reset();
+    }
+    bool start() {
+        if (session->start() != Session::StartResult::Started) return false;
+        window.attachSession(*session);
+        window.show();
+        return true;
+    }
+    QPushButton* button(const char* name) { return window.findChild<QPushButton*>(QLatin1String(name)); }
+    QWidget* pageField(const char* name) {
+        QWidget* page = window.findChild<QWidget*>(QStringLiteral("channelPage0"));
+        return page ? page->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+    }
+
+    SystemClock clock;
+    CLoggerConfigDlg window;
+    std::unique_ptr<Session> session;
+};
+
+}  // namespace
+
+class OfflineWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pendingQuestionDecidesTheWindowAndTheButton_data();
+    void pendingQuestionDecidesTheWindowAndTheButton();
+    void archiveShowsTheLoggerWideValuesAndOpensDialBack();
+
+private:
+    struct ShownValues {
+        QString firmware, interval, startDate;
+    };
+    void showValues(RunMode mode, const std::string& file, const QString& suffix, bool dialBack, ShownValues& shown);
+
+    AppFlags flags_;
+    std::unique_ptr<ActivityFilter> activity_;
+    std::unique_ptr<TempDir> root_;
+    std::string prog_, data_, delay_, receipt_, record_;
+};
+
+void OfflineWindowTest::init() {
+    flags_ = AppFlags{};
+    activity_ = std::make_unique<ActivityFilter>(flags_);
+    qApp->installEventFilter(activity_.get());
+    root_ = std::make_unique<TempDir>();
+    prog_ = root_->makeDir("prog");
+    data_ = root_->makeDir("data");
+    delay_ = root_->makeDir("prog/sms/delay");
+    receipt_ = root_->makeDir("prog/sms/receipt");
+    record_ = root_->makeDir("rec") + "/logger.fms";
+}
+
+void OfflineWindowTest::cleanup() {
+    activity_.reset();
+    root_.reset();
+}
+
+void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton_data() {
+    QTest::addColumn<bool>("pendingOnDisk");
+    QTest::addColumn<bool>("minusN");
+    QTest::addColumn<QString>("viewAnswer");  // empty: no question expected
+    QTest::addColumn<bool>("viewsPending");
+    QTest::newRow("answered pending") << true << false << ViewPending << true;
+    QTest::newRow("answered current") << true << false << ViewCurrent << false;
+    QTest::newRow("-N, answered pending") << true << true << ViewPending << true;
+    QTest::newRow("-N, answered current") << true << true << ViewCurrent << false;
+    QTest::newRow("-N, no pending setup") << false << true << QString() << false;
+}
+
+void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
+    QFETCH(bool, pendingOnDisk);
+    QFETCH(bool, minusN);
+    QFETCH(QString, viewAnswer);
+    QFETCH(bool, viewsPending);
+    writeFileBytes(record_, recordWith(pendingOnDisk));
+    writeFileText(delay_ + "/00000.cmd", "another logger's");
+    if (pendingOnDisk) {
+        writeFileText(delay_ + "/00007.cmd", "old command");
+        writeFileText(receipt_ + "/00007.snd", "old report");
+        writeFileBytes(data_ + "/00007.fms", recordWith(false));
+    }
+    CommandLine commandLine;
+    commandLine.mode = RunMode::Sms;
+    commandLine.filePath = record_;
+    commandLine.execDir = prog_;
+    commandLine.dataDir = data_;
+    commandLine.pendingView = minusN;
+
+    BoxAnswerer answerer;
+    answerer.script(viewAnswer.isEmpty() ? QStringList{} : QStringList{viewAnswer});
+    OfflineWindow run(flags_, commandLine);
+    QVERIFY(run.start());
+    const QString shownCaption = Caption + (viewsPending ? " (SMS_Pending)" : " (SMS_Current)");
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.windowTitle(), shownCaption, 10000);
+    QVERIFY(answerer.done());
+    QCOMPARE(answerer.asked.size(), viewAnswer.isEmpty() ? 0 : 1);
+    QCOMPARE(run.button("sendCommandButton")->text(), viewsPending ? "Delete Pending" : "Create Pending");
+    QCOMPARE(run.button("refreshButton")->isVisible(), !viewsPending);
+    QVERIFY(run.pageField("location"));
+    QCOMPARE(run.pageField("location")->isEnabled(), !viewsPending);
+    QCOMPARE(run.session->pendingView(), viewsPending);
+
+    if (viewsPending) {
+        // The thread announces the delete; the reload finds no pending setup.
+        answerer.script({QStringLiteral("OK")});
+    } else if (pendingOnDisk) {
+        // Overwrite the pending setup, then view the current setup again.
+        answerer.script({QStringLiteral("Yes"), ViewCurrent});
+    } else {
+        answerer.script({ViewCurrent});
+    }
+    run.button("sendCommandButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.windowTitle(), Caption + " (SMS_Current)", 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.button("sendCommandButton")->isEnabled(), 10000);
+    QCOMPARE(run.button("sendCommandButton")->text(), QStringLiteral("Create Pending"));
+    QVERIFY(run.pageField("location")->isEnabled());
+
+    const auto record = readFileBytes(record_);
+    QCOMPARE(readFileText(delay_ + "/00000.cmd"), std::string("another logger's"));
+    if (viewsPending) {
+        QCOMPARE(markedNumber(record), std::uint16_t(0));
+        QCOMPARE(record, recordWith(false));
+        QCOMPARE(directoryNames(delay_), std::vector<std::string>{"00000.cmd"});
+        QVERIFY(directoryNames(receipt_).empty());
+        QVERIFY(directoryNames(data_).empty());
+    } else {
+        const unsigned number = pendingOnDisk ? 7 : 2;
+        const std::string name = pendingOnDisk ? "00007" : "00002";
+        QCOMPARE(markedNumber(record), std::uint16_t(number));
+        const std::string command = readFileText(delay_ + "/" + name + ".cmd");
+        QCOMPARE(command.substr(0, 4 + Telephone.size() + 2 + 6), "0\r\n+" + Telephone + "\r\n30" + name.substr(1));
+        QVERIFY(readFileText(receipt_ + "/" + name + ".snd") != "old report");
+        QCOMPARE(readFileBytes(data_ + "/" + name + ".fms").size(), std::size_t(380));
+    }
+}
+
+// Shows a run's file and notes the logger-wide values the window shows; with
+// `dialBack`, also opens and closes the call-back dialog.
+void OfflineWindowTest::showValues(RunMode mode, const std::string& file, const QString& suffix, bool dialBack,
+                                   ShownValues& shown) {
+    CommandLine commandLine;
+    commandLine.mode = mode;
+    commandLine.filePath = file;
+    commandLine.execDir = prog_;
+    commandLine.dataDir = data_;
+    OfflineWindow run(flags_, commandLine);
+    QVERIFY(run.start());
+    // The caption is set at the start already; the logging page comes with the load.
+    QTRY_VERIFY_WITH_TIMEOUT(run.window.findChild<QComboBox*>(QStringLiteral("loggingInterval")), 10000);
+    QCOMPARE(run.window.windowTitle(), Caption + suffix);
+    shown.firmware = run.window.findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text();
+    shown.interval = run.window.findChild<QComboBox*>(QStringLiteral("loggingInterval"))->currentText();
+    shown.startDate = run.window.findChild<QDateEdit*>(QStringLiteral("startDate"))->text();
+    if (!dialBack) return;
+    auto* callBack = run.window.findChild<QPushButton*>(QStringLiteral("callBack"));
+    QVERIFY(callBack && callBack->isVisible());
+    QDialog* opened = nullptr;
+    QTimer::singleShot(0, [&opened] {
+        opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (opened) opened->reject();
+    });
+    callBack->click();
+    QVERIFY(opened);
+}
+
+// The same bytes as an SMS record and as an archive show the same logger-wide
+// values; archive mode offers the call-back button and its dialog opens.
+void OfflineWindowTest::archiveShowsTheLoggerWideValuesAndOpensDialBack() {
+    writeFileBytes(record_, recordWith(false));
+    const std::string archive = root_->path() + "/LOG.DAT";
+    writeFileBytes(archive, recordWith(false));
+    ShownValues sms, archived;
+    showValues(RunMode::Sms, record_, " (SMS_Current)", false, sms);
+    if (QTest::currentTestFailed()) return;
+    showValues(RunMode::Archive, archive, " (Archive)", true, archived);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(sms.firmware, QStringLiteral("Firmware: V3.66"));
+    QCOMPARE(archived.firmware, sms.firmware);
+    QVERIFY(!sms.interval.isEmpty());
+    QCOMPARE(archived.interval, sms.interval);
+    QCOMPARE(archived.startDate, sms.startDate);
+    QCOMPARE(sms.startDate, QStringLiteral("01/11/2004"));
+}
+
+QTEST_MAIN(OfflineWindowTest)
+#include "offline_window_test.moc"
