@@ -15,8 +15,8 @@ void onSignal(int) { stopRequested = true; }
 
 void usage(std::ostream& out) {
     out << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
-                 "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
-                 "                 [--modem | --fixed-line] [--frame-header HHHHHH] [--exit-on-stdin-close]\n";
+           "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
+           "                 [--modem | --fixed-line] [--frame-header HHHHHH] [--exit-on-stdin-close]\n";
 }
 
 bool readInt(const char* text, int low, int high, int& out) {
