@@ -141,6 +141,20 @@ TEST_P(DialRefusal, EndsTheWaitAtOnceIsNamedAndTheModemIsResetAndDialsAgain) {
 INSTANTIATE_TEST_SUITE_P(ModemAnswers, DialRefusal,
                          ::testing::Values("NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"));
 
+TEST_F(ModemConnectionTest, CallDroppedBeforeTheLoggerGreetsEndsTheWaitAtOnce) {
+    port.connectAnswer = "\r\nCONNECT 19200\r\n" + NoCarrier;
+    std::int64_t waitStartedMs = -1;
+    std::int64_t answeredMs = -1;
+    runUntil(at(ModemGaveUp), true, [&](int code) {
+        if (code == ModemWaitingLogger && waitStartedMs < 0) waitStartedMs = clock.nowMs();
+        if (code == ModemDialogueStart && waitStartedMs >= 0 && answeredMs < 0) answeredMs = clock.nowMs();
+    });
+    EXPECT_TRUE(followed(ModemWaitingLogger, ModemDialogueStart));
+    ASSERT_GE(answeredMs, 0);
+    EXPECT_LT(answeredMs - waitStartedMs, 5000);
+    EXPECT_EQ(countLines("ATDT0123456"), 3);
+}
+
 TEST_F(ModemConnectionTest, ThreeResetsWithoutOkEndInNoConnection) {
     port.resetAnswer = "\r\nERROR\r\n";
     runUntil(at(ModemGaveUp));
