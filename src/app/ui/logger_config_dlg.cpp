@@ -5,7 +5,9 @@
 #include "closing_dialog.h"
 #include "debug_window.h"
 #include "dialog_units.h"
-#include "help_popup.h"
+#include "help_tip.h"
+#include "menu_button.h"
+#include "decoders.h"
 #include "hour_up_down.h"
 #include "link_block.h"
 #include "link_pacing.h"
@@ -21,12 +23,16 @@
 #include "session.h"
 #include "session_data.h"
 #include "send_command.h"
+#include "review_dialog.h"
+#include "setup_apply.h"
 #include "status_panel.h"
 #include "string_ids.h"
 #include "ui_text.h"
 #include "window_resources.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,6 +42,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -50,17 +57,22 @@ constexpr int SearchingState = 0;
 constexpr int ModemWaitingConnection = 27;
 constexpr int PollOnlyState = 42;
 
+// The states a poll of a logger that is still there ends with.
+bool reportsPollResult(int code) { return code == IrLoggerUnchanged || code == ModemConnectedIdle; }
+
 // Size of the window's template in dialog units.
 constexpr int TemplateWidth = 297;
 constexpr int TemplateHeight = 218;
 // The sheet holds the widest page template with room for its frame; the side
 // dialogs bring their own template sizes.
 constexpr int SheetWidth = std::max(CNormalPage::TemplateWidth, CControlPage::TemplateWidth) + 6;
+// The tallest page with the tabs and the sheet's frame.
+constexpr int SheetHeight = std::max(CNormalPage::TemplateHeight, CControlPage::TemplateHeight) + 18;
 
 QPushButton* makeButton(QWidget* parent, const char* name, int controlId) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    HelpPopup::setControlId(button, controlId);
+    helpTip::setControlId(button, controlId);
     return button;
 }
 
@@ -74,8 +86,9 @@ CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
     buildControls();
     loadCaptions();
     debugWindow_ = new DebugWindow(this);
+    fillWindowMenu(*windowMenu_);
     setWindowIcon(QIcon(QStringLiteral(":/window/icon.png")));
-    new HelpPopup(this);
+    new HelpKeyFilter(this);
     new ActivationWatch(this, flags_.mainWindowActive);
     new ActivationWatch(debugWindow_, flags_.debugWindowActive);
 
@@ -93,11 +106,14 @@ CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
 CLoggerConfigDlg::~CLoggerConfigDlg() = default;
 
 void CLoggerConfigDlg::buildControls() {
+    // The window's template holds the sheet with the side dialog under it and
+    // the buttons, clock and status at the right.
     auto* layout = new QHBoxLayout(this);
+    auto* pagesColumn = new QVBoxLayout;
     sheet_ = new CPropertySheet1(this);
     const DialogUnits units(font());
-    sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(TemplateHeight - 14));
-    layout->addWidget(sheet_, 1);
+    sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(SheetHeight));
+    pagesColumn->addWidget(sheet_);
 
     side_ = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side_);
@@ -108,7 +124,9 @@ void CLoggerConfigDlg::buildControls() {
     emptyDialog_->hide();
     // The profile panel stands in for the logging page while the controller page is in front.
     connect(sheet_, &QTabWidget::currentChanged, this, &CLoggerConfigDlg::showSideDialogFor);
-    layout->addWidget(side_);
+    pagesColumn->addWidget(side_);
+    pagesColumn->addStretch(1);
+    layout->addLayout(pagesColumn, 1);
 
     layout->addWidget(buildRightColumn());
     resize(QSize(units.toPixelsX(TemplateWidth), units.toPixelsY(TemplateHeight)).expandedTo(sizeHint()));
@@ -123,8 +141,11 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
     logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(QPixmap(QStringLiteral(":/window/logo.png")));
     logo->setAlignment(Qt::AlignCenter);
-    HelpPopup::setControlId(logo, LogoId);
-    layout->addWidget(logo);
+    helpTip::setControlId(logo, LogoId);
+    auto* top = new QHBoxLayout;
+    top->addWidget(logo, 1);
+    top->addWidget(makeMenuButton(column, windowMenu_), 0, Qt::AlignTop);
+    layout->addLayout(top);
 
     refresh_ = makeButton(column, "refreshButton", RefreshId);
     sendCommand_ = makeButton(column, "sendCommandButton", SendCommandId);
@@ -132,10 +153,20 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
     connect(sendCommand_, &QPushButton::clicked, this, &CLoggerConfigDlg::onSendCommand);
     layout->addWidget(refresh_);
     layout->addWidget(sendCommand_);
+    reviewChanges_ = makeButton(column, "reviewChangesButton", ReviewChangesId);
+    saveSetup_ = makeButton(column, "saveSetupButton", SaveSetupId);
+    loadSetup_ = makeButton(column, "loadSetupButton", LoadSetupId);
+    connect(reviewChanges_, &QPushButton::clicked, this, &CLoggerConfigDlg::onReviewChanges);
+    connect(saveSetup_, &QPushButton::clicked, this, &CLoggerConfigDlg::onSaveSetup);
+    connect(loadSetup_, &QPushButton::clicked, this, &CLoggerConfigDlg::onLoadSetup);
+    for (auto* button : {reviewChanges_, saveSetup_, loadSetup_}) {
+        button->setEnabled(false);
+        layout->addWidget(button);
+    }
 
     firmware_ = new QLabel(column);
     firmware_->setObjectName(QStringLiteral("firmwareLabel"));
-    HelpPopup::setControlId(firmware_, FirmwareId);
+    helpTip::setControlId(firmware_, FirmwareId);
     layout->addWidget(firmware_);
 
     auto* clockGroup = new QGroupBox(column);
@@ -156,12 +187,12 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
         field->setAlignment(Qt::AlignCenter);
         clockFields->addWidget(field);
     }
-    HelpPopup::setControlId(loggerDate_, LoggerDateId);
-    HelpPopup::setControlId(loggerTime_, LoggerTimeId);
+    helpTip::setControlId(loggerDate_, LoggerDateId);
+    helpTip::setControlId(loggerTime_, LoggerTimeId);
     clockRow->addLayout(clockFields);
     hourUpDown_ = new HourUpDown(clockGroup);
     hourUpDown_->setObjectName(QStringLiteral("hourUpDown"));
-    HelpPopup::setControlId(hourUpDown_, HourUpDownId);
+    helpTip::setControlId(hourUpDown_, HourUpDownId);
     hourUpDown_->hide();
     connect(hourUpDown_, &HourUpDown::deltaPos, this, &CLoggerConfigDlg::onHourDelta);
     clockRow->addWidget(hourUpDown_);
@@ -170,13 +201,13 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
 
     auto* commsGroup = new QGroupBox(column);
     commsGroup->setObjectName(QStringLiteral("commsGroup"));
-    HelpPopup::setControlId(commsGroup, CommsGroupId);
+    helpTip::setControlId(commsGroup, CommsGroupId);
     auto* commsLayout = new QVBoxLayout(commsGroup);
     statusPicture_ = new QLabel(commsGroup);
     statusPicture_->setObjectName(QStringLiteral("statusPicture"));
     statusPicture_->setAlignment(Qt::AlignCenter);
     statusPicture_->setPixmap(status_picture::pixmap(status_picture::Still));
-    HelpPopup::setControlId(statusPicture_, StatusPictureId);
+    helpTip::setControlId(statusPicture_, StatusPictureId);
     status_ = new StatusPanel(commsGroup);
     commsLayout->addWidget(statusPicture_);
     commsLayout->addWidget(status_);
@@ -189,6 +220,9 @@ void CLoggerConfigDlg::loadCaptions() {
     setWindowTitle(loadText(strings::MainCaption));
     refresh_->setText(loadText(strings::RefreshButton));
     sendCommand_->setText(loadText(strings::SendCommandButton));
+    reviewChanges_->setText(loadText(strings::ReviewChangesButton));
+    saveSetup_->setText(loadText(strings::SaveSetupButton));
+    loadSetup_->setText(loadText(strings::LoadSetupButton));
     syncClock_->setText(loadText(strings::SyncClockButton));
     firmware_->setText(loadText(strings::FirmwareLabel));
     findChild<QGroupBox*>(QStringLiteral("loggerTimeGroup"))->setTitle(loadText(strings::LoggerTimeGroup));
@@ -202,6 +236,11 @@ void CLoggerConfigDlg::setStatus(int textId) { status_->setText(loadText(textId)
 void CLoggerConfigDlg::setButtonsEnabled(bool enabled) {
     refresh_->setEnabled(enabled);
     sendCommand_->setEnabled(enabled);
+    // A setup file needs a shown setup; the pending setup is only looked at.
+    const bool shown = enabled && setupAsRead_;
+    reviewChanges_->setEnabled(shown);
+    saveSetup_->setEnabled(shown);
+    loadSetup_->setEnabled(shown && !flags_.pendingView);
 }
 
 void CLoggerConfigDlg::onAnimationTick() {
@@ -213,14 +252,17 @@ void CLoggerConfigDlg::contextMenuEvent(QContextMenuEvent* event) {
     // The window's system menu additions, offered where this platform has no
     // system menu of the application's own.
     QMenu menu(this);
-    const QString about = loadText(strings::AboutMenuItem);
-    if (!about.isEmpty()) {
-        menu.addAction(about, this, [this] {
-            QMessageBox::about(this, loadText(strings::MainCaption), loadText(strings::MainCaption));
-        });
-        menu.addAction(loadText(strings::DebugWindowMenuItem), this, [this] { debugWindow_->showBeside(this); });
-    }
+    fillWindowMenu(menu);
     if (!menu.isEmpty()) menu.exec(event->globalPos());
+}
+
+void CLoggerConfigDlg::fillWindowMenu(QMenu& menu) {
+    const QString about = loadText(strings::AboutMenuItem);
+    if (about.isEmpty()) return;
+    menu.addAction(about, this, [this] {
+        QMessageBox::about(this, loadText(strings::MainCaption), loadText(strings::MainCaption));
+    });
+    menu.addAction(loadText(strings::DebugWindowMenuItem), this, [this] { debugWindow_->showBeside(this); });
 }
 
 void CLoggerConfigDlg::setIdleLimitMs(int idleLimitMs) { pacing_->setIdleLimit(idleLimitMs); }
@@ -300,6 +342,8 @@ void CLoggerConfigDlg::onLinkState(int code) {
         if (code > ModemDialogueStart && code < ModemDialling) animation_.setKind(StatusAnimation::Searching);
         break;
     }
+    // The answer to a step released before stand-by does not end stand-by.
+    if (!pacing_->autoStep() && reportsPollResult(code)) enterStandBy();
     if (pacing_->pollAfterLinkState() && link_) link_->requests.set(Request::Poll);
 }
 
@@ -308,6 +352,8 @@ void CLoggerConfigDlg::onIdleTick() {
     input.mainWindowActive = flags_.mainWindowActive;
     input.progressWindowActive =
         flags_.progressWindowActive || flags_.debugWindowActive || flags_.otherToolWindowActive;
+    // Every dialog of the program counts, message boxes and questions included.
+    input.popupOpen = qobject_cast<QDialog*>(QApplication::activeWindow()) != nullptr;
     input.modemThreadExists = session_->mode() == RunMode::Modem && !linkThreadEnded();
     input.userActive = flags_.userActivity;
     switch (pacing_->tick(input)) {
@@ -549,6 +595,7 @@ void CLoggerConfigDlg::finishLoading(const ShownSetup& shown) {
     loggerTimeAtRead_ = shown.loggerTime;
     updateClockDisplay(false);
     loggingPage_->load(pageRecords(0), pageMode());
+    rememberSetupAsRead();
     setButtonsEnabled(true);
 }
 
@@ -578,6 +625,9 @@ void CLoggerConfigDlg::loadOfflineSetup() {
         sendCommand_->setText(loadText(strings::SaveSettingsButton));
         setStatus(strings::StatusLoggerSetup);
     }
+    // The setup shown after a file that could not be read is not the logger's.
+    if (const std::string failure = session_->loadFailure(); !failure.empty())
+        QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(failure));
     if (!setupFilled()) return;
     const ShownSetup shown = loadShownSetup(*link_, ShownLoad::OfflineLoad, std::time(nullptr));
     ensureSideDialogs();
@@ -673,3 +723,109 @@ std::optional<QString> CLoggerConfigDlg::start(const std::vector<std::string>& a
     }
     return QString::fromStdString(ownSession_->error());
 }
+
+// ---- setup files and the review of changes ---------------------------------
+
+std::vector<RecordPlace> CLoggerConfigDlg::shownPlaces() const {
+    if (flags_.smsMode || flags_.archiveMode)
+        return offlinePlaces(link_->records[0], link_->session.wide.currentChannel);
+    return onlinePlaces(link_->records, LinkBlock::ControllerRecord);
+}
+
+void CLoggerConfigDlg::rememberSetupAsRead() {
+    auto lock = link_->lockData();
+    setupAsRead_ = std::make_unique<SetupFile>(currentSetup(shownPlaces(), link_->records[0], link_->session.wide));
+}
+
+std::vector<ReviewGroup> CLoggerConfigDlg::reviewOfChanges() const {
+    if (!setupAsRead_) return {};
+    auto lock = link_->lockData();
+    return reviewChanges(*setupAsRead_, shownPlaces(), link_->records[0], link_->session.wide);
+}
+
+void CLoggerConfigDlg::onReviewChanges() {
+    ReviewDialog review(reviewOfChanges(), this);
+    review.exec();
+}
+
+void CLoggerConfigDlg::onSaveSetup() {
+    const QString path = QFileDialog::getSaveFileName(this, loadText(strings::SaveSetupButton).remove(QStringLiteral("...")),
+                                                      QString(), loadText(strings::SetupFileFilter));
+    if (!path.isEmpty()) saveSetupTo(path);
+}
+
+void CLoggerConfigDlg::onLoadSetup() {
+    const QString path = QFileDialog::getOpenFileName(this, loadText(strings::LoadSetupButton).remove(QStringLiteral("...")),
+                                                      QString(), loadText(strings::SetupFileFilter));
+    if (!path.isEmpty()) loadSetupFrom(path);
+}
+
+bool CLoggerConfigDlg::saveSetupTo(const QString& path) {
+    std::string text;
+    {
+        auto lock = link_->lockData();
+        std::vector<ShownRecord> shown;
+        for (const auto& place : shownPlaces()) shown.push_back({place.channel, place.record, place.controller});
+        text = jsonText(setupJson(shown, link_->records[0], link_->session.wide)) + "\n";
+    }
+    const FileStatus status = writeSetupFile(path.toStdString(), text);
+    if (status) return true;
+    QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(failureMessage(status)));
+    return false;
+}
+
+namespace {
+
+// Answers the defaults question No: a location of "ZNLTT" in a file is a
+// location like any other and puts no logger back to its defaults.
+class NoDefaults : public SetupHost {
+public:
+    bool askYesNo(const std::string&) override { return false; }
+    void pressSendCommand() override {}
+};
+
+}  // namespace
+
+bool CLoggerConfigDlg::loadSetupFrom(const QString& path) {
+    const SetupFileRead read = readSetupFile(path.toStdString());
+    if (!read.file) {
+        QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(read.error));
+        return false;
+    }
+    SetupApplied applied;
+    {
+        auto lock = link_->lockData();
+        NoDefaults host;
+        SettingTarget target{link_->session, link_->records.data(), LinkBlock::RecordCount, host, flags_.archiveMode};
+        ApplyTarget shown{target, shownPlaces()};
+        applied = applySetupFile(*read.file, shown, false);
+    }
+    if (!applied.refusals.empty()) {
+        QStringList lines{loadText(strings::SetupFileDoesNotFit)};
+        for (const auto& reason : applied.refusals) lines << QString::fromStdString(reason);
+        QMessageBox::warning(this, loadText(strings::MainCaption), lines.join(QLatin1Char('\n')));
+        return false;
+    }
+    showEditedRecords();
+    return true;
+}
+
+void CLoggerConfigDlg::showEditedRecords() {
+    const int front = sheet_->currentIndex();
+    int channels = 0;
+    bool controller = false;
+    {
+        auto lock = link_->lockData();
+        const bool offline = flags_.smsMode || flags_.archiveMode;
+        channels = offline ? 1 : std::min(link_->records[0].channelCount(), LinkBlock::RecordCount);
+        controller = !offline && link_->records[0].controllerMode() != 0;
+    }
+    sheet_->removeAllPages();
+    addChannelPages(channels);
+    if (controller) addControllerPage();
+    fitToPages();
+    sheet_->setCurrentIndex(std::max(front, 0));
+    showSideDialogFor(sheet_->currentIndex());
+    loggingPage_->load(pageRecords(0), pageMode());
+}
+
