@@ -98,6 +98,8 @@ Logger generated(int index) {
     char id[8];
     std::snprintf(id, sizeof id, "RG%04X", 0x4000 + index * 16);
     ini << "firmware = " << firmware << "\nid = " << id << "\nlocation = Generated " << index << "\n";
+    // The last one keeps the image's clock, whose date (all zero) is invalid.
+    if (index == GeneratedCount - 1) ini << "clock = image\n";
     if (pick(0, 1) == 1) {
         // Both alarms armed: limits, delays, mode bits and the alarm number.
         ini << "at 5:4 = " << hexBytes({multi ? 0x08 : 0x00}) << "\n";

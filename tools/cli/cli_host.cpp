@@ -96,3 +96,9 @@ std::string oneLine(const std::string& text) {
     }
     return line;
 }
+
+std::string errorLines(const std::string& heading, const std::vector<std::string>& items) {
+    std::string text = heading;
+    for (const auto& item : items) text += "\nloggerconfig-cli: " + item;
+    return text;
+}

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "link_block.h"
 #include "session_data.h"
+#include "setup_values.h"
 #include "shown_setup.h"
 
 // Drives a started SMS or archive thread for the headless front end: waits for
@@ -35,6 +36,7 @@ private:
     bool loadedWhole();
     bool waitForSendAndLoad();
     bool applyAndSend();
+    bool applyFile(SettingTarget& target);
     bool sendDelete();
     void printSetup();
     int fail(const std::string& message);

@@ -6,11 +6,13 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "session.h"
+#include "setup_values.h"
 #include "shown_setup.h"
 
 // Drives a started infra-red or modem session the way a steady user would: every state
 // post is answered with a poll request. Reads the whole setup, applies the
-// settings of `set` and sends them, then prints the setup as JSON.
+// settings of `set` (or the values of a setup file) and sends them, then prints
+// the setup as JSON.
 class OnlineRun {
 public:
     OnlineRun(Session& session, CliHost& host, const CliOptions& options);
@@ -21,6 +23,8 @@ public:
 private:
     bool waitForFullRead(const char* what);
     bool applyAndSend();
+    bool applyFile(SettingTarget& target);
+    bool appliedValuesReadBack();
     bool waitForSendAndReRead();
     void printSetup();
     int fail(const std::string& message);
@@ -31,4 +35,5 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     ShownSetup shown_;
     std::string error_;
+    std::vector<Assignment> applied_;  // apply: the file's values, to compare after the send
 };

@@ -1,4 +1,4 @@
-#include "settings_apply.h"
+#include "setup_values.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +166,52 @@ TEST(SetPageValues, PulseValueKeepsTheRegisterAndProfilesLandInTheirSlot) {
     EXPECT_EQ(f.set("startNow", "1"), std::nullopt);
     EXPECT_EQ(f.data.wide.startMode, 2);
     EXPECT_TRUE(f.set("ch0.flowFactor", "3").has_value());  // a pulse channel has no flow conversion
+}
+
+namespace {
+
+struct RecordingPrompter : Prompter {
+    explicit RecordingPrompter(bool yes) : yes(yes) {}
+    bool askYesNo(const std::string& question) override {
+        asked.push_back(question.substr(0, question.find(':')));
+        return yes;
+    }
+    bool yes;
+    std::vector<std::string> asked;
+};
+
+}  // namespace
+
+TEST(DialogQuestions, TheDialogsQuestionsAreAskedForTheValuesTheyKeep) {
+    struct Case {
+        const char* what;
+        std::vector<Assignment> assignments;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"no day, a short number, no messages left",
+         {{"callInDays", "0000000"}, {"hostNumber", "012"}, {"trigger", "0"}, {"messagesLeft", "0"}},
+         {"WARNING 501", "WARNING 502", "WARNING 503"}},
+        {"a day and a number",
+         {{"callInDays", "0100000"}, {"hostNumber", "0123"}, {"trigger", "0"}, {"messagesLeft", "0"}},
+         {"WARNING 503"}},
+        {"a call-in time", {{"callInDays", "0100000"}, {"hostNumber", "0123"}, {"trigger", "1"}}, {}},
+        {"a pulse alarm on without a number", {{"ch0.pulseAlarmMode", "1"}}, {"WARNING 401"}},
+        {"a pulse alarm with a number", {{"alarmNumber", "0770"}, {"ch0.pulseAlarmMode", "1"}}, {}},
+        {"values of no dialog", {{"ch0.locationText", "Mill"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool yes : {true, false}) {
+            Fixture f(0);
+            for (const auto& a : c.assignments) ASSERT_EQ(applySetting(a, f.target), std::nullopt);
+            RecordingPrompter prompter(yes);
+            const auto refused = askDialogQuestions(c.assignments, f.target, prompter);
+            EXPECT_EQ(prompter.asked,
+                      yes || c.asked.empty() ? c.asked : std::vector<std::string>{c.asked.front()});
+            EXPECT_EQ(refused.has_value(), !yes && !c.asked.empty());
+            if (refused) {
+                EXPECT_NE(refused->find(c.asked.front()), std::string::npos) << *refused;
+            }
+        }
+    }
 }
