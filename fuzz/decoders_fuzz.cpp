@@ -97,8 +97,6 @@ void exerciseBuilders(const LoggerSetup& image, LoggerWideSettings wide, std::ui
     decodeController(controller);
     raiseFlags(controller, session.wide, bits);
     buildControllerCommands(controller, record0, session);
-    (void)rebuiltStartCommand(session.wide.clockReference, record0, session.wide);
-    (void)clockCommand(session.wide.clockReference);
     for (int slot = -1; slot <= LoggerWideSettings::ProfileSlotCount; ++slot)
         (void)profileCounts(session.wide, slot);
 }

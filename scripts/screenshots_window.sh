@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Renders the main window (each mode), the debug window and the progress window
-# to PNG files, without a display, for a person to look at.
+# to PNG files, without a display, for a person to look at, at scale 1, 1.5
+# and 2 and under a dark palette (one folder each).
 #   scripts/screenshots_window.sh [OUTPUT_DIR]   (default build/screenshots/window)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build}"
 out="${1:-$build_dir/screenshots/window}"
 cmake --build "$build_dir" -j2 --target window_screens
-QT_QPA_PLATFORM=offscreen "$build_dir/tests/gui/window/window_screens" "$out"
+. scripts/screenshot_looks.sh
+render_looks "$out" "$build_dir/tests/gui/window/window_screens"
 
 # The real program on a simulated logger under a virtual display, when there is one.
 if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null; then

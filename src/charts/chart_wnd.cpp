@@ -108,7 +108,8 @@ void CChartWnd::paintChart(QPainter& painter) const {
     painter.setPen(Qt::black);
     const QRect titleBox(QPoint(TitleLeft, height() - TitleTopFromBottom),
                          QPoint(TitleRight - 1, height() - TitleBottomFromBottom - 1));
-    painter.drawText(titleBox, Qt::AlignCenter,
+    // At the left of its box: centred, it would touch the "0" of the axis just above.
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                      QString::fromStdString(strings::loadString(strings::ChartAxisTitle)));
 }
 

@@ -453,22 +453,3 @@ void buildControllerCommands(LoggerSetup& r, const LoggerSetup& record0, Session
     }
     if (f.controllerWindowChanged) queueControllerWindow(r, session);
 }
-
-std::string rebuiltStartCommand(const CalendarTime& linkTime, const LoggerSetup& record0,
-                                const LoggerWideSettings& wide) {
-    const StartBytes start = startBytesOf(linkTime.plusSeconds(wide.startStopMode != 0 ? 70 : 0));
-    Command c(opcode::LoggingStart);
-    c.byte(start.minute).byte(start.hour).byte(start.day).byte(start.month).byte(start.year);
-    c.bytes(record0, StartLine, 8, 12).byte(wide.prePowerCode);
-    return c.take();
-}
-
-std::string clockCommand(const CalendarTime& t) {
-    Command c(opcode::SetClock);
-    c.byte(byteOf(t.minute)).byte(byteOf(t.hour)).byte(static_cast<std::uint8_t>(t.weekday() + 1));
-    c.byte(byteOf(t.day))
-        .byte(byteOf(t.month))
-        .byte(static_cast<std::uint8_t>(((t.year % 100) + 100) % 100));
-    c.byte(byteOf(t.second));
-    return c.take();
-}

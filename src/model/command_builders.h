@@ -60,18 +60,3 @@ void buildLoggerCommands(LoggerSetup& record0, SessionData& session);
 // The commands of the controller record; record0 supplies the controller mode.
 void buildControllerCommands(LoggerSetup& record, const LoggerSetup& record0, SessionData& session);
 
-// Two different "C040C" payloads exist and are kept apart:
-//  - the logging start the logger-wide builder queues: five start bytes, line 12
-//    bytes 7..12, then the pre-power code: twelve bytes (built inside
-//    buildLoggerCommands);
-//  - the start the link rebuilds after it has sent a clock command in the same
-//    send with start mode 2: five bytes of the link's clock time (plus 70 s in
-//    start-stop mode), line 12 bytes 8..12 of record 0, then the pre-power code:
-//    eleven bytes. The link calls rebuiltStartCommand for it.
-constexpr int StartPayloadBytes = 12;
-constexpr int RebuiltStartPayloadBytes = 11;
-std::string rebuiltStartCommand(const CalendarTime& linkTime, const LoggerSetup& record0,
-                                const LoggerWideSettings& wide);
-// The clock command the link sends in place of "C0400": minute, hour, day of
-// week + 1 (Sunday = 1), day, month, year modulo 100, second.
-std::string clockCommand(const CalendarTime& time);

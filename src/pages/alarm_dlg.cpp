@@ -36,6 +36,7 @@ constexpr std::array<int, 4> ToolX{7, 21, 34, 45};
 
 constexpr int TemplateWidth = 226;
 constexpr int TemplateHeight = 220;
+constexpr int WiderLimitUnits = 10;
 // The collapsed frame keeps this many pixels below the "Profiling" box.
 constexpr int CollapsedFrameMargin = 25;
 // The tool strip: the pointer at or below the tool buttons and left of this x.
@@ -137,28 +138,30 @@ void CAlarmDlg::placeControls() {
     m_duration->setGeometry(u.rect(78, 20, 34, 12));
     labelAt(2, 114, 3, 18, 12);
     labelAt(3, 114, 19, 18, 12);
-    m_high->setGeometry(u.rect(133, 3, 31, 12));
-    m_low->setGeometry(u.rect(133, 20, 31, 13));
-    m_highUnit->setGeometry(u.rect(166, 3, 16, 12));
-    m_lowUnit->setGeometry(u.rect(165, 20, 17, 12));
-    m_alarmOn->setGeometry(u.rect(182, 3, 42, 14));
-    m_profiling->setGeometry(u.rect(182, 21, 42, 10));
-    m_frame->setGeometry(u.rect(4, 39, 218, 158));
-    m_highChart->setGeometry(u.rect(6, 44, 213, 69));
-    m_lowChart->setGeometry(u.rect(6, 116, 213, 69));
+    // The limit edits are wider than the template's 31 units, which clip a
+    // value such as "0.0111111"; everything right of them moves over.
+    m_high->setGeometry(u.rect(133, 3, 31 + WiderLimitUnits, 12));
+    m_low->setGeometry(u.rect(133, 20, 31 + WiderLimitUnits, 13));
+    m_highUnit->setGeometry(u.rect(166 + WiderLimitUnits, 3, 16, 12));
+    m_lowUnit->setGeometry(u.rect(165 + WiderLimitUnits, 20, 17, 12));
+    m_alarmOn->setGeometry(u.rect(182 + WiderLimitUnits, 3, 42, 14));
+    m_profiling->setGeometry(u.rect(182 + WiderLimitUnits, 21, 42, 10));
+    m_frame->setGeometry(u.rect(4, 39, 218 + WiderLimitUnits, 158));
+    m_highChart->setGeometry(u.rect(6, 44, 213 + WiderLimitUnits, 69));
+    m_lowChart->setGeometry(u.rect(6, 116, 213 + WiderLimitUnits, 69));
     for (std::size_t i = 0; i < m_tools.size(); ++i) {
         m_tools[i]->setGeometry(u.rect(ToolX[i], 185, 13, 11));
         m_tools[i]->setIconSize(m_tools[i]->size() - QSize(4, 4));
         m_tools[i]->setIcon(pagePictures::tool(ToolOrder[i], m_tools[i]->iconSize()));
     }
-    labelAt(4, 127, 187, 21, 8);
-    m_scaleDown->setGeometry(u.rect(149, 185, 15, 12));
-    m_scaleUp->setGeometry(u.rect(164, 185, 15, 12));
-    m_scaleText->setGeometry(u.rect(180, 185, 40, 12));
-    findChild<QPushButton*>(QStringLiteral("ok"))->setGeometry(u.rect(185, 202, 37, 14));
-    findChild<QPushButton*>(QStringLiteral("cancel"))->setGeometry(u.rect(144, 202, 37, 14));
+    labelAt(4, 127 + WiderLimitUnits, 187, 21, 8);
+    m_scaleDown->setGeometry(u.rect(149 + WiderLimitUnits, 185, 15, 12));
+    m_scaleUp->setGeometry(u.rect(164 + WiderLimitUnits, 185, 15, 12));
+    m_scaleText->setGeometry(u.rect(180 + WiderLimitUnits, 185, 40, 12));
+    findChild<QPushButton*>(QStringLiteral("ok"))->setGeometry(u.rect(185 + WiderLimitUnits, 202, 37, 14));
+    findChild<QPushButton*>(QStringLiteral("cancel"))->setGeometry(u.rect(144 + WiderLimitUnits, 202, 37, 14));
     m_fullHeight = u.toPixelsY(TemplateHeight);
-    setFixedSize(u.toPixelsX(TemplateWidth), m_fullHeight);
+    setFixedSize(u.toPixelsX(TemplateWidth + WiderLimitUnits), m_fullHeight);
     m_toolStrip = QRect(0, u.toPixelsY(ToolStripTopUnits), u.toPixelsX(ToolStripRightUnits), height());
     m_frame->lower();
 }
@@ -403,7 +406,8 @@ bool CAlarmDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CAlarmDlg::accept() {
-    if (m_viewOnly || m_mode.readOnly || !m_records.loaded()) {
+    // Nothing can have been changed in a locked dialog, so nothing is stored.
+    if (lockedForEdits() || !m_records.loaded()) {
         QDialog::accept();
         return;
     }

@@ -133,7 +133,7 @@ void CLoggingPage::placeControls() {
         QWidget* widget;
         int x, y, w, h;
     } places[] = {
-        {m_group, 2, 0, 215, 98},           {m_startNow, 7, 8, 76, 14},
+        {m_group, 2, 0, 215, 106},           {m_startNow, 7, 8, 76, 14},
         {m_startTimeLabel, 87, 10, 19, 11}, {m_startTime, 107, 9, 26, 12},
         {m_startDateLabel, 139, 9, 19, 11}, {m_startDate, 158, 8, 56, 12},
         {m_loggingLabel, 7, 34, 62, 12},    {m_logging, 69, 34, 44, 12},
@@ -141,10 +141,13 @@ void CLoggingPage::placeControls() {
         {m_memActionLabel, 117, 35, 46, 11}, {m_memAction, 163, 34, 51, 12},
         {m_prePowerLabel, 117, 49, 50, 12}, {m_prePower, 168, 49, 26, 12},
         {m_seconds, 196, 49, 15, 12},       {m_callType, 7, 71, 80, 9},
-        {m_callInTimes, 87, 72, 125, 9},    {m_callInDays, 87, 80, 125, 8},
-        {m_hostNumber, 87, 88, 125, 8},     {m_callBack, 3, 82, 80, 14},
+        {m_callInTimes, 87, 71, 125, 17},   {m_callInDays, 87, 88, 125, 8},
+        {m_hostNumber, 87, 96, 125, 8},     {m_callBack, 3, 82, 80, 14},
     };
     for (const auto& p : places) p.widget->setGeometry(u.rect(p.x, p.y, p.w, p.h));
+    // Two times with random hours take more than one line of the summary.
+    m_callInTimes->setWordWrap(true);
+    m_callInTimes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_callBack->setIconSize(QSize(m_callBack->height() - 4, m_callBack->height() - 4));
     auto* intervalFrame = new QFrame(this);
     intervalFrame->setFrameStyle(QFrame::HLine | QFrame::Sunken);

@@ -52,7 +52,7 @@ public:
     static constexpr int SimpleDialBackBelow = 842;
     static constexpr int PrePowerLength = 4;
     static constexpr int TemplateWidth = 219;
-    static constexpr int TemplateHeight = 99;
+    static constexpr int TemplateHeight = 107;
 
     explicit CLoggingPage(QWidget* parent = nullptr);
 

@@ -73,11 +73,11 @@ void CNormalPage::buildControls() {
         helpTip::setControlId(l, id);
         return l;
     };
+    // Range, offset and flow conversion are used as numbers: their edits hold nothing else.
     auto edit = [this](int id, const char* name) {
-        auto* e = new QLineEdit(this);
+        auto* e = new NumberEdit(id, 0, this);
         e->setObjectName(QLatin1String(name));
         e->setAlignment(Qt::AlignRight);
-        helpTip::setControlId(e, id);
         e->installEventFilter(this);
         return e;
     };
@@ -159,11 +159,11 @@ void CNormalPage::placeControls() {
         {m_pulseUnit, 135, 38, 40, 8},   {m_pulseAlarm, 177, 35, 33, 13},
         {m_analogueLabel, 3, 52, 34, 13}, {m_analogueType, 37, 53, 55, 13},
         {m_rangeLow, 98, 53, 18, 13},    {m_rangeDash, 117, 53, 9, 13},
-        {m_rangeHigh, 126, 53, 31, 12},  {m_rangeUnit, 158, 55, 19, 8},
-        {m_analogueAlarm, 177, 53, 33, 13}, {m_flowLabel, 3, 68, 34, 8},
-        {m_flow, 37, 67, 28, 12},        {m_flowUnit, 68, 69, 28, 8},
+        {m_rangeHigh, 126, 53, 29, 12},  {m_rangeUnit, 156, 55, 20, 8},
+        {m_analogueAlarm, 177, 53, 33, 13}, {m_flowLabel, 3, 68, 36, 8},
+        {m_flow, 40, 67, 26, 12},        {m_flowUnit, 68, 69, 28, 8},
         {m_offsetLow, 98, 67, 18, 12},   {m_offsetDash, 117, 67, 9, 11},
-        {m_offsetHigh, 126, 67, 31, 13}, {m_offsetUnit, 158, 70, 19, 8},
+        {m_offsetHigh, 126, 67, 29, 13}, {m_offsetUnit, 156, 70, 20, 8},
     };
     for (const auto& p : places) p.widget->setGeometry(u.rect(p.x, p.y, p.w, p.h));
     for (QPushButton* button : {m_pulseAlarm, m_analogueAlarm}) button->setIconSize(button->size() - QSize(6, 4));

@@ -6,7 +6,8 @@
 
 // An edit bound to a setter: the identity and location edits of the channel
 // page and the alarm number of the alarm dialog. Typing is filtered by four
-// switches; on every key release the text goes to the setter, whose refusal
+// switches, and pasted or dropped text by the same rules; on every key release,
+// paste and drop the text goes to the setter, whose refusal
 // raises the application's input-rejected flag. Leaving the edit while the
 // flag is raised puts back the text it was given and shows the help text of
 // its control id at its bottom-right corner.
@@ -29,15 +30,23 @@ public:
     // (none: typing is only filtered).
     void bind(const QString& text, const Rules& rules, Setter setter);
     QString restoreText() const { return m_restore; }
+    // Shows the help text of the control at the edit's bottom-right corner.
+    void showHelp();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool refusesCharacter(QChar c) const;
+    bool isPlusToFront(QChar c) const;
     void putPlusInFront();
+    void insertFiltered(const QString& given);
+    void passToSetter();
 
     int m_controlId;
     QString m_restore;

@@ -33,7 +33,8 @@ void CMaskEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (!m_rules.useMask() || isPlainEditKey(event)) {
+    // A read-only edit leaves every editing key to QLineEdit, which drops it.
+    if (!m_rules.useMask() || isPlainEditKey(event) || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -1,4 +1,6 @@
+#include "date_edit.h"
 #include "ex_time_edit.h"
+#include "read_only_look.h"
 #include "small_time_edit.h"
 #include "time_edit.h"
 
@@ -11,15 +13,20 @@ class MaskEditGuiTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installReadOnlyLook(*qApp); }
     void typingOverwritesAndStepsOverColon();
     void hourStopsAt23();
     void backspaceBlanksInTimeEditAndRestoresInExtended();
     void pasteCutDeleteAndInsertChangeNothing();
     void smallTimeLastDigitStays();
+    void readOnlyEditsTakeNoTyping();
+    void readOnlyEditsLookReadOnly();
     void getTimeReadsTimeOfDay_data();
     void getTimeReadsTimeOfDay();
 
 private:
+    template <typename Edit>
+    static void checkReadOnly(const QString& text);
     template <typename Edit>
     static void showWithText(Edit& edit, const QString& text, int caret);
 };
@@ -82,6 +89,44 @@ void MaskEditGuiTest::smallTimeLastDigitStays() {
     showWithText(edit, QStringLiteral("01:30"), 0);
     QTest::keyClicks(&edit, QStringLiteral("4159"));
     QCOMPARE(edit.GetText(), QStringLiteral("41:50"));
+}
+
+template <typename Edit>
+void MaskEditGuiTest::checkReadOnly(const QString& text) {
+    Edit edit;
+    showWithText(edit, text, 0);
+    edit.setReadOnly(true);
+    QSignalSpy edited(&edit, &QLineEdit::textEdited);
+    QTest::keyClicks(&edit, QStringLiteral("1234"));
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(edited.count(), 0);
+}
+
+// A view-only dialog shows a duration the user must not be able to type over.
+void MaskEditGuiTest::readOnlyEditsTakeNoTyping() {
+    checkReadOnly<CTimeEdit>(QStringLiteral("12:30"));
+    checkReadOnly<CExTimeEdit>(QStringLiteral("01:02:03"));
+    checkReadOnly<CSmallTimeEdit>(QStringLiteral("01:30"));
+    checkReadOnly<CDateEdit>(QStringLiteral("07/03"));
+}
+
+// The ground inside the frame: the window colour when read-only, the edit
+// colour otherwise, also after switching while shown.
+void MaskEditGuiTest::readOnlyEditsLookReadOnly() {
+    CTimeEdit edit;
+    edit.resize(80, 24);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    auto ground = [&edit] { return edit.grab().toImage().pixelColor(edit.width() - 6, edit.height() / 2); };
+    const QColor editable = ground();
+    QCOMPARE(editable, edit.palette().color(QPalette::Base));
+    edit.setReadOnly(true);
+    QCOMPARE(ground(), edit.palette().color(QPalette::Window));
+    edit.setReadOnly(false);
+    QCOMPARE(ground(), editable);
 }
 
 void MaskEditGuiTest::getTimeReadsTimeOfDay_data() {

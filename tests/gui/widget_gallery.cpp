@@ -10,6 +10,7 @@
 #include "small_time_edit.h"
 #include "time_edit.h"
 #include "title_tip.h"
+#include "screen_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    applyScreenLook(app);
     const QString folderName = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
     QDir folder;
     if (!folder.mkpath(folderName)) {

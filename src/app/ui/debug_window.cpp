@@ -1,6 +1,7 @@
 #include "debug_window.h"
 
 #include "colour_ref.h"
+#include "menu_button.h"
 #include "string_ids.h"
 #include "ui_text.h"
 
@@ -12,15 +13,30 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 
 namespace {
+
+// Beside the owner's right edge when it fits on the owner's screen, otherwise
+// against the screen's right edge (over the owner), never off the screen.
+QPoint besideOnScreen(const QRect& ownerFrame, const QSize& size, const QScreen* screen) {
+    QPoint at(ownerFrame.right() + 1, ownerFrame.top());
+    if (screen == nullptr) return at;
+    const QRect area = screen->availableGeometry();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+    return at;
+}
 
 // "Text Files (*.txt)|*.txt" written the way this toolkit's file dialog reads filters.
 QString fileDialogFilter() { return loadText(strings::DebugSaveFilter).section(QLatin1Char('|'), 0, 0); }
@@ -90,6 +106,11 @@ DebugWindow::DebugWindow(QWidget* owner, const QString& settingsFile)
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setUniformItemSizes(true);
+    // The line colours are chosen for a white ground: keep it under a dark palette too.
+    QPalette linesPalette = list_->palette();
+    linesPalette.setColor(QPalette::Base, Qt::white);
+    linesPalette.setColor(QPalette::Text, Qt::black);
+    list_->setPalette(linesPalette);
     clear_->setObjectName(QStringLiteral("debugClear"));
     clear_->setText(loadText(strings::DebugClearButton));
     pause_->setObjectName(QStringLiteral("debugPause"));
@@ -99,10 +120,15 @@ DebugWindow::DebugWindow(QWidget* owner, const QString& settingsFile)
     connect(pause_, &QPushButton::toggled, this, [this](bool down) { log_.setPaused(down); });
     log_.setOnChange([this] { scheduleRefresh(); });
 
+    QMenu* windowMenu = nullptr;
+    QToolButton* menuButton = makeMenuButton(this, windowMenu);
+    fillWindowMenu(*windowMenu);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(clear_);
     buttons->addWidget(pause_);
     buttons->addStretch(1);
+    buttons->addWidget(menuButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(buttons);
@@ -133,8 +159,11 @@ void DebugWindow::refreshLines() {
 void DebugWindow::showBeside(const QWidget* owner) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     const QRect frame = owner->frameGeometry();
-    move(frame.right() + 1, frame.top());
+    move(besideOnScreen(frame, frameGeometry().size(), owner->screen()));
     show();
+    // The frame's size is known once the window is shown.
+    const QPoint fitted = besideOnScreen(frame, frameGeometry().size(), owner->screen());
+    if (fitted != pos()) move(fitted);
 }
 
 bool DebugWindow::save() { return log_.save(); }
@@ -160,11 +189,15 @@ void DebugWindow::chooseAndSaveAs() {
     if (!path.isEmpty()) saveAs(path);
 }
 
+void DebugWindow::fillWindowMenu(QMenu& menu) {
+    menu.addAction(loadText(strings::DebugSaveMenuItem), this, [this] { save(); });
+    menu.addAction(loadText(strings::DebugSaveAsMenuItem), this, [this] { chooseAndSaveAs(); });
+}
+
 void DebugWindow::contextMenuEvent(QContextMenuEvent* event) {
     // The system menu items of the window, offered where this platform has no
     // system menu of the application's own.
     QMenu menu(this);
-    menu.addAction(loadText(strings::DebugSaveMenuItem), this, [this] { save(); });
-    menu.addAction(loadText(strings::DebugSaveAsMenuItem), this, [this] { chooseAndSaveAs(); });
+    fillWindowMenu(menu);
     menu.exec(event->globalPos());
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 
 class QListView;
+class QMenu;
 class QPushButton;
 class DebugLineModel;
 
@@ -28,7 +29,8 @@ public:
     void addLine(const std::string& text, LineKind kind) override;
 
     // Shows the window with its top-left corner at the owner's top-right
-    // corner, keeping its size, without taking the focus.
+    // corner (moved onto the screen where that would leave it), keeping its
+    // size, without taking the focus.
     void showBeside(const QWidget* owner);
 
     bool save();
@@ -50,6 +52,8 @@ private slots:
 
 private:
     void chooseAndSaveAs();
+    // Save and Save As: the window menu, from its menu button or a right click.
+    void fillWindowMenu(QMenu& menu);
     void scheduleRefresh();
 
     DebugLog log_;

@@ -1,6 +1,9 @@
 #include "logger_config_app.h"
 
+#include "read_only_look.h"
+
 CLoggerConfigApp::CLoggerConfigApp(int& argc, char** argv)
     : QApplication(argc, argv), activity_(flags_) {
     installEventFilter(&activity_);
+    installReadOnlyLook(*this);
 }

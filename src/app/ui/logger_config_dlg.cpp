@@ -5,7 +5,8 @@
 #include "closing_dialog.h"
 #include "debug_window.h"
 #include "dialog_units.h"
-#include "help_popup.h"
+#include "help_tip.h"
+#include "menu_button.h"
 #include "decoders.h"
 #include "hour_up_down.h"
 #include "link_block.h"
@@ -27,6 +28,7 @@
 #include "ui_text.h"
 #include "window_resources.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -37,6 +39,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -51,17 +54,22 @@ constexpr int SearchingState = 0;
 constexpr int ModemWaitingConnection = 27;
 constexpr int PollOnlyState = 42;
 
+// The states a poll of a logger that is still there ends with.
+bool reportsPollResult(int code) { return code == IrLoggerUnchanged || code == ModemConnectedIdle; }
+
 // Size of the window's template in dialog units.
 constexpr int TemplateWidth = 297;
 constexpr int TemplateHeight = 218;
 // The sheet holds the widest page template with room for its frame; the side
 // dialogs bring their own template sizes.
 constexpr int SheetWidth = std::max(CNormalPage::TemplateWidth, CControlPage::TemplateWidth) + 6;
+// The tallest page with the tabs and the sheet's frame.
+constexpr int SheetHeight = std::max(CNormalPage::TemplateHeight, CControlPage::TemplateHeight) + 18;
 
 QPushButton* makeButton(QWidget* parent, const char* name, int controlId) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    HelpPopup::setControlId(button, controlId);
+    helpTip::setControlId(button, controlId);
     return button;
 }
 
@@ -75,8 +83,9 @@ CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
     buildControls();
     loadCaptions();
     debugWindow_ = new DebugWindow(this);
+    fillWindowMenu(*windowMenu_);
     setWindowIcon(QIcon(QStringLiteral(":/window/icon.png")));
-    new HelpPopup(this);
+    new HelpKeyFilter(this);
     new ActivationWatch(this, flags_.mainWindowActive);
     new ActivationWatch(debugWindow_, flags_.debugWindowActive);
 
@@ -94,11 +103,14 @@ CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
 CLoggerConfigDlg::~CLoggerConfigDlg() = default;
 
 void CLoggerConfigDlg::buildControls() {
+    // The window's template holds the sheet with the side dialog under it and
+    // the buttons, clock and status at the right.
     auto* layout = new QHBoxLayout(this);
+    auto* pagesColumn = new QVBoxLayout;
     sheet_ = new CPropertySheet1(this);
     const DialogUnits units(font());
-    sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(TemplateHeight - 14));
-    layout->addWidget(sheet_, 1);
+    sheet_->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(SheetHeight));
+    pagesColumn->addWidget(sheet_);
 
     side_ = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side_);
@@ -109,7 +121,9 @@ void CLoggerConfigDlg::buildControls() {
     emptyDialog_->hide();
     // The profile panel stands in for the logging page while the controller page is in front.
     connect(sheet_, &QTabWidget::currentChanged, this, &CLoggerConfigDlg::showSideDialogFor);
-    layout->addWidget(side_);
+    pagesColumn->addWidget(side_);
+    pagesColumn->addStretch(1);
+    layout->addLayout(pagesColumn, 1);
 
     layout->addWidget(buildRightColumn());
     resize(QSize(units.toPixelsX(TemplateWidth), units.toPixelsY(TemplateHeight)).expandedTo(sizeHint()));
@@ -124,8 +138,11 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
     logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(QPixmap(QStringLiteral(":/window/logo.png")));
     logo->setAlignment(Qt::AlignCenter);
-    HelpPopup::setControlId(logo, LogoId);
-    layout->addWidget(logo);
+    helpTip::setControlId(logo, LogoId);
+    auto* top = new QHBoxLayout;
+    top->addWidget(logo, 1);
+    top->addWidget(makeMenuButton(column, windowMenu_), 0, Qt::AlignTop);
+    layout->addLayout(top);
 
     refresh_ = makeButton(column, "refreshButton", RefreshId);
     sendCommand_ = makeButton(column, "sendCommandButton", SendCommandId);
@@ -136,7 +153,7 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
 
     firmware_ = new QLabel(column);
     firmware_->setObjectName(QStringLiteral("firmwareLabel"));
-    HelpPopup::setControlId(firmware_, FirmwareId);
+    helpTip::setControlId(firmware_, FirmwareId);
     layout->addWidget(firmware_);
 
     auto* clockGroup = new QGroupBox(column);
@@ -157,12 +174,12 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
         field->setAlignment(Qt::AlignCenter);
         clockFields->addWidget(field);
     }
-    HelpPopup::setControlId(loggerDate_, LoggerDateId);
-    HelpPopup::setControlId(loggerTime_, LoggerTimeId);
+    helpTip::setControlId(loggerDate_, LoggerDateId);
+    helpTip::setControlId(loggerTime_, LoggerTimeId);
     clockRow->addLayout(clockFields);
     hourUpDown_ = new HourUpDown(clockGroup);
     hourUpDown_->setObjectName(QStringLiteral("hourUpDown"));
-    HelpPopup::setControlId(hourUpDown_, HourUpDownId);
+    helpTip::setControlId(hourUpDown_, HourUpDownId);
     hourUpDown_->hide();
     connect(hourUpDown_, &HourUpDown::deltaPos, this, &CLoggerConfigDlg::onHourDelta);
     clockRow->addWidget(hourUpDown_);
@@ -171,13 +188,13 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
 
     auto* commsGroup = new QGroupBox(column);
     commsGroup->setObjectName(QStringLiteral("commsGroup"));
-    HelpPopup::setControlId(commsGroup, CommsGroupId);
+    helpTip::setControlId(commsGroup, CommsGroupId);
     auto* commsLayout = new QVBoxLayout(commsGroup);
     statusPicture_ = new QLabel(commsGroup);
     statusPicture_->setObjectName(QStringLiteral("statusPicture"));
     statusPicture_->setAlignment(Qt::AlignCenter);
     statusPicture_->setPixmap(status_picture::pixmap(status_picture::Still));
-    HelpPopup::setControlId(statusPicture_, StatusPictureId);
+    helpTip::setControlId(statusPicture_, StatusPictureId);
     status_ = new StatusPanel(commsGroup);
     commsLayout->addWidget(statusPicture_);
     commsLayout->addWidget(status_);
@@ -214,14 +231,17 @@ void CLoggerConfigDlg::contextMenuEvent(QContextMenuEvent* event) {
     // The window's system menu additions, offered where this platform has no
     // system menu of the application's own.
     QMenu menu(this);
-    const QString about = loadText(strings::AboutMenuItem);
-    if (!about.isEmpty()) {
-        menu.addAction(about, this, [this] {
-            QMessageBox::about(this, loadText(strings::MainCaption), loadText(strings::MainCaption));
-        });
-        menu.addAction(loadText(strings::DebugWindowMenuItem), this, [this] { debugWindow_->showBeside(this); });
-    }
+    fillWindowMenu(menu);
     if (!menu.isEmpty()) menu.exec(event->globalPos());
+}
+
+void CLoggerConfigDlg::fillWindowMenu(QMenu& menu) {
+    const QString about = loadText(strings::AboutMenuItem);
+    if (about.isEmpty()) return;
+    menu.addAction(about, this, [this] {
+        QMessageBox::about(this, loadText(strings::MainCaption), loadText(strings::MainCaption));
+    });
+    menu.addAction(loadText(strings::DebugWindowMenuItem), this, [this] { debugWindow_->showBeside(this); });
 }
 
 void CLoggerConfigDlg::setIdleLimitMs(int idleLimitMs) { pacing_->setIdleLimit(idleLimitMs); }
@@ -301,6 +321,8 @@ void CLoggerConfigDlg::onLinkState(int code) {
         if (code > ModemDialogueStart && code < ModemDialling) animation_.setKind(StatusAnimation::Searching);
         break;
     }
+    // The answer to a step released before stand-by does not end stand-by.
+    if (!pacing_->autoStep() && reportsPollResult(code)) enterStandBy();
     if (pacing_->pollAfterLinkState() && link_) link_->requests.set(Request::Poll);
 }
 
@@ -309,6 +331,8 @@ void CLoggerConfigDlg::onIdleTick() {
     input.mainWindowActive = flags_.mainWindowActive;
     input.progressWindowActive =
         flags_.progressWindowActive || flags_.debugWindowActive || flags_.otherToolWindowActive;
+    // Every dialog of the program counts, message boxes and questions included.
+    input.popupOpen = qobject_cast<QDialog*>(QApplication::activeWindow()) != nullptr;
     input.modemThreadExists = session_->mode() == RunMode::Modem && !linkThreadEnded();
     input.userActive = flags_.userActivity;
     switch (pacing_->tick(input)) {

@@ -27,6 +27,7 @@ struct LinkBlock;
 class Session;
 class ProgressWindow;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QtLinkHost;
@@ -114,6 +115,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // About and Debug Window: the window menu, from its menu button or a right click.
+    void fillWindowMenu(QMenu& menu);
 
 private slots:
     void onRefresh();
@@ -181,6 +184,7 @@ private:
     HourUpDown* hourUpDown_ = nullptr;
     StatusPanel* status_ = nullptr;
     DebugWindow* debugWindow_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
     ClosingDialog* closingDialog_ = nullptr;
 
     QTimer idleTimer_;

@@ -22,6 +22,7 @@ bool CPropertySheet1::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonDblClick:
             case QEvent::KeyPress:
             case QEvent::Wheel:
+                inputRejected::remind();
                 return true;
             default:
                 break;
@@ -31,7 +32,10 @@ bool CPropertySheet1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CPropertySheet1::keyPressEvent(QKeyEvent* event) {
-    if (inputRejected::isRaised()) return;
+    if (inputRejected::isRaised()) {
+        inputRejected::remind();
+        return;
+    }
     QTabWidget::keyPressEvent(event);
 }
 

@@ -17,7 +17,8 @@ public:
 
 protected:
     // While an identity or location entry is refused (the input-rejected flag)
-    // the sheet keeps its page: clicks, keys and wheel on the tabs are dropped.
+    // the sheet keeps its page: clicks, keys and wheel on the tabs are dropped
+    // and the help of the refused entry is shown again.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -26,6 +26,8 @@ QSize StatusPanel::sizeHint() const {
 
 void StatusPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(QColor(0x10, 0x30, 0x80));
+    // Dark blue on a light window, light blue on a dark one: readable under either palette.
+    const bool darkWindow = palette().color(QPalette::Window).lightness() < 128;
+    painter.setPen(darkWindow ? QColor(0x9C, 0xC4, 0xFF) : QColor(0x10, 0x30, 0x80));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
 }

@@ -8,6 +8,7 @@
 #include "small_time_edit.h"
 #include "string_ids.h"
 #include "string_table.h"
+#include "validated_edit.h"
 #include "window_setup_host.h"
 
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -48,11 +48,10 @@ CControlPage::CControlPage(QWidget* parent)
 void CControlPage::buildControls() {
     const DialogUnits u(font());
     idLabel_ = placed(new QLabel(this), IdLabelId, u, 3, 3, 32, 12);
-    id_ = placed(new QLineEdit(this), IdEditId, u, 36, 3, 45, 12);
+    id_ = placed(new ValidatedEdit(IdEditId, this), IdEditId, u, 36, 3, 45, 12);
     id_->setMaxLength(IdLength);
-    id_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9.]{0,6}")), id_));
     locationLabel_ = placed(new QLabel(this), LocationLabelId, u, 3, 18, 32, 12);
-    location_ = placed(new QLineEdit(this), LocationEditId, u, 36, 18, 119, 12);
+    location_ = placed(new ValidatedEdit(LocationEditId, this), LocationEditId, u, 36, 18, 119, 12);
     location_->setMaxLength(LocationLength);
     controlOn_ = placed(new QPushButton(this), ControlOnId, u, 164, 1, 46, 15);
     controlOn_->setCheckable(true);
@@ -72,8 +71,8 @@ void CControlPage::buildControls() {
     controlInterval_ = placed(new QComboBox(this), ControlIntervalId, u, 132, 53, 43, 13);
     setMinimumSize(u.toPixelsX(TemplateWidth), u.toPixelsY(TemplateHeight));
 
-    for (QWidget* watched : std::initializer_list<QWidget*>{id_, location_, target_, minPressure_, flowAveraging_,
-                                                            controlInterval_, valves_})
+    for (QWidget* watched :
+         std::initializer_list<QWidget*>{target_, minPressure_, flowAveraging_, controlInterval_, valves_})
         watched->installEventFilter(this);
     connect(controlOn_, &QPushButton::clicked, this, &CControlPage::onControlOn);
     connect(manual_, &QRadioButton::clicked, this, &CControlPage::onManual);
@@ -101,12 +100,13 @@ void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool arc
     host_->setArchiveMode(archive);
     struct Shown {
         int mode;
+        int idChanged;
         std::array<int, 4> params;
         std::string id, location, time, setpoint, limit;
     };
     const Shown shown = access_.edit([](LoggerSetup& r, int mode) {
         decodeController(r);
-        return Shown{mode,
+        return Shown{mode, r.flags().idChanged,
                      {r.controllerParam(1), r.controllerParam(2), r.controllerParam(3), r.controllerParam(4)},
                      r.loggerIdText(),
                      r.locationText(),
@@ -117,8 +117,16 @@ void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool arc
     mode_ = shown.mode;
     const bool manual = shown.params[1] != 0;
 
-    id_->setText(QString::fromStdString(shown.id));
-    location_->setText(QString::fromStdString(shown.location));
+    loadedId_ = shown.id;
+    loadedIdChanged_ = shown.idChanged;
+    ValidatedEdit::Rules idRules;
+    idRules.anyCharacter = archive;
+    id_->bind(QString::fromStdString(shown.id), idRules, [this](const std::string& t) { return storeId(t); });
+    ValidatedEdit::Rules locationRules;
+    locationRules.spacesAllowed = true;
+    locationRules.anyCharacter = true;
+    location_->bind(QString::fromStdString(shown.location), locationRules,
+                    [this](const std::string& t) { return storeLocation(t); });
     controlOn_->setChecked(shown.params[0] != 0);
     manual_->setChecked(manual);
     auto_->setChecked(!manual);
@@ -196,8 +204,6 @@ bool CControlPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CControlPage::focusLeft(QObject* control) {
-    if (control == id_) return storeId();
-    if (control == location_) return storeLocation();
     if (control == controlInterval_) {
         const int index = controlInterval_->currentIndex();
         access_.edit([index](LoggerSetup& r, int) { r.setControllerParam(4, index); });
@@ -225,26 +231,22 @@ void CControlPage::focusLeft(QObject* control) {
     }
 }
 
-void CControlPage::storeId() {
-    const std::string typed = id_->text().toStdString();
+bool CControlPage::storeId(const std::string& typed) {
+    if (!access_.attached()) return true;
     const bool archive = archive_;
-    std::string stored;
-    const bool accepted = access_.edit([&](LoggerSetup& r, int) {
-        const bool ok = r.setLoggerIdText(typed, archive);
-        stored = r.loggerIdText();
-        return ok;
+    return access_.edit([&](LoggerSetup& r, int) {
+        const bool accepted = r.setLoggerIdText(typed, archive);
+        // Typing passes through partial identities; coming back to the loaded
+        // one must not send it again.
+        if (accepted && r.loggerIdText() == loadedId_) r.flags().idChanged = loadedIdChanged_;
+        return accepted;
     });
-    if (!accepted) {
-        // The edit stays open until a text is accepted.
-        id_->setFocus(Qt::OtherFocusReason);
-        id_->selectAll();
-        return;
-    }
-    id_->setText(QString::fromStdString(stored));
 }
 
-void CControlPage::storeLocation() {
-    enterLocationText(access_.block(), access_.recordIndex(), location_->text().toStdString(), *host_);
-    location_->setText(
-        QString::fromStdString(access_.edit([](LoggerSetup& r, int) { return r.locationText(); })));
+bool CControlPage::storeLocation(const std::string& typed) {
+    if (!access_.attached()) return true;
+    LinkBlock& block = access_.block();
+    enterLocationText(block.records[std::size_t(access_.recordIndex())], block.session.wide, &block.dataMutex, typed,
+                      *host_);
+    return true;
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class ValidatedEdit;
 class WindowSetupHost;
 
 // The controller page (template 141, "Controller"): identity and location of
@@ -74,18 +75,22 @@ private:
     void loadCaptions();
     void focusLeft(QObject* control);
     void showValveCaption();
-    void storeId();
-    void storeLocation();
+    // The setters of the identity and location edits, called as the user types.
+    bool storeId(const std::string& typed);
+    bool storeLocation(const std::string& typed);
 
     ControllerAccess access_;
     std::unique_ptr<WindowSetupHost> host_;
     bool archive_ = false;
     int mode_ = 0;
+    // The identity as loaded, and whether it was already to be sent then.
+    std::string loadedId_;
+    int loadedIdChanged_ = 0;
 
     QLabel* idLabel_ = nullptr;
-    QLineEdit* id_ = nullptr;
+    ValidatedEdit* id_ = nullptr;
     QLabel* locationLabel_ = nullptr;
-    QLineEdit* location_ = nullptr;
+    ValidatedEdit* location_ = nullptr;
     QPushButton* controlOn_ = nullptr;
     QRadioButton* manual_ = nullptr;
     QRadioButton* auto_ = nullptr;

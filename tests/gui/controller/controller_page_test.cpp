@@ -3,14 +3,19 @@
 #include "decoders.h"
 #include "editable_list.h"
 #include "fake_link_host.h"
+#include "help_tip.h"
 #include "image_builder.h"
+#include "input_rejected.h"
 #include "profile_panel.h"
 #include "session_data.h"
 #include "small_time_edit.h"
+#include "string_table.h"
+#include "validated_edit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -324,16 +329,21 @@ void ControllerPageTest::identityAndLocationAreStoredWhenLeft() {
     QSignalSpy sends(&page, &CControlPage::sendCommandRequested);
     page.Load(logger.block, ControllerRecord, false);
     showActive(page);
-    auto* id = control<QLineEdit>(page, CControlPage::IdEditId);
-    auto* location = control<QLineEdit>(page, CControlPage::LocationEditId);
+    auto* id = control<ValidatedEdit>(page, CControlPage::IdEditId);
+    auto* location = control<ValidatedEdit>(page, CControlPage::LocationEditId);
     QCOMPARE(id->text(), QStringLiteral("CT1234"));
-    retype(id, QStringLiteral("AB12XZ"));  // the last four must be hex digits
-    location->setFocus();
-    QVERIFY(id->hasFocus());  // refused: the edit stays open
-    retype(id, QStringLiteral("NW 01"));
-    QCOMPARE(id->text(), QStringLiteral("NW01"));  // no spaces can be typed
-    location->setFocus();
-    QVERIFY(id->hasFocus());  // read as "  NW01": the last four are not all hex digits
+    for (const QString& refused : {QStringLiteral("AB12XZ"),  // the last four must be hex digits
+                                   QStringLiteral("NW 01")}) {  // no spaces; "  NW01" is not hex either
+        retype(id, refused);
+        QVERIFY(inputRejected::isRaised());
+        location->setFocus();
+        QCOMPARE(id->text(), QStringLiteral("CT1234"));  // put back: the edit shows what the record holds
+        QCOMPARE(logger.controller().loggerIdText(), std::string("CT1234"));
+        QVERIFY(!inputRejected::isRaised());
+        auto* tip = qobject_cast<QLabel*>(helpTip::current());
+        QVERIFY(tip != nullptr);
+        QCOMPARE(tip->text().toStdString(), strings::loadString(CControlPage::IdEditId));
+    }
     retype(id, QStringLiteral("NW0001"));
     retype(location, QStringLiteral("Valve 9"));
     id->setFocus();

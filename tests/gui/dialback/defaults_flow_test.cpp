@@ -69,7 +69,7 @@ struct Window {
 void DefaultsFlowTest::singleChannelLoggerAnsweredYesSendsTheDefaults() {
     Window w;
     ModalAnswers answers({QMessageBox::Yes});
-    enterLocationText(w.block, 0, "ZNLTT", w.host);
+    enterLocationText(w.block.records[0], w.block.session.wide, &w.block.dataMutex, "ZNLTT", w.host);
     QCOMPARE(answers.seen(), QStringList{QStringLiteral("Initialise Logger with default values?")});
     QCOMPARE(w.sends, 0);  // posted: the press runs once the edit has returned
     QTRY_COMPARE(w.sends, 1);
@@ -94,7 +94,7 @@ void DefaultsFlowTest::singleChannelLoggerAnsweredYesSendsTheDefaults() {
 void DefaultsFlowTest::answeredNoSendsNothing() {
     Window w;
     ModalAnswers answers({QMessageBox::No});
-    enterLocationText(w.block, 0, "ZNLTT", w.host);
+    enterLocationText(w.block.records[0], w.block.session.wide, &w.block.dataMutex, "ZNLTT", w.host);
     QCoreApplication::processEvents();
     QCOMPARE(answers.seen().size(), 1);
     QCOMPARE(w.sends, 0);
@@ -105,7 +105,7 @@ void DefaultsFlowTest::answeredNoSendsNothing() {
 void DefaultsFlowTest::multiChannelLoggerSendsTheTextItself() {
     Window w(true);
     ModalAnswers answers({QMessageBox::Yes});
-    enterLocationText(w.block, 0, "ZNLTT", w.host);
+    enterLocationText(w.block.records[0], w.block.session.wide, &w.block.dataMutex, "ZNLTT", w.host);
     QCOMPARE(answers.seen(), QStringList{QStringLiteral("Initialising Logger with default values?")});
     QTRY_COMPARE(w.sends, 1);
     const auto& sent = w.data.commands.commands();

@@ -200,6 +200,12 @@ void DialBackTest::triggerShowsItsControls() {
         QCOMPARE(control<QWidget>(dialog, DialBackDialog::FirstTimeId)->isVisible(), firstShown);
         QCOMPARE(control<QWidget>(dialog, DialBackDialog::SecondTimeId)->isVisible(), secondShown);
         QCOMPARE(control<QLabel>(dialog, DialBackDialog::TriggerValueLabelId)->text(), label);
+        auto* randomLabel = dialog.findChild<QLabel*>(QStringLiteral("randomHoursLabel"));
+        QCOMPARE(randomLabel->isVisible(), !intervalShown);
+        QCOMPARE(randomLabel->text(), QStringLiteral("Random hrs."));
+        auto* timeLabel = dialog.findChild<QLabel*>(QStringLiteral("callInTimeLabel"));
+        QVERIFY(timeLabel->isVisible());
+        QCOMPARE(timeLabel->text(), QStringLiteral("Call In Time"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "profile_panel.h"
 #include "session_data.h"
 #include "simple_dial_back_dialog.h"
+#include "screen_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,6 +108,7 @@ void saveController(const QString& dir, int mode, int options, const char* name)
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    applyScreenLook(app);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots/dialback");
     QDir().mkpath(dir);
 

@@ -302,6 +302,21 @@ void AlarmDlgGuiTest::locksByMode() {
     QCOMPARE(control<QCheckBox>("alarmOn")->isEnabled(), armable);
     QCOMPARE(control<QCheckBox>("profiling")->isEnabled(), profilingEnabled);
     QCOMPARE(m_dialog->chart(ChartRole::High)->isEnabled(), editable);
+    if (editable) return;
+    // Typing over a locked dialog changes nothing, and OK stores nothing.
+    auto* duration = control<CExTimeEdit>("duration");
+    const QString shownDelay = duration->GetText();
+    const int delay = m_logger.records[0].pulseDelay();
+    duration->setFocus();
+    duration->setCursorPosition(0);
+    QTest::keyClicks(duration, QStringLiteral("000100"));
+    QTest::keyClick(duration, Qt::Key_Backspace);
+    QCOMPARE(duration->GetText(), shownDelay);
+    typeInto(control<QLineEdit>("high"), QStringLiteral("500"));
+    click(control<QPushButton>("ok"));
+    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(int(m_logger.records[0].pulseDelay()), delay);
+    QCOMPARE(m_logger.records[0].flags().alarmsChanged, 0);
 }
 
 QTEST_MAIN(AlarmDlgGuiTest)

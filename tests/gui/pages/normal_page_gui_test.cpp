@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QVBoxLayout>
+#include <QClipboard>
 #include <QtTest>
 #include <memory>
 
@@ -52,6 +53,8 @@ private slots:
     void analogueRangeChangeSendsTheCalibration();
     void rangeRowsBySensorKind_data();
     void rangeRowsBySensorKind();
+    void rangeOffsetAndFlowTakeOnlyNumbers_data();
+    void rangeOffsetAndFlowTakeOnlyNumbers();
     void flowConversionIsCutToItsCeiling_data();
     void flowConversionIsCutToItsCeiling();
     void brokenAnalogueTypeBecomesPressureWithWarning();
@@ -350,6 +353,34 @@ void NormalPageGuiTest::rangeRowsBySensorKind() {
     QCOMPARE(high->text(), secondHigh == QLatin1String("offset") ? offset : secondHigh);
     QCOMPARE(high->isReadOnly(), secondLowEditable);
     QCOMPARE(control<QLabel>(page, "offsetUnit")->text(), secondUnit);
+}
+
+void NormalPageGuiTest::rangeOffsetAndFlowTakeOnlyNumbers_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("sensorKind");
+    QTest::newRow("range") << "rangeHigh" << 2 << 0;
+    QTest::newRow("offset") << "offsetLow" << 2 << 0;
+    QTest::newRow("flow conversion") << "flowConversion" << 5 << 1;
+}
+
+// "abc" typed or pasted over a number must not stay shown while the record uses 0.
+void NormalPageGuiTest::rangeOffsetAndFlowTakeOnlyNumbers() {
+    QFETCH(QString, edit);
+    QFETCH(int, type);
+    QFETCH(int, sensorKind);
+    makeAnalogue(m_logger, type, sensorKind);
+    CNormalPage* page = addPage(0);
+    auto* field = control<QLineEdit>(page, edit.toLatin1().constData());
+    QVERIFY(field->isVisible());
+    this->type(field, QStringLiteral("12"));
+    const QString number = field->text();
+    this->type(field, QStringLiteral("abc"), false);
+    QCOMPARE(field->text(), number);
+    QApplication::clipboard()->setText(QStringLiteral("x1"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), number);
 }
 
 void NormalPageGuiTest::flowConversionIsCutToItsCeiling_data() {

@@ -8,6 +8,7 @@
 #include "logging_page.h"
 #include "normal_page.h"
 #include "page_fixture.h"
+#include "screen_look.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,6 +57,7 @@ void profiles(Logger& logger) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    applyScreenLook(app);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots"));
     if (!QDir().mkpath(folder.path())) return 1;
     bool ok = true;

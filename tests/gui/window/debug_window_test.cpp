@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -21,6 +24,8 @@ private slots:
     void saveAsWritesTheLinesAndRemembersThePath();
     void savePathComesFromTheSettingsFile();
     void showsAtTheOwnersRightEdge();
+    void opensOnScreenBesideAnOwnerAtTheRightEdge();
+    void menuButtonOffersSaveAndSaveAs();
     void traceCopiesEveryLineToStandardError();
 
 private:
@@ -105,7 +110,7 @@ void DebugWindowTest::savePathComesFromTheSettingsFile() {
 }
 
 void DebugWindowTest::showsAtTheOwnersRightEdge() {
-    owner_->setGeometry(100, 80, 300, 200);
+    owner_->setGeometry(20, 80, 200, 200);
     owner_->show();
     QVERIFY(QTest::qWaitForWindowExposed(owner_.get()));
     auto* window = new DebugWindow(owner_.get(), path("setup.obj"));
@@ -117,6 +122,27 @@ void DebugWindowTest::showsAtTheOwnersRightEdge() {
     QVERIFY(!window->isVisible());
     window->showBeside(owner_.get());
     QVERIFY2(window->isVisible(), "closing only hides the window");
+}
+
+void DebugWindowTest::opensOnScreenBesideAnOwnerAtTheRightEdge() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    owner_->setGeometry(screen.right() - 250, screen.top() + 40, 240, 200);
+    owner_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner_.get()));
+    auto* window = new DebugWindow(owner_.get(), path("setup.obj"));
+    window->showBeside(owner_.get());
+    QVERIFY2(screen.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6").arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(screen.width()).arg(screen.height())));
+}
+
+void DebugWindowTest::menuButtonOffersSaveAndSaveAs() {
+    DebugWindow window(owner_.get(), path("setup.obj"));
+    auto* button = window.findChild<QToolButton*>(QStringLiteral("menuButton"));
+    QVERIFY(button != nullptr);
+    QVERIFY(button->menu() != nullptr);
+    QStringList items;
+    for (const QAction* action : button->menu()->actions()) items << action->text();
+    QCOMPARE(items, (QStringList{QStringLiteral("&Save"), QStringLiteral("Save&As")}));
 }
 
 void DebugWindowTest::traceCopiesEveryLineToStandardError() {

@@ -3,8 +3,10 @@
 // the identity question, the clock, the offline captions and the closing sequence.
 #include "activity_filter.h"
 #include "app_flags.h"
+#include "debug_window.h"
 #include "decoders.h"
 #include "link_block.h"
+#include "link_pacing.h"
 #include "link_state.h"
 #include "logger_config_dlg.h"
 #include "property_sheet1.h"
@@ -15,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -67,6 +71,9 @@ private slots:
     void everyStateIsAnsweredWithAPollWhileActive();
     void idleLimitEntersStandByAndActivityWakes();
     void allWindowsInactiveEntersStandBy();
+    void standByHoldsWhenAReleasedPollAnswers_data();
+    void standByHoldsWhenAReleasedPollAnswers();
+    void openMessageBoxKeepsTheProgramInFront();
     void identityQuestionAnsweredNoSendsNothing();
     void sendCommandSetsTheSendRequest();
     void clockFollowsSynchronisationAndHourOffset();
@@ -75,6 +82,7 @@ private slots:
     void closingWaitsForTheThreadToEnd();
     void closingGivesUpOnAThreadThatWillNotEnd();
     void unknownSwitchEndsWithError102();
+    void menuButtonOffersAboutAndTheDebugWindow();
 
 private:
     QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QLatin1String(name)); }
@@ -205,6 +213,47 @@ void MainWindowTest::allWindowsInactiveEntersStandBy() {
     QVERIFY(!flags_.mainWindowActive);
     flags_.userActivity = true;
     QTRY_COMPARE_WITH_TIMEOUT(window_->statusText(), QStringLiteral("6. Stand By"), 2000);
+}
+
+void MainWindowTest::standByHoldsWhenAReleasedPollAnswers_data() {
+    QTest::addColumn<int>("state");
+    QTest::newRow("infra-red logger unchanged") << int(IrLoggerUnchanged);
+    QTest::newRow("modem connected") << int(ModemConnectedIdle);
+}
+
+void MainWindowTest::standByHoldsWhenAReleasedPollAnswers() {
+    QFETCH(int, state);
+    attach(RunMode::InfraRed);
+    window_->setIdleLimitMs(1000);
+    flags_.userActivity = false;
+    QTRY_COMPARE_WITH_TIMEOUT(window_->statusText(), QStringLiteral("6. Stand By"), 5000);
+    window_->onLinkState(state);
+    QCOMPARE(window_->statusText(), QStringLiteral("6. Stand By"));
+    QCOMPARE(window_->animationKind(), 0);
+    QTest::qWait(1200);  // two idle ticks without activity
+    QCOMPARE(window_->statusText(), QStringLiteral("6. Stand By"));
+}
+
+void MainWindowTest::openMessageBoxKeepsTheProgramInFront() {
+    attach(RunMode::InfraRed);
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->onLinkState(IrLoggerUnchanged);
+    QMessageBox question(QMessageBox::Warning, QStringLiteral("Logger Configuration"),
+                         QStringLiteral("Overwrite the logger's setup?"), QMessageBox::Yes | QMessageBox::No,
+                         window_.get());
+    question.open();
+    question.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&question));
+    flags_.mainWindowActive = false;  // as window managers report the owner of an open box
+    // The user reads the box and moves the mouse over it: still working.
+    for (int tick = 0; tick < 4; ++tick) {
+        flags_.userActivity = true;
+        QTest::qWait(LinkPacing::TickMs);
+    }
+    QVERIFY(window_->statusText() != QStringLiteral("6. Stand By"));
+    block_->requests.reset(Request::Poll);
+    window_->onLinkState(IrLoggerUnchanged);
+    QVERIFY(block_->requests.isSet(Request::Poll));
 }
 
 void MainWindowTest::identityQuestionAnsweredNoSendsNothing() {
@@ -347,6 +396,17 @@ void MainWindowTest::unknownSwitchEndsWithError102() {
     QVERIFY(error.has_value());
     QCOMPARE(*error,
              QStringLiteral("ERROR 102: Command line arguments not known. \n Program will now close. Letter-X"));
+}
+
+void MainWindowTest::menuButtonOffersAboutAndTheDebugWindow() {
+    auto* button = window_->findChild<QToolButton*>(QStringLiteral("menuButton"));
+    QVERIFY(button != nullptr);
+    QVERIFY(button->isVisibleTo(window_.get()));
+    QStringList items;
+    for (const QAction* action : button->menu()->actions()) items << action->text();
+    QCOMPARE(items, (QStringList{QStringLiteral("&About settings..."), QStringLiteral("&Debug Window")}));
+    button->menu()->actions().at(1)->trigger();
+    QVERIFY(window_->debugWindow()->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

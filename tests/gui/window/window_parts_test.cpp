@@ -1,13 +1,9 @@
-// The small parts of the main window: status animation order, progress labels,
-// context help and the clock texts.
+// The small parts of the main window: status animation order, progress labels
+// and the clock texts.
 #include "clock_text.h"
-#include "help_popup.h"
 #include "progress_window.h"
 #include "status_animation.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QToolTip>
 #include <QtTest>
 #include <vector>
 
@@ -19,8 +15,6 @@ private slots:
     void everyAnimationPictureIsDrawn();
     void progressLabelSaysWhatTheThreadDoes_data();
     void progressLabelSaysWhatTheThreadDoes();
-    void helpShowsTheTextOfTheControlId();
-    void helpForAControlWithoutTextShowsNothing();
     void clockTextsArePaddedWithFourDigitYear();
 };
 
@@ -68,29 +62,6 @@ void WindowPartsTest::progressLabelSaysWhatTheThreadDoes() {
     QCOMPARE(window.position(), 0);
     window.setPos(range / 2);
     QCOMPARE(window.position(), range / 2);
-}
-
-void WindowPartsTest::helpShowsTheTextOfTheControlId() {
-    QWidget window;
-    auto* button = new QPushButton(&window);
-    auto* inner = new QLabel(button);
-    HelpPopup::setControlId(button, 1101);  // a control whose id has a help text
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(HelpPopup::showHelpFor(inner));
-    QTRY_VERIFY(QToolTip::isVisible());
-    QVERIFY(!QToolTip::text().isEmpty());
-    QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0xFF, 0xD0));
-    QToolTip::hideText();
-}
-
-void WindowPartsTest::helpForAControlWithoutTextShowsNothing() {
-    QWidget window;
-    auto* plain = new QPushButton(&window);
-    auto* noText = new QPushButton(&window);
-    HelpPopup::setControlId(noText, 1902);
-    QVERIFY(!HelpPopup::showHelpFor(plain));
-    QVERIFY(!HelpPopup::showHelpFor(noText));
 }
 
 void WindowPartsTest::clockTextsArePaddedWithFourDigitYear() {

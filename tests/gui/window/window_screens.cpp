@@ -13,6 +13,7 @@
 #include "qt_link_host.h"
 #include "session.h"
 #include "session_data.h"
+#include "screen_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,6 +93,7 @@ bool renderProgressWindow(const QString& dir) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    applyScreenLook(app);
     if (argc < 2) {
         std::fprintf(stderr, "usage: window_screens OUTPUT_DIR\n");
         return 2;

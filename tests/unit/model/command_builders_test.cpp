@@ -544,28 +544,6 @@ TEST(LoggerCommands, PrePowerOnOrOffFollowsTheStartAboveFirmware665) {
     }
 }
 
-TEST(RebuiltStart, LinkPayloadIsElevenBytesAfterTheClockCommand) {
-    LoggerSetup r;
-    put(r, 12, 7, {0x77, 8, 9, 10, 11, 12});
-    LoggerWideSettings w;
-    w.prePowerCode = 0x05;
-    w.startStopMode = 8;
-    const std::string rebuilt =
-        rebuiltStartCommand(CalendarTime::fromParts(2024, 3, 31, 23, 59, 0), r, w);
-    EXPECT_EQ(rebuilt,
-              "C040C"
-              "0000010418"
-              "08090a0b0c"
-              "05");
-    EXPECT_EQ((rebuilt.size() - 5) / 2, static_cast<std::size_t>(RebuiltStartPayloadBytes));
-    EXPECT_EQ(clockCommand(CalendarTime::fromParts(2024, 3, 31, 23, 59, 7)),
-              "C0400"
-              "3b17"
-              "01"
-              "1f0318"
-              "07");
-}
-
 namespace {
 
 // A mode-2 controller record of a multi-channel logger, decoded, flags clear.

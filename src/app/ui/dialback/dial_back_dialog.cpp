@@ -125,6 +125,8 @@ void DialBackDialog::buildControls() {
     auto* times = new QWidget(this);
     auto* timesLayout = new QHBoxLayout(times);
     timesLayout->setContentsMargins(0, 0, 0, 0);
+    timeMaskLabel_ = withId(new QLabel(times), TimeMaskLabelId);
+    timesLayout->addWidget(timeMaskLabel_);
     firstTime_ = withId(new CTimeEdit(times), FirstTimeId);
     secondTime_ = withId(new CTimeEdit(times), SecondTimeId);
     for (auto* edit : {firstTime_, secondTime_}) {
@@ -132,7 +134,7 @@ void DialBackDialog::buildControls() {
         timesLayout->addWidget(edit);
     }
     timesLayout->addStretch(1);
-    timeMaskLabel_ = withId(addRow(QStringLiteral("callInTimeLabel"), times), TimeMaskLabelId);
+    addRow(QStringLiteral("callInTimeLabel"), times);
 
     interval_ = withId(new QComboBox(this), IntervalId);
     sendEveryLabel_ = withId(addRow(QStringLiteral("sendEveryLabel"), interval_), SendEveryLabelId);
@@ -146,8 +148,12 @@ void DialBackDialog::buildControls() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), messagesLeft_));
     messagesLeft_->installEventFilter(this);
     randomHours_ = withId(new QComboBox(triggerValue), RandomHoursId);
+    randomHoursLabel_ = new QLabel(triggerValue);
+    randomHoursLabel_->setObjectName(QStringLiteral("randomHoursLabel"));
     triggerValueLayout->addWidget(messagesLeft_);
+    triggerValueLayout->addWidget(randomHoursLabel_);
     triggerValueLayout->addWidget(randomHours_);
+    triggerValueLayout->addStretch(1);
     triggerValueLabel_ = withId(addRow(QStringLiteral("triggerValueLabel"), triggerValue), TriggerValueLabelId);
 
     auto* daysRow = new QHBoxLayout;
@@ -233,12 +239,12 @@ void DialBackDialog::loadCaptions() {
         {"telLabel", strings::DialBackTelLabel},         {"callTypeLabel", strings::DialBackCallTypeLabel},
         {"fullLabel", strings::DialBackFullLabel},
         {"callInLabel", strings::DialBackCallInLabel},   {"routingLabel", strings::DialBackRoutingLabel},
-        {"triggerLabel", strings::DialBackTriggerLabel},
+        {"triggerLabel", strings::DialBackTriggerLabel}, {"callInTimeLabel", strings::DialBackCallInTimeLabel},
+        {"randomHoursLabel", strings::DialBackRandomLabel},
     };
     for (const auto& [name, id] : labels) findChild<QLabel*>(QLatin1String(name))->setText(loadText(id));
     timeMaskLabel_->setText(loadText(strings::DialBackTimeMaskLabel));
     sendEveryLabel_->setText(loadText(strings::DialBackSendEveryLabel));
-    triggerValueLabel_->setText(loadText(strings::DialBackRandomLabel));
     fullSms_->setText(loadText(strings::FullSmsCheck));
     callIn_->setText(loadText(strings::CallInCheck));
     allDays_->setText(loadText(strings::DialBackAllButton));
@@ -345,6 +351,7 @@ void DialBackDialog::applyTriggerRule() {
     firstTime_->setVisible(!interval);
     secondTime_->setVisible(trigger == TriggerTwoTimes);
     randomHours_->setVisible(!interval);
+    randomHoursLabel_->setVisible(!interval);
     triggerValueLabel_->setText(loadText(interval ? strings::TotalMessagesLabel : strings::RandomHoursLabel));
 }
 

@@ -124,6 +124,7 @@ private:
     QComboBox* routing_ = nullptr;
     QComboBox* trigger_ = nullptr;
     QLabel* timeMaskLabel_ = nullptr;
+    QLabel* randomHoursLabel_ = nullptr;
     CTimeEdit* firstTime_ = nullptr;
     CTimeEdit* secondTime_ = nullptr;
     QLabel* sendEveryLabel_ = nullptr;

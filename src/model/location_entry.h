@@ -5,7 +5,6 @@
 
 #include "logger_setup.h"
 
-struct LinkBlock;
 struct LoggerWideSettings;
 
 // Enters a location typed on a page. The record and the logger-wide settings
@@ -17,6 +16,3 @@ struct LoggerWideSettings;
 // after the lock is released.
 void enterLocationText(LoggerSetup& record, LoggerWideSettings& wide, std::mutex* dataMutex,
                        const std::string& text, SetupHost& host);
-
-// The same for record `recordIndex` of a link block.
-void enterLocationText(LinkBlock& block, int recordIndex, const std::string& text, SetupHost& host);

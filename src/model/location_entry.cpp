@@ -1,9 +1,6 @@
 #include "location_entry.h"
 
-#include <algorithm>
-
-#include "link_block.h"
-#include "session_data.h"
+#include "logger_wide_settings.h"
 
 namespace {
 
@@ -61,9 +58,4 @@ void enterLocationText(LoggerSetup& record, LoggerWideSettings& wide, std::mutex
         record.setLocationText(text, wide, given);
     }
     if (given.pressed()) host.pressSendCommand();
-}
-
-void enterLocationText(LinkBlock& block, int recordIndex, const std::string& text, SetupHost& host) {
-    const auto index = static_cast<std::size_t>(std::clamp(recordIndex, 0, LinkBlock::RecordCount - 1));
-    enterLocationText(block.records[index], block.session.wide, &block.dataMutex, text, host);
 }

@@ -3,26 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "decoders.h"
-#include "fake_link_host.h"
 #include "image_builder.h"
-#include "session_data.h"
+#include "logger_wide_settings.h"
 
 namespace {
 
 // Answers the defaults question and checks what the lock allows meanwhile.
 class CheckingHost : public SetupHost {
 public:
-    CheckingHost(LinkBlock& block, bool answer) : block_(block), answer_(answer) {}
+    CheckingHost(std::mutex& dataMutex, bool answer) : dataMutex_(dataMutex), answer_(answer) {}
     bool askYesNo(const std::string&) override {
         ++questions;
-        lockFreeWhileAsking = block_.dataMutex.try_lock();
-        if (lockFreeWhileAsking) block_.dataMutex.unlock();
+        lockFreeWhileAsking = dataMutex_.try_lock();
+        if (lockFreeWhileAsking) dataMutex_.unlock();
         return answer_;
     }
     void pressSendCommand() override {
         ++presses;
-        lockFreeWhenPressed = block_.dataMutex.try_lock();
-        if (lockFreeWhenPressed) block_.dataMutex.unlock();
+        lockFreeWhenPressed = dataMutex_.try_lock();
+        if (lockFreeWhenPressed) dataMutex_.unlock();
     }
     int questions = 0;
     int presses = 0;
@@ -30,18 +29,18 @@ public:
     bool lockFreeWhenPressed = false;
 
 private:
-    LinkBlock& block_;
+    std::mutex& dataMutex_;
     bool answer_;
 };
 
-struct Block {
-    SessionData data;
-    FakeLinkHost linkHost;
-    LinkBlock block{data, linkHost};
-    Block() {
-        block.records[0] = test_image::singleChannel(500);
-        EXPECT_EQ(decodeLogger(block.records[0], data.wide), SetupCheck::Valid);
-        decodeChannel(block.records[0], data.wide);
+// One shown record with its logger-wide settings, shared under a lock.
+struct Shown {
+    LoggerSetup record = test_image::singleChannel(500);
+    LoggerWideSettings wide;
+    std::mutex dataMutex;
+    Shown() {
+        EXPECT_EQ(decodeLogger(record, wide), SetupCheck::Valid);
+        decodeChannel(record, wide);
     }
 };
 
@@ -56,9 +55,9 @@ TEST(LocationEntry, DefaultsQuestionIsAskedWithoutTheLockAndSendFollowsUnlocked)
         const char* location;
     } cases[] = {{"ZNLTT", true, 1, 1, "Res"}, {"ZNLTT", false, 1, 0, "ZNLTT"}, {"Pump 4", true, 0, 0, "Pump 4"}};
     for (const auto& c : cases) {
-        Block b;
-        CheckingHost host(b.block, c.answer);
-        enterLocationText(b.block, 0, c.text, host);
+        Shown b;
+        CheckingHost host(b.dataMutex, c.answer);
+        enterLocationText(b.record, b.wide, &b.dataMutex, c.text, host);
         EXPECT_EQ(host.questions, c.questions) << c.text;
         EXPECT_EQ(host.presses, c.presses) << c.text;
         if (c.questions) {
@@ -67,8 +66,8 @@ TEST(LocationEntry, DefaultsQuestionIsAskedWithoutTheLockAndSendFollowsUnlocked)
         if (c.presses) {
             EXPECT_TRUE(host.lockFreeWhenPressed);
         }
-        EXPECT_EQ(b.block.records[0].locationText(), c.location);
-        EXPECT_TRUE(b.block.dataMutex.try_lock());
-        b.block.dataMutex.unlock();
+        EXPECT_EQ(b.record.locationText(), c.location);
+        EXPECT_TRUE(b.dataMutex.try_lock());
+        b.dataMutex.unlock();
     }
 }

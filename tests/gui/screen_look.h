@@ -1,0 +1,34 @@
+#pragma once
+
+#include "read_only_look.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+
+// The look the screenshot programs render with: the program's own read-only
+// look, and a dark palette when SCREENSHOT_PALETTE=dark (the scale comes from
+// QT_SCALE_FACTOR, which Qt reads itself).
+inline void applyScreenLook(QApplication& app) {
+    if (qEnvironmentVariable("SCREENSHOT_PALETTE") == QLatin1String("dark")) {
+        app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::AlternateBase, QColor(53, 53, 56));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(60, 60, 64));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::ToolTipBase, QColor(255, 255, 208));
+        dark.setColor(QPalette::ToolTipText, Qt::black);
+        dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
+        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
+        dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+        app.setPalette(dark);
+    }
+    installReadOnlyLook(app);
+}
