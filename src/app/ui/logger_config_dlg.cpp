@@ -623,6 +623,9 @@ void CLoggerConfigDlg::loadOfflineSetup() {
         sendCommand_->setText(loadText(strings::SaveSettingsButton));
         setStatus(strings::StatusLoggerSetup);
     }
+    // The setup shown after a file that could not be read is not the logger's.
+    if (const std::string failure = session_->loadFailure(); !failure.empty())
+        QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(failure));
     if (!setupFilled()) return;
     int firmware = 0;
     CalendarTime loggerTime;

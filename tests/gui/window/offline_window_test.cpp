@@ -108,6 +108,7 @@ private slots:
     void pendingQuestionDecidesTheWindowAndTheButton_data();
     void pendingQuestionDecidesTheWindowAndTheButton();
     void archiveShowsTheLoggerWideValuesAndOpensDialBack();
+    void aRecordFileThatCannotBeReadIsReported();
 
 private:
     struct ShownValues {
@@ -264,6 +265,23 @@ void OfflineWindowTest::archiveShowsTheLoggerWideValuesAndOpensDialBack() {
     QCOMPARE(archived.interval, sms.interval);
     QCOMPARE(archived.startDate, sms.startDate);
     QCOMPARE(sms.startDate, QStringLiteral("01/11/2004"));
+}
+
+void OfflineWindowTest::aRecordFileThatCannotBeReadIsReported() {
+    writeFileBytes(record_, std::vector<std::uint8_t>(100, 0x20));
+    CommandLine commandLine;
+    commandLine.mode = RunMode::Sms;
+    commandLine.filePath = record_;
+    commandLine.execDir = prog_;
+    commandLine.dataDir = data_;
+    BoxAnswerer answerer;
+    answerer.script({QStringLiteral("OK")});
+    OfflineWindow run(flags_, commandLine);
+    QVERIFY(run.start());
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
+    QCOMPARE(answerer.asked.value(0),
+             QString::fromStdString("Could not read " + record_ + ": file is shorter than 380 bytes"));
+    QCOMPARE(readFileBytes(record_), std::vector<std::uint8_t>(100, 0x20));
 }
 
 QTEST_MAIN(OfflineWindowTest)
