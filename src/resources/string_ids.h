@@ -250,6 +250,16 @@ enum StringId : int {
     SuffixSmsPending = 3944,
     SuffixSmsCurrent = 3945,
     SuffixReadOnlyArchive = 3946,
+    SaveSetupHelp = 1911,
+    LoadSetupHelp = 1912,
+    ReviewChangesHelp = 1913,
+    SaveSetupButton = 3960,
+    LoadSetupButton = 3961,
+    ReviewChangesButton = 3962,
+    ReviewChangesTitle = 3963,
+    SetupFileFilter = 3964,
+    SetupFileDoesNotFit = 3965,
+    NothingToSend = 3966,
 };
 
 }  // namespace strings

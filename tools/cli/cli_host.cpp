@@ -87,3 +87,9 @@ bool CliAnswers::askYesNo(const std::string& question) {
     std::cerr << question << "\n-> " << (options_.yes ? "Yes" : "No") << std::endl;
     return options_.yes;
 }
+
+std::string errorLines(const std::string& heading, const std::vector<std::string>& items) {
+    std::string text = heading;
+    for (const auto& item : items) text += "\nloggerconfig-cli: " + item;
+    return text;
+}

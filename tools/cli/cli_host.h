@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli_options.h"
 #include "link_host.h"
@@ -70,3 +71,7 @@ private:
     bool archive_;
     bool sendPressed_ = false;
 };
+
+// An error of several lines: the heading, then one line per item, each after
+// the program's name as every error line is.
+std::string errorLines(const std::string& heading, const std::vector<std::string>& items);

@@ -28,7 +28,9 @@ CliParseResult fail(std::string message) { return {std::nullopt, std::move(messa
 const char* cliUsage() {
     return "usage: loggerconfig-cli [-C<port>|-C/dev/...] [-P...] [-F<file>] [-N] [-V<dirfile>] [-W]\n"
            "                        [--yes] [--retries N] [--timeout SECONDS] [--view pending|current]\n"
-           "                        read | set NAME=VALUE ... | delete-pending\n";
+           "                        read | set NAME=VALUE ... | delete-pending\n"
+           "                        | apply FILE [--with-identity]\n"
+           "       loggerconfig-cli diff A.json B.json\n";
 }
 
 CliParseResult parseCliArguments(const std::vector<std::string>& args) {
@@ -44,6 +46,14 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
             auto assignment = parseAssignment(a);
             if (!assignment) return fail("not a NAME=VALUE setting: " + a);
             opt.assignments.push_back(*assignment);
+        } else if (haveAction && (opt.action == CliAction::Apply || opt.action == CliAction::Diff) &&
+                   a.rfind("-", 0) != 0) {
+            opt.files.push_back(a);
+        } else if (a == "--help") {
+            opt.help = true;
+            return {opt, {}};
+        } else if (a == "--with-identity") {
+            opt.withIdentity = true;
         } else if (a == "--yes") {
             opt.yes = true;
         } else if (a == "--retries" || a == "--timeout") {
@@ -66,6 +76,8 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
             if (a == "read") opt.action = CliAction::Read;
             else if (a == "set") opt.action = CliAction::Set;
             else if (a == "delete-pending") opt.action = CliAction::DeletePending;
+            else if (a == "apply") opt.action = CliAction::Apply;
+            else if (a == "diff") opt.action = CliAction::Diff;
             else return fail("unknown action: " + a);
             haveAction = true;
         } else {
@@ -75,5 +87,8 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
     if (!haveAction) return fail("no action given");
     if (opt.action == CliAction::Set && opt.assignments.empty())
         return fail("set needs at least one NAME=VALUE");
+    if (opt.action == CliAction::Apply && opt.files.size() != 1) return fail("apply needs one setup file");
+    if (opt.action == CliAction::Diff && opt.files.size() != 2) return fail("diff needs two setup files");
+    if (opt.withIdentity && opt.action != CliAction::Apply) return fail("--with-identity belongs to apply");
     return {opt, {}};
 }

@@ -4,20 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "setup_file.h"
+#include "setup_values.h"
+
 // What loggerconfig-cli was asked to do: the program's own switches (-C, -P,
 // -F, -N, -V, -W) plus the front end's options and one action.
-enum class CliAction { Read, Set, DeletePending };
+enum class CliAction { Read, Set, DeletePending, Apply, Diff };
 enum class PendingViewChoice { Ask, Pending, Current };
-
-struct Assignment {
-    std::string name;   // "hostNumber", "ch0.locationText", ...
-    std::string value;
-};
 
 struct CliOptions {
     std::vector<std::string> programArgs;
     CliAction action = CliAction::Read;
     std::vector<Assignment> assignments;
+    std::vector<std::string> files;  // apply: the setup file; diff: the two files
+    bool withIdentity = false;       // apply: also each record's identity and location
+    bool help = false;               // --help: print the usage and stop
+    std::optional<SetupFile> setupFile;  // apply: the file, read before the logger is reached
     bool yes = false;             // answer Yes to every question
     int retries = 3;              // how often warning 201 is answered with a retry
     int timeoutSeconds = 60;      // how long a read or a send may take in all

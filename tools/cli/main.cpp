@@ -10,6 +10,7 @@
 #include "offline_run.h"
 #include "online_run.h"
 #include "session.h"
+#include "setup_diff.h"
 
 namespace {
 
@@ -50,7 +51,20 @@ int main(int argc, char** argv) {
         std::cerr << "loggerconfig-cli: " << parsed.error << "\n" << cliUsage();
         return Usage;
     }
-    const CliOptions& options = *parsed.options;
+    CliOptions options = *parsed.options;
+    if (options.help) {
+        std::cout << cliUsage() << "\nValues that can be set:\n" << settingNames() << "\n\nSee loggerconfig-cli(1).\n";
+        return Done;
+    }
+    if (options.action == CliAction::Diff) return runSetupDiff(options.files[0], options.files[1]);
+    if (options.action == CliAction::Apply) {
+        SetupFileRead read = readSetupFile(options.files[0]);
+        if (!read.file) {
+            std::cerr << "loggerconfig-cli: " << read.error << std::endl;
+            return Usage;
+        }
+        options.setupFile = std::move(read.file);
+    }
     const auto programArgs = options.programArgs.empty() ? std::vector<std::string>{"-C1"} : options.programArgs;
     if (programArgs.size() > static_cast<std::size_t>(MaxArguments))
         std::cerr << "loggerconfig-cli: only the first " << MaxArguments << " switches are read" << std::endl;

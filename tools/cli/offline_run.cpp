@@ -5,8 +5,10 @@
 #include "decoders.h"
 #include "link_state.h"
 #include "send_command.h"
-#include "settings_apply.h"
-#include "setup_json.h"
+#include "setup_values.h"
+#include "command_file.h"
+#include "setup_apply.h"
+#include "setup_file.h"
 #include "string_ids.h"
 #include "string_table.h"
 
@@ -31,7 +33,7 @@ int OfflineRun::run() {
     if (!waitForLoad() || !loadedWhole()) return fail(error_);
     if (options_.action == CliAction::DeletePending) {
         if (!sendDelete()) return fail(error_);
-    } else if (options_.action == CliAction::Set) {
+    } else if (options_.action == CliAction::Set || options_.action == CliAction::Apply) {
         if (!applyAndSend()) return fail(error_);
     }
     printSetup();
@@ -90,6 +92,7 @@ bool OfflineRun::applyAndSend() {
         decodeShownRecord();
         CliAnswers answers(options_, !sms);
         SettingTarget target{data_, block_.records.data(), 1, answers, !sms};
+        if (options_.setupFile && !applyFile(target)) return false;
         for (const auto& assignment : options_.assignments)
             if (auto refused = applySetting(assignment, target)) {
                 error_ = *refused;
@@ -97,6 +100,14 @@ bool OfflineRun::applyAndSend() {
             }
         sendCommandsOffline(data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive,
                             false);
+        if (sms && data_.commands.size() > command_file::MaxCommands) {
+            error_ = "these changes need " + std::to_string(data_.commands.size()) +
+                     " commands, and one pending setup carries at most " +
+                     std::to_string(command_file::MaxCommands) +
+                     "; nothing was written. Send part of the changes now and the rest once the logger has "
+                     "taken them.";
+            return false;
+        }
     }
     const std::string messageBefore = host_.lastMessage();
     if (!waitForSendAndLoad()) return false;
@@ -113,6 +124,14 @@ bool OfflineRun::applyAndSend() {
         }
     }
     return true;
+}
+
+bool OfflineRun::applyFile(SettingTarget& target) {
+    ApplyTarget shown{target, offlinePlaces(block_.records[0], data_.wide.currentChannel)};
+    const SetupApplied applied = applySetupFile(*options_.setupFile, shown, options_.withIdentity);
+    if (applied.refusals.empty()) return true;
+    error_ = errorLines("the setup file does not fit this logger; nothing was sent:", applied.refusals);
+    return false;
 }
 
 bool OfflineRun::sendDelete() {

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "link_block.h"
 #include "session_data.h"
+#include "setup_values.h"
 
 // Drives a started SMS or archive thread for the headless front end: waits for
 // the setup to be loaded, then `read` prints it, `set` applies the settings
@@ -34,6 +35,7 @@ private:
     bool loadedWhole();
     bool waitForSendAndLoad();
     bool applyAndSend();
+    bool applyFile(SettingTarget& target);
     bool sendDelete();
     void decodeShownRecord();
     void printSetup();

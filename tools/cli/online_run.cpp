@@ -5,8 +5,9 @@
 #include "decoders.h"
 #include "link_state.h"
 #include "send_command.h"
-#include "settings_apply.h"
-#include "setup_json.h"
+#include "setup_values.h"
+#include "setup_apply.h"
+#include "setup_file.h"
 #include "string_ids.h"
 #include "string_table.h"
 
@@ -33,11 +34,13 @@ int OnlineRun::run() {
     // The thread waits for its first step as it waits for every other one.
     session_.block().requests.set(Request::Poll);
     if (!waitForFullRead("no logger answered")) return fail(error_);
-    if (options_.action == CliAction::Set) {
+    const bool apply = options_.action == CliAction::Apply;
+    if (options_.action == CliAction::Set || apply) {
         if (!applyAndSend()) return fail(error_);
         if (!waitForSendAndReRead()) return fail(error_);
     }
     printSetup();
+    if (apply && !appliedValuesReadBack()) return fail(error_);
     return 0;
 }
 
@@ -69,6 +72,7 @@ bool OnlineRun::applyAndSend() {
     decodeShownRecords();
     CliAnswers answers(options_, false);
     SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, answers, false};
+    if (options_.setupFile && !applyFile(target)) return false;
     for (const auto& assignment : options_.assignments) {
         if (auto refused = applySetting(assignment, target)) {
             error_ = *refused;
@@ -86,6 +90,29 @@ bool OnlineRun::applyAndSend() {
     }
     block.requests.set(Request::Send);
     return true;
+}
+
+bool OnlineRun::applyFile(SettingTarget& target) {
+    ApplyTarget shown{target, onlinePlaces(session_.block().records, LinkBlock::ControllerRecord)};
+    const SetupApplied applied = applySetupFile(*options_.setupFile, shown, options_.withIdentity);
+    if (!applied.refusals.empty()) {
+        error_ = errorLines("the setup file does not fit this logger; nothing was sent:", applied.refusals);
+        return false;
+    }
+    applied_ = applied.values;
+    return true;
+}
+
+bool OnlineRun::appliedValuesReadBack() {
+    LinkBlock& block = session_.block();
+    auto lock = block.lockData();
+    decodeShownRecords();
+    const SetupFile now = currentSetup(onlinePlaces(block.records, LinkBlock::ControllerRecord), block.records[0],
+                                       session_.data().wide);
+    const auto differing = valuesNotReadBack(applied_, now);
+    if (differing.empty()) return true;
+    error_ = errorLines("the logger does not hold every value of the file:", differing);
+    return false;
 }
 
 bool OnlineRun::waitForSendAndReRead() {

@@ -6,10 +6,12 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "session.h"
+#include "setup_values.h"
 
 // Drives a started infra-red or modem session the way a steady user would: every state
 // post is answered with a poll request. Reads the whole setup, applies the
-// settings of `set` and sends them, then prints the setup as JSON.
+// settings of `set` (or the values of a setup file) and sends them, then prints
+// the setup as JSON.
 class OnlineRun {
 public:
     OnlineRun(Session& session, CliHost& host, const CliOptions& options);
@@ -20,6 +22,8 @@ public:
 private:
     bool waitForFullRead(const char* what);
     bool applyAndSend();
+    bool applyFile(SettingTarget& target);
+    bool appliedValuesReadBack();
     bool waitForSendAndReRead();
     void decodeShownRecords();
     void printSetup();
@@ -30,4 +34,5 @@ private:
     const CliOptions& options_;
     std::chrono::steady_clock::time_point deadline_;
     std::string error_;
+    std::vector<Assignment> applied_;  // apply: the file's values, to compare after the send
 };

@@ -13,10 +13,10 @@ std::atomic<bool> stopRequested{false};
 
 void onSignal(int) { stopRequested = true; }
 
-void usage() {
-    std::cerr << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
-                 "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
-                 "                 [--modem | --fixed-line] [--frame-header HHHHHH] [--exit-on-stdin-close]\n";
+void usage(std::ostream& out) {
+    out << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
+           "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
+           "                 [--modem | --fixed-line] [--frame-header HHHHHH] [--exit-on-stdin-close]\n";
 }
 
 bool readInt(const char* text, int low, int high, int& out) {
@@ -64,12 +64,25 @@ bool parseArguments(int argc, char** argv, SimOptions& o) {
     return true;
 }
 
+bool helpAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (helpAsked(argc, argv)) {
+        usage(std::cout);
+        std::cout << "A simulated data logger on a pseudo-terminal: prints the device path, then\n"
+                     "answers there as a logger on the infra-red head (or behind a modem) does.\n"
+                     "See loggersim(1).\n";
+        return 0;
+    }
     SimOptions options;
     if (!parseArguments(argc, argv, options)) {
-        usage();
+        usage(std::cerr);
         return 2;
     }
     struct sigaction action {};

@@ -23,6 +23,8 @@
 #include "session.h"
 #include "session_data.h"
 #include "send_command.h"
+#include "review_dialog.h"
+#include "setup_apply.h"
 #include "status_panel.h"
 #include "string_ids.h"
 #include "ui_text.h"
@@ -30,6 +32,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -150,6 +153,16 @@ QWidget* CLoggerConfigDlg::buildRightColumn() {
     connect(sendCommand_, &QPushButton::clicked, this, &CLoggerConfigDlg::onSendCommand);
     layout->addWidget(refresh_);
     layout->addWidget(sendCommand_);
+    reviewChanges_ = makeButton(column, "reviewChangesButton", ReviewChangesId);
+    saveSetup_ = makeButton(column, "saveSetupButton", SaveSetupId);
+    loadSetup_ = makeButton(column, "loadSetupButton", LoadSetupId);
+    connect(reviewChanges_, &QPushButton::clicked, this, &CLoggerConfigDlg::onReviewChanges);
+    connect(saveSetup_, &QPushButton::clicked, this, &CLoggerConfigDlg::onSaveSetup);
+    connect(loadSetup_, &QPushButton::clicked, this, &CLoggerConfigDlg::onLoadSetup);
+    for (auto* button : {reviewChanges_, saveSetup_, loadSetup_}) {
+        button->setEnabled(false);
+        layout->addWidget(button);
+    }
 
     firmware_ = new QLabel(column);
     firmware_->setObjectName(QStringLiteral("firmwareLabel"));
@@ -207,6 +220,9 @@ void CLoggerConfigDlg::loadCaptions() {
     setWindowTitle(loadText(strings::MainCaption));
     refresh_->setText(loadText(strings::RefreshButton));
     sendCommand_->setText(loadText(strings::SendCommandButton));
+    reviewChanges_->setText(loadText(strings::ReviewChangesButton));
+    saveSetup_->setText(loadText(strings::SaveSetupButton));
+    loadSetup_->setText(loadText(strings::LoadSetupButton));
     syncClock_->setText(loadText(strings::SyncClockButton));
     firmware_->setText(loadText(strings::FirmwareLabel));
     findChild<QGroupBox*>(QStringLiteral("loggerTimeGroup"))->setTitle(loadText(strings::LoggerTimeGroup));
@@ -220,6 +236,11 @@ void CLoggerConfigDlg::setStatus(int textId) { status_->setText(loadText(textId)
 void CLoggerConfigDlg::setButtonsEnabled(bool enabled) {
     refresh_->setEnabled(enabled);
     sendCommand_->setEnabled(enabled);
+    // A setup file needs a shown setup; the pending setup is only looked at.
+    const bool shown = enabled && setupAsRead_;
+    reviewChanges_->setEnabled(shown);
+    saveSetup_->setEnabled(shown);
+    loadSetup_->setEnabled(shown && !flags_.pendingView);
 }
 
 void CLoggerConfigDlg::onAnimationTick() {
@@ -594,6 +615,7 @@ void CLoggerConfigDlg::finishLoading(const CalendarTime& loggerTime, int firmwar
     loggerTimeCapturedAt_ = std::time(nullptr);
     updateClockDisplay(false);
     loggingPage_->load(pageRecords(0), pageMode());
+    rememberSetupAsRead();
     setButtonsEnabled(true);
 }
 
@@ -729,3 +751,109 @@ std::optional<QString> CLoggerConfigDlg::start(const std::vector<std::string>& a
     }
     return QString::fromStdString(ownSession_->error());
 }
+
+// ---- setup files and the review of changes ---------------------------------
+
+std::vector<RecordPlace> CLoggerConfigDlg::shownPlaces() const {
+    if (flags_.smsMode || flags_.archiveMode)
+        return offlinePlaces(link_->records[0], link_->session.wide.currentChannel);
+    return onlinePlaces(link_->records, LinkBlock::ControllerRecord);
+}
+
+void CLoggerConfigDlg::rememberSetupAsRead() {
+    auto lock = link_->lockData();
+    setupAsRead_ = std::make_unique<SetupFile>(currentSetup(shownPlaces(), link_->records[0], link_->session.wide));
+}
+
+std::vector<ReviewGroup> CLoggerConfigDlg::reviewOfChanges() const {
+    if (!setupAsRead_) return {};
+    auto lock = link_->lockData();
+    return reviewChanges(*setupAsRead_, shownPlaces(), link_->records[0], link_->session.wide);
+}
+
+void CLoggerConfigDlg::onReviewChanges() {
+    ReviewDialog review(reviewOfChanges(), this);
+    review.exec();
+}
+
+void CLoggerConfigDlg::onSaveSetup() {
+    const QString path = QFileDialog::getSaveFileName(this, loadText(strings::SaveSetupButton).remove(QStringLiteral("...")),
+                                                      QString(), loadText(strings::SetupFileFilter));
+    if (!path.isEmpty()) saveSetupTo(path);
+}
+
+void CLoggerConfigDlg::onLoadSetup() {
+    const QString path = QFileDialog::getOpenFileName(this, loadText(strings::LoadSetupButton).remove(QStringLiteral("...")),
+                                                      QString(), loadText(strings::SetupFileFilter));
+    if (!path.isEmpty()) loadSetupFrom(path);
+}
+
+bool CLoggerConfigDlg::saveSetupTo(const QString& path) {
+    std::string text;
+    {
+        auto lock = link_->lockData();
+        std::vector<ShownRecord> shown;
+        for (const auto& place : shownPlaces()) shown.push_back({place.channel, place.record, place.controller});
+        text = jsonText(setupJson(shown, link_->records[0], link_->session.wide)) + "\n";
+    }
+    const FileStatus status = writeSetupFile(path.toStdString(), text);
+    if (status) return true;
+    QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(failureMessage(status)));
+    return false;
+}
+
+namespace {
+
+// Answers the defaults question No: a location of "ZNLTT" in a file is a
+// location like any other and puts no logger back to its defaults.
+class NoDefaults : public SetupHost {
+public:
+    bool askYesNo(const std::string&) override { return false; }
+    void pressSendCommand() override {}
+};
+
+}  // namespace
+
+bool CLoggerConfigDlg::loadSetupFrom(const QString& path) {
+    const SetupFileRead read = readSetupFile(path.toStdString());
+    if (!read.file) {
+        QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(read.error));
+        return false;
+    }
+    SetupApplied applied;
+    {
+        auto lock = link_->lockData();
+        NoDefaults host;
+        SettingTarget target{link_->session, link_->records.data(), LinkBlock::RecordCount, host, flags_.archiveMode};
+        ApplyTarget shown{target, shownPlaces()};
+        applied = applySetupFile(*read.file, shown, false);
+    }
+    if (!applied.refusals.empty()) {
+        QStringList lines{loadText(strings::SetupFileDoesNotFit)};
+        for (const auto& reason : applied.refusals) lines << QString::fromStdString(reason);
+        QMessageBox::warning(this, loadText(strings::MainCaption), lines.join(QLatin1Char('\n')));
+        return false;
+    }
+    showEditedRecords();
+    return true;
+}
+
+void CLoggerConfigDlg::showEditedRecords() {
+    const int front = sheet_->currentIndex();
+    int channels = 0;
+    bool controller = false;
+    {
+        auto lock = link_->lockData();
+        const bool offline = flags_.smsMode || flags_.archiveMode;
+        channels = offline ? 1 : std::min(link_->records[0].channelCount(), LinkBlock::RecordCount);
+        controller = !offline && link_->records[0].controllerMode() != 0;
+    }
+    sheet_->removeAllPages();
+    addChannelPages(channels);
+    if (controller) addControllerPage();
+    fitToPages();
+    sheet_->setCurrentIndex(std::max(front, 0));
+    showSideDialogFor(sheet_->currentIndex());
+    loggingPage_->load(pageRecords(0), pageMode());
+}
+

@@ -3,6 +3,8 @@
 #include "calendar_time.h"
 #include "clock.h"
 #include "page_context.h"
+#include "setup_review.h"
+#include "setup_values.h"
 #include "status_animation.h"
 
 #include <QDialog>
@@ -32,6 +34,7 @@ class QLineEdit;
 class QPushButton;
 class QtLinkHost;
 class StatusPanel;
+struct SetupFile;
 
 // The program's main window (dialog 102): the property sheet with the logger's
 // pages, the status of the link thread, Refresh, Send Command, the logger clock,
@@ -52,6 +55,9 @@ public:
         CommsGroupId = 1908,
         HourUpDownId = 1909,
         LoggerTimeId = 1910,
+        SaveSetupId = 1911,
+        LoadSetupId = 1912,
+        ReviewChangesId = 1913,
     };
 
     // Timer periods in milliseconds.
@@ -106,6 +112,13 @@ public:
     // True when no link thread runs any more (or none was started).
     bool linkThreadEnded() const;
 
+    // Setup files ("Save Setup As...", "Load Setup..." once the file is
+    // chosen). False after a message box has said why.
+    bool saveSetupTo(const QString& path);
+    bool loadSetupFrom(const QString& path);
+    // The review of what Send Command will send, as "Review Changes..." shows it.
+    std::vector<ReviewGroup> reviewOfChanges() const;
+
 public slots:
     // The state message of the link thread (WM_LINKSTATE).
     void onLinkState(int code);
@@ -127,6 +140,9 @@ private slots:
     void onClockTick();
     void onClosingTick();
     void onAnimationTick();
+    void onSaveSetup();
+    void onLoadSetup();
+    void onReviewChanges();
 
 private:
     enum class Closing { NotAsked, Waiting };
@@ -160,6 +176,11 @@ private:
     void queueOnlineCommands();
     void queueOfflineCommands();
     CalendarTime shownLoggerTime() const;
+    // The shown records with their channels; the data lock must be held.
+    std::vector<RecordPlace> shownPlaces() const;
+    void rememberSetupAsRead();
+    // Shows the records' values again after a setup file put edits into them.
+    void showEditedRecords();
 
     AppFlags& flags_;
     std::unique_ptr<LinkPacing> pacing_;
@@ -176,6 +197,9 @@ private:
     QWidget* emptyDialog_ = nullptr;   // dialog 139
     QPushButton* refresh_ = nullptr;
     QPushButton* sendCommand_ = nullptr;
+    QPushButton* saveSetup_ = nullptr;
+    QPushButton* loadSetup_ = nullptr;
+    QPushButton* reviewChanges_ = nullptr;
     QLabel* firmware_ = nullptr;
     QPushButton* syncClock_ = nullptr;
     QLabel* statusPicture_ = nullptr;
@@ -199,6 +223,9 @@ private:
     int hourOffsetSeconds_ = 0;
     std::optional<CalendarTime> loggerTimeAtRead_;
     std::time_t loggerTimeCapturedAt_ = 0;
+
+    // The setup as the last read or load gave it, for the review of changes.
+    std::unique_ptr<SetupFile> setupAsRead_;
 
     DialBackOpener dialBackOpener_;
     Closing closing_ = Closing::NotAsked;

@@ -11,6 +11,7 @@
 #include "logger_config_dlg.h"
 #include "progress_window.h"
 #include "qt_link_host.h"
+#include "review_dialog.h"
 #include "session.h"
 #include "session_data.h"
 #include "screen_look.h"
@@ -89,6 +90,19 @@ bool renderProgressWindow(const QString& dir) {
     return save(window, dir + QStringLiteral("/progress_window.png"));
 }
 
+bool renderReviewDialogs(const QString& dir) {
+    const std::vector<ReviewGroup> groups = {
+        {"Logger", {"Alarm number: (empty) -> 07700900111", "Routing number: 0 -> 3", "Call-in settings: sent again as it is"}},
+        {"Channel 2", {"Value per pulse: 1.000 -> 2.500", "Pulse alarm value A: 0 -> 300",
+                       "Pulse high alarm profile, 03:00 to 04:00: off -> 77"}},
+        {"Controller", {"Averaging time: 02:30 -> 03:20"}},
+    };
+    ReviewDialog review(groups);
+    ReviewDialog nothing({});
+    return save(review, dir + QStringLiteral("/review_changes.png")) &&
+           save(nothing, dir + QStringLiteral("/review_nothing.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +127,6 @@ int main(int argc, char** argv) {
     for (const Screen& screen : screens) ok = renderMainWindow(dir, screen) && ok;
     ok = renderDebugWindow(dir) && ok;
     ok = renderProgressWindow(dir) && ok;
+    ok = renderReviewDialogs(dir) && ok;
     return ok ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "settings_apply.h"
+#include "setup_values.h"
 
 #include <gtest/gtest.h>
 

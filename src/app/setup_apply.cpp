@@ -1,0 +1,118 @@
+#include "setup_apply.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+std::string prefixed(int channel, const std::string& name) { return "ch" + std::to_string(channel) + "." + name; }
+
+void checkShape(const SetupFile& file, const LoggerSetup& record0, std::vector<std::string>& refusals) {
+    auto mismatch = [&](const char* what, int inFile, int here) {
+        if (inFile != here)
+            refusals.push_back(std::string("the file is of a logger with ") + what + " " + std::to_string(inFile) +
+                               ", this logger has " + std::to_string(here));
+    };
+    mismatch("family", file.family, loggerFamily(record0));
+    mismatch("channel count", file.channelCount, record0.channelCount());
+    mismatch("controller mode", file.controllerMode, record0.controllerMode());
+}
+
+// The place in a copy that stands where `original` stood.
+RecordPlace placeIn(const RecordPlace& original, const LoggerSetup* base, std::vector<LoggerSetup>& copy) {
+    return {original.channel, &copy[std::size_t(original.record - base)], original.controller};
+}
+
+const RecordPlace* findPlace(const std::vector<RecordPlace>& places, const SetupFileRecord& record) {
+    auto it = std::find_if(places.begin(), places.end(), [&](const RecordPlace& p) {
+        return p.channel == record.index && p.controller == record.controller;
+    });
+    return it == places.end() ? nullptr : &*it;
+}
+
+// Sets one value on the working copy when it differs; a reason when it cannot.
+template <typename Get, typename Set>
+void putValue(const std::string& name, const std::string& text, Get get, Set set,
+              std::vector<std::string>& refusals, std::vector<Assignment>& values) {
+    const auto now = get();
+    if (!now) {
+        refusals.push_back(name + ": this logger does not hold this value");
+        return;
+    }
+    if (*now != text && !set()) {
+        refusals.push_back(name + ": this logger refuses the value \"" + text + "\"");
+        return;
+    }
+    values.push_back({name, text});
+}
+
+}  // namespace
+
+std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, int shownChannel) {
+    return {{shownChannel, &record, false}};
+}
+
+SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool withOwnValues) {
+    SetupApplied result;
+    SettingTarget& target = shown.target;
+    checkShape(file, target.records[0], result.refusals);
+    if (!result.refusals.empty()) return result;
+
+    // The values go into copies first, so a file that does not fit leaves the
+    // shown setup as it was.
+    SessionData data = target.data;
+    std::vector<LoggerSetup> records(target.records, target.records + target.recordCount);
+    SettingTarget work{data, records.data(), target.recordCount, target.host, target.archiveMode};
+    for (const auto& fileRecord : file.records) {
+        const RecordPlace* original = findPlace(shown.places, fileRecord);
+        if (!original) {
+            result.refusals.push_back("record " + std::to_string(fileRecord.index) + " of the file is not shown here");
+            continue;
+        }
+        const RecordPlace place = placeIn(*original, target.records, records);
+        for (const auto& value : fileRecord.values) {
+            if (!withOwnValues && isOwnValue(value.name)) continue;
+            putValue(
+                prefixed(place.channel, value.name), value.value,
+                [&] { return recordValue(value.name, *place.record, place.channel, records[0], data.wide); },
+                [&] { return setRecordValue(value, place, work); }, result.refusals, result.values);
+        }
+    }
+    for (const auto& value : file.loggerWide)
+        putValue(
+            value.name, value.value, [&] { return loggerWideValue(value.name, records[0], data.wide); },
+            [&] { return setLoggerWideValue(value, data.wide); }, result.refusals, result.values);
+    if (!result.refusals.empty()) {
+        result.values.clear();
+        return result;
+    }
+    target.data.wide = data.wide;
+    std::copy(records.begin(), records.end(), target.records);
+    return result;
+}
+
+SetupFile currentSetup(const std::vector<RecordPlace>& places, const LoggerSetup& record0,
+                       const LoggerWideSettings& wide) {
+    SetupFile file;
+    file.family = loggerFamily(record0);
+    file.channelCount = record0.channelCount();
+    file.controllerMode = record0.controllerMode();
+    file.firmwareNumber = record0.firmwareNumber(wide);
+    for (const auto& place : places)
+        file.records.push_back(
+            {place.channel, place.controller, recordValues(*place.record, place.channel, place.controller, record0, wide)});
+    file.loggerWide = loggerWideValues(record0, wide);
+    return file;
+}
+
+std::vector<std::string> valuesNotReadBack(const std::vector<Assignment>& values, const SetupFile& now) {
+    const auto current = flatValues(now);
+    std::vector<std::string> lines;
+    for (const auto& value : values) {
+        auto it = std::find_if(current.begin(), current.end(), [&](const Assignment& v) { return v.name == value.name; });
+        const std::string readBack = it == current.end() ? "nothing" : "\"" + it->value + "\"";
+        if (it == current.end() || it->value != value.value)
+            lines.push_back(value.name + ": \"" + value.value + "\" sent, " + readBack + " read back");
+    }
+    return lines;
+}

@@ -1,0 +1,312 @@
+#include "setup_file.h"
+
+#include <functional>
+#include <set>
+#include <tuple>
+
+#include "image_layout.h"
+#include "safe_file.h"
+
+#include "decoders.h"
+#include "encodings.h"
+
+using nlohmann::json;
+using encodings::dateText;
+using encodings::hexByte;
+
+namespace {
+
+json imageLines(const LoggerSetup& record) {
+    json lines = json::array();
+    for (int line = 0; line < LoggerSetup::LineCount; ++line) {
+        std::string text;
+        for (int byte = 0; byte < LoggerSetup::LineSize; ++byte) text += hexByte(record.byteAt(line, byte));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+json channelValues(const LoggerSetup& r) {
+    return {
+        {"loggerIdText", r.loggerIdText()},
+        {"locationText", r.locationText()},
+        {"clockTrim", r.clockTrim()},
+        {"pulseType", r.pulseType()},
+        {"analogueFitted", r.analogueFitted()},
+        {"sensorKind", r.sensorKind()},
+        {"analogueType", r.analogueType()},
+        {"rangeText", r.rangeText()},
+        {"offsetText", r.offsetText()},
+        {"analogueZero", r.analogueZero()},
+        {"analogueZeroNegative", r.analogueZeroNegative()},
+        {"pulseValueA", r.pulseValueA()},
+        {"pulseValueB", r.pulseValueB()},
+        {"pulseDelay", r.pulseDelay()},
+        {"pulseAlarmMode", r.pulseAlarmMode()},
+        {"analogueValueA", r.analogueValueA()},
+        {"analogueValueB", r.analogueValueB()},
+        {"analogueDelay", r.analogueDelay()},
+        {"analogueAlarmMode", r.analogueAlarmMode()},
+    };
+}
+
+json controllerValues(const LoggerSetup& r) {
+    json points = json::array();
+    for (const auto& p : r.profilePoints()) points.push_back({p.first, p.second});
+    return {
+        {"loggerIdText", r.loggerIdText()},
+        {"locationText", r.locationText()},
+        {"controllerParam1", r.controllerParam(1)},
+        {"controllerParam2", r.controllerParam(2)},
+        {"controllerParam3", r.controllerParam(3)},
+        {"controllerParam4", r.controllerParam(4)},
+        {"controllerTimeText", r.controllerTimeText()},
+        {"controllerSetpointText", r.controllerSetpointText()},
+        {"controllerLimitText", r.controllerLimitText()},
+        {"profilePoints", points},
+    };
+}
+
+json bytesJson(const std::uint8_t* data, std::size_t size) {
+    json list = json::array();
+    for (std::size_t i = 0; i < size; ++i) list.push_back(data[i]);
+    return list;
+}
+
+json settingsJson(const std::vector<Assignment>& values) {
+    json settings = json::object();
+    for (const auto& v : values) settings[v.name] = v.value;
+    return settings;
+}
+
+}  // namespace
+
+json recordJson(const ShownRecord& shown, const LoggerSetup& record0, const LoggerWideSettings& wide) {
+    json j = shown.controller ? controllerValues(*shown.record) : channelValues(*shown.record);
+    j["index"] = shown.index;
+    j["controller"] = shown.controller;
+    j["image"] = imageLines(*shown.record);
+    j["settings"] = settingsJson(recordValues(*shown.record, shown.index, shown.controller, record0, wide));
+    return j;
+}
+
+json wideSettingsJson(const LoggerWideSettings& w, const LoggerSetup& record0) {
+    json profiles = json::array();
+    for (const auto& slot : w.alarmProfiles) profiles.push_back(bytesJson(slot.data(), slot.size()));
+    // A logger without the signal block has no record, not one of zeros.
+    const auto signal = needsSignalRecord(record0, w) ? w.signalRecord() : std::nullopt;
+    return {
+        {"startStopMode", w.startStopMode},
+        {"loggingIntervalCode", w.loggingIntervalCode},
+        {"samplingIntervalCode", w.samplingIntervalCode},
+        {"startTimeText", w.startTimeText},
+        {"startDate", dateText(static_cast<unsigned>(w.startDate.day), static_cast<unsigned>(w.startDate.month),
+                               static_cast<unsigned>(w.startDate.year % 100))},
+        {"startMode", w.startMode},
+        {"prePowerCode", w.prePowerCode},
+        {"alarmNumber", w.alarmNumber},
+        {"hostNumber", w.hostNumber},
+        {"firstCallInTime", w.firstCallInTime},
+        {"secondCallInTime", w.secondCallInTime},
+        {"callInDays", w.callInDays},
+        {"randomHours", w.randomHours},
+        {"hubListen", w.hubListen},
+        {"hasHub", w.hasHub},
+        {"routingNumber", w.routingNumber},
+        {"fullSms", w.fullSms},
+        {"callType", w.callType},
+        {"trigger", w.trigger},
+        {"callInOn", w.callInOn},
+        {"messagesLeft", w.messagesLeft},
+        {"firmwareA", w.firmwareA},
+        {"firmwareB", w.firmwareB},
+        {"fastestNormalMs", w.fastestNormalMs},
+        {"fastestStartStopMs", w.fastestStartStopMs},
+        {"hasSamplingInterval", w.hasSamplingInterval},
+        {"hasDisplayOptions", w.hasDisplayOptions},
+        {"allowsStartStop", w.allowsStartStop},
+        {"hasProfiling", w.hasProfiling},
+        {"voiceNumber", w.voiceNumber},
+        {"dataNumber", w.dataNumber},
+        {"signalRecord", signal ? bytesJson(signal->data(), signal->size()) : json(nullptr)},
+        {"messageCountA", w.messageCountA},
+        {"messageCountB", w.messageCountB},
+        {"lastError", w.lastError},
+        {"hubRecords", bytesJson(w.hubRecords.data(), w.hubRecords.size())},
+        {"alarmProfiles", profiles},
+        {"currentChannel", w.currentChannel},
+    };
+}
+
+json setupJson(const std::vector<ShownRecord>& records, const LoggerSetup& record0,
+               const LoggerWideSettings& wide) {
+    json list = json::array();
+    for (const auto& r : records) list.push_back(recordJson(r, record0, wide));
+    return {
+        {"format", SetupFileFormat},
+        {"family", loggerFamily(record0)},
+        {"firmwareNumber", record0.firmwareNumber(wide)},
+        {"channelCount", record0.channelCount()},
+        {"controllerMode", record0.controllerMode()},
+        {"currentChannel", wide.currentChannel},
+        {"records", list},
+        {"loggerWide", wideSettingsJson(wide, record0)},
+        {"settings", settingsJson(loggerWideValues(record0, wide))},
+    };
+}
+
+std::string jsonText(const json& j) { return j.dump(2, ' ', false, json::error_handler_t::replace); }
+
+int loggerFamily(const LoggerSetup& record0) {
+    constexpr int MultiChannelFamily = 23;
+    if (record0.isMultiChannelFamily()) return MultiChannelFamily;
+    return record0.byteAt(image_layout::FamilyLine, image_layout::FamilyByte) & 0x3F;
+}
+
+// ---- reading ----------------------------------------------------------------
+
+namespace {
+
+// Thrown nowhere: each check returns the reason it failed, empty when it holds.
+using Reason = std::string;
+
+Reason readInt(const json& object, const char* key, int& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) return std::string("\"") + key + "\" is missing";
+    if (!it->is_number_integer()) return std::string("\"") + key + "\" is not a whole number";
+    const auto value = it->get<long long>();
+    if (value < -1000000 || value > 1000000) return std::string("\"") + key + "\" is out of range";
+    out = int(value);
+    return {};
+}
+
+Reason readSettings(const json& object, const std::string& where, std::vector<Assignment>& out,
+                    const std::function<bool(const std::string&)>& known,
+                    const std::function<int(const std::string&)>& rank) {
+    const auto it = object.find("settings");
+    if (it == object.end()) return where + "\"settings\" is missing";
+    if (!it->is_object()) return where + "\"settings\" is not an object";
+    for (const auto& [name, value] : it->items()) {
+        if (!known(name)) return where + "\"" + name + "\" is not a value that can be set";
+        if (!value.is_string()) return where + "\"" + name + "\" is not a text";
+        out.push_back({name, value.get<std::string>()});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const Assignment& a, const Assignment& b) { return rank(a.name) < rank(b.name); });
+    return {};
+}
+
+Reason readRecord(const json& r, SetupFile& file, std::set<int>& seen) {
+    if (!r.is_object()) return "a record is not an object";
+    SetupFileRecord record{};
+    if (auto why = readInt(r, "index", record.index); !why.empty()) return "a record's " + why;
+    if (record.index < 0 || record.index > 3) return "record index " + std::to_string(record.index) + " is out of range";
+    if (!seen.insert(record.index).second) return "record " + std::to_string(record.index) + " is listed twice";
+    const auto controller = r.find("controller");
+    if (controller == r.end() || !controller->is_boolean())
+        return "record " + std::to_string(record.index) + ": \"controller\" is missing or not true/false";
+    record.controller = controller->get<bool>();
+    const bool isController = record.controller;
+    const std::string where = "record " + std::to_string(record.index) + ": ";
+    if (auto why = readSettings(
+            r, where, record.values, [isController](const std::string& n) { return isRecordValueName(n, isController); },
+            recordValueRank);
+        !why.empty())
+        return why;
+    file.records.push_back(std::move(record));
+    return {};
+}
+
+Reason readSetup(const json& j, SetupFile& file) {
+    if (!j.is_object()) return "it is not a JSON object";
+    const auto format = j.find("format");
+    if (format == j.end()) return "it has no \"format\" (not a setup file)";
+    if (!format->is_number_integer() || format->get<long long>() != SetupFileFormat)
+        return "its format " + format->dump() + " is not format " + std::to_string(SetupFileFormat) +
+               ", the one this program reads";
+    for (auto [key, out] : {std::pair<const char*, int*>{"family", &file.family},
+                            {"channelCount", &file.channelCount},
+                            {"controllerMode", &file.controllerMode},
+                            {"firmwareNumber", &file.firmwareNumber}})
+        if (auto why = readInt(j, key, *out); !why.empty()) return why;
+    const auto records = j.find("records");
+    if (records == j.end() || !records->is_array()) return "\"records\" is missing or not a list";
+    std::set<int> seen;
+    for (const auto& r : *records)
+        if (auto why = readRecord(r, file, seen); !why.empty()) return why;
+    std::sort(file.records.begin(), file.records.end(),
+              [](const SetupFileRecord& a, const SetupFileRecord& b) { return a.index < b.index; });
+    return readSettings(j, "", file.loggerWide, isLoggerWideValueName, loggerWideValueRank);
+}
+
+}  // namespace
+
+SetupFileRead parseSetupFile(const std::string& text) {
+    if (text.size() > SetupFileMaxBytes)
+        return {std::nullopt, "not a setup file: it is larger than " + std::to_string(SetupFileMaxBytes / (1024 * 1024)) +
+                                  " MiB"};
+    const json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) return {std::nullopt, "not a setup file: it is not valid JSON"};
+    SetupFile file;
+    if (auto why = readSetup(j, file); !why.empty()) return {std::nullopt, "not a setup file: " + why};
+    return {std::move(file), {}};
+}
+
+SetupFileRead readSetupFile(const std::string& path) {
+    Bytes bytes;
+    // One byte more than allowed tells a file at the limit from a larger one.
+    const FileStatus status = readUpTo(path, SetupFileMaxBytes + 1, bytes);
+    if (!status) return {std::nullopt, failureMessage(status)};
+    SetupFileRead read = parseSetupFile(std::string(bytes.begin(), bytes.end()));
+    if (!read.file) read.error = path + ": " + read.error;
+    return read;
+}
+
+FileStatus writeSetupFile(const std::string& path, const std::string& text) {
+    return writeFileAtomically(path, Bytes(text.begin(), text.end()));
+}
+
+std::vector<Assignment> flatValues(const SetupFile& file) {
+    std::vector<Assignment> values;
+    for (const auto& record : file.records)
+        for (const auto& v : record.values)
+            values.push_back({"ch" + std::to_string(record.index) + "." + v.name, v.value});
+    values.insert(values.end(), file.loggerWide.begin(), file.loggerWide.end());
+    return values;
+}
+
+namespace {
+
+std::string shownText(const std::optional<std::string>& value) {
+    if (!value) return "(none)";
+    return value->empty() ? "\"\"" : *value;
+}
+
+std::optional<std::string> valueOf(const std::vector<Assignment>& values, const std::string& name) {
+    auto it = std::find_if(values.begin(), values.end(), [&](const Assignment& v) { return v.name == name; });
+    if (it == values.end()) return std::nullopt;
+    return it->value;
+}
+
+}  // namespace
+
+std::vector<std::string> setupDifferences(const SetupFile& from, const SetupFile& to) {
+    std::vector<std::string> lines;
+    for (auto [name, a, b] : {std::tuple<const char*, int, int>{"family", from.family, to.family},
+                              {"channelCount", from.channelCount, to.channelCount},
+                              {"controllerMode", from.controllerMode, to.controllerMode},
+                              {"firmwareNumber", from.firmwareNumber, to.firmwareNumber}})
+        if (a != b) lines.push_back(std::string(name) + ": " + std::to_string(a) + " -> " + std::to_string(b));
+    const auto before = flatValues(from);
+    const auto after = flatValues(to);
+    std::vector<std::string> names;
+    for (const auto* list : {&before, &after})
+        for (const auto& v : *list)
+            if (std::find(names.begin(), names.end(), v.name) == names.end()) names.push_back(v.name);
+    for (const auto& name : names) {
+        const auto a = valueOf(before, name);
+        const auto b = valueOf(after, name);
+        if (a != b) lines.push_back(name + ": " + shownText(a) + " -> " + shownText(b));
+    }
+    return lines;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_status.h"
+#include "logger_setup.h"
+#include "logger_wide_settings.h"
+#include "setup_values.h"
+
+// A logger's whole setup as JSON: what `loggerconfig-cli read` prints and what
+// "Save Setup As..." writes. Every shown record with its index, its image line
+// by line, its decoded values and, under "settings", each value it holds as
+// `set` takes it; then the logger-wide values, again with their "settings".
+// Only "format", the logger's shape and the "settings" are read back.
+constexpr int SetupFileFormat = 1;
+// A setup file is a few tens of kilobytes; anything far larger is not one.
+constexpr std::size_t SetupFileMaxBytes = 4u * 1024u * 1024u;
+
+struct ShownRecord {
+    int index;
+    const LoggerSetup* record;
+    bool controller;
+};
+
+nlohmann::json recordJson(const ShownRecord& shown, const LoggerSetup& record0, const LoggerWideSettings& wide);
+nlohmann::json wideSettingsJson(const LoggerWideSettings& wide, const LoggerSetup& record0);
+nlohmann::json setupJson(const std::vector<ShownRecord>& records, const LoggerSetup& record0,
+                         const LoggerWideSettings& wide);
+
+// The records a setup shows: the channels below channelCount and, when the
+// logger has a pressure controller, the controller record.
+template <typename Records>
+std::vector<ShownRecord> shownRecords(const Records& records, int controllerIndex) {
+    std::vector<ShownRecord> shown;
+    const LoggerSetup& record0 = records[0];
+    const int channels = std::min<int>(record0.channelCount(), static_cast<int>(records.size()));
+    for (int i = 0; i < channels; ++i)
+        if (i != controllerIndex || record0.controllerMode() == 0) shown.push_back({i, &records[i], false});
+    if (record0.controllerMode() != 0 && controllerIndex < static_cast<int>(records.size()))
+        shown.push_back({controllerIndex, &records[controllerIndex], true});
+    return shown;
+}
+
+// JSON text that never fails on bytes that are not UTF-8 (they are replaced).
+std::string jsonText(const nlohmann::json& j);
+
+// The logger family of a setup: the family code of record 0, with the codes
+// of the multi-channel family taken as one.
+int loggerFamily(const LoggerSetup& record0);
+
+// ---- reading a setup file back ----
+
+struct SetupFileRecord {
+    int index;
+    bool controller;
+    std::vector<Assignment> values;  // names without a record prefix, in order of application
+};
+
+struct SetupFile {
+    int family = 0;
+    int channelCount = 0;
+    int controllerMode = 0;
+    int firmwareNumber = 0;
+    std::vector<SetupFileRecord> records;  // ascending index
+    std::vector<Assignment> loggerWide;    // in order of application
+};
+
+struct SetupFileRead {
+    std::optional<SetupFile> file;
+    std::string error;  // one line for the user when file is empty
+};
+
+// The setup in a text; a foreign or damaged text is refused with the reason.
+SetupFileRead parseSetupFile(const std::string& text);
+// Reads and parses a file, refusing one larger than SetupFileMaxBytes.
+SetupFileRead readSetupFile(const std::string& path);
+// Writes the text beside the file and renames it over, so a failure leaves
+// the old file whole.
+FileStatus writeSetupFile(const std::string& path, const std::string& text);
+
+// Every value of a setup as one list with record prefixes ("ch1.pulseValue"),
+// records by index, then the logger-wide values.
+std::vector<Assignment> flatValues(const SetupFile& file);
+
+// One line per value that differs between two setups ("ch1.pulseValue:
+// 1.000 -> 2.500"), "(none)" for a value one of them does not hold.
+std::vector<std::string> setupDifferences(const SetupFile& from, const SetupFile& to);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logger_setup.h"
+#include "session_data.h"
+
+// The values a user may set by name, each with the text it reads as and the
+// setter the pages use. `loggerconfig-cli set`, setup files and the review of
+// a file all go through this one table. A logger-wide value goes by its name
+// ("alarmNumber"); a record's value is prefixed with its record
+// ("ch0.locationText", "ch3." for the controller record).
+struct Assignment {
+    std::string name;  // "hostNumber", "ch0.locationText", ...
+    std::string value;
+};
+
+struct SettingTarget {
+    SessionData& data;
+    LoggerSetup* records;  // the shown records of the mode
+    int recordCount;
+    SetupHost& host;       // the defaults question and the Send Command press
+    bool archiveMode = false;
+};
+
+// Nothing on success, else why the value was refused (naming it).
+std::optional<std::string> applySetting(const Assignment& assignment, SettingTarget& target);
+
+// The names `set` accepts, for the usage text.
+std::string settingNames();
+
+// One shown record: its channel (3 for the controller record of an online
+// logger) and where it is held.
+struct RecordPlace {
+    int channel;
+    LoggerSetup* record;
+    bool controller;
+};
+
+// Every value of a record that the logger holds, as `set` takes it, in the
+// order a setup is applied (the configuration before the values it scales).
+// Names carry no record prefix.
+std::vector<Assignment> recordValues(const LoggerSetup& record, int channel, bool controller,
+                                     const LoggerSetup& record0, const LoggerWideSettings& wide);
+// The logger-wide values the logger holds, in the order they are applied.
+std::vector<Assignment> loggerWideValues(const LoggerSetup& record0, const LoggerWideSettings& wide);
+
+// One value as it reads now, or nothing when the logger does not hold it.
+std::optional<std::string> recordValue(const std::string& name, const LoggerSetup& record, int channel,
+                                       const LoggerSetup& record0, const LoggerWideSettings& wide);
+std::optional<std::string> loggerWideValue(const std::string& name, const LoggerSetup& record0,
+                                           const LoggerWideSettings& wide);
+
+// A record's value names (no prefix) in the order they are applied; false
+// for a name `set` does not take for such a record.
+bool isRecordValueName(const std::string& name, bool controller);
+bool isLoggerWideValueName(const std::string& name);
+// Where a name stands in the order of application (for listing values in
+// that order); names of no table come last.
+int recordValueRank(const std::string& name);
+int loggerWideValueRank(const std::string& name);
+
+// Values that belong to one logger and not to a setup shared by many: its
+// identity, its location, its meter reading and its clock trim.
+bool isOwnValue(const std::string& name);
+
+// Sets one value of a shown record, or a logger-wide value (no prefix in the
+// name). False when the setter refuses the text.
+bool setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target);
+bool setLoggerWideValue(const Assignment& value, LoggerWideSettings& wide);

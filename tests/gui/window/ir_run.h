@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app_flags.h"
+#include "clock.h"
+#include "debug_window.h"
+#include "logger_config_dlg.h"
+#include "qt_link_host.h"
+#include "session.h"
+#include "sim_process.h"
+
+#include <QtTest>
+#include <memory>
+#include <string>
+
+// Far beyond any test's length: stand-by only where a test asks for it.
+constexpr int IdleLimitMs = 3'600'000;
+
+// Everything one run of the window over the infra-red link against the
+// simulated logger needs, in the order it must be built and torn down. A setup
+// file without a leading '/' is one of the sample loggers.
+struct IrRun {
+    explicit IrRun(AppFlags& flags, const std::string& setupFile)
+        : sim(SimProcess::Options{setupFile.front() == '/' ? setupFile : std::string(LOGGER_SAMPLES_DIR) + "/" + setupFile,
+                                  {}, 19200, 10, {}}),
+          window(flags) {}
+
+    bool start() {
+        if (!sim.running()) return false;
+        CommandLine commandLine;
+        commandLine.portDevice = sim.devicePath();
+        session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), clock);
+        if (session->start() != Session::StartResult::Started) return false;
+        window.attachSession(*session);
+        window.setIdleLimitMs(IdleLimitMs);
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    SimProcess sim;
+    SystemClock clock;
+    CLoggerConfigDlg window;
+    std::unique_ptr<Session> session;
+};

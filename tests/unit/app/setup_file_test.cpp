@@ -1,0 +1,133 @@
+#include "setup_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+#include <fstream>
+
+using nlohmann::json;
+
+namespace {
+
+// A small valid setup file: one channel, no controller.
+json goodSetup() {
+    return {
+        {"format", 1},
+        {"family", 23},
+        {"channelCount", 1},
+        {"controllerMode", 0},
+        {"firmwareNumber", 900},
+        {"records", json::array({{{"index", 0},
+                                  {"controller", false},
+                                  {"settings", {{"pulseValue", "1.000"}, {"locationText", "Mill Lane"}}}}})},
+        {"settings", {{"alarmNumber", "07700900111"}, {"loggingInterval", "1"}}},
+    };
+}
+
+SetupFile parsed(const json& j) {
+    const auto read = parseSetupFile(j.dump());
+    EXPECT_TRUE(read.file.has_value()) << read.error;
+    return read.file.value_or(SetupFile{});
+}
+
+}  // namespace
+
+TEST(SetupFileRead, ValuesComeBackInTheOrderTheyAreApplied) {
+    const SetupFile file = parsed(goodSetup());
+    EXPECT_EQ(file.family, 23);
+    EXPECT_EQ(file.firmwareNumber, 900);
+    ASSERT_EQ(file.records.size(), 1u);
+    const auto flat = flatValues(file);
+    std::vector<std::string> names;
+    for (const auto& v : flat) names.push_back(v.name + "=" + v.value);
+    // The pulse value scales the meter total and goes before the identity
+    // values; logger-wide values follow the records.
+    EXPECT_EQ(names, (std::vector<std::string>{"ch0.pulseValue=1.000", "ch0.locationText=Mill Lane",
+                                               "alarmNumber=07700900111", "loggingInterval=1"}));
+}
+
+TEST(SetupFileRead, ForeignOrDamagedFilesAreRefusedWithTheReason) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"not an object", [](json& j) { j = json::array(); }, "not a JSON object"},
+        {"no format", [](json& j) { j.erase("format"); }, "no \"format\""},
+        {"another format", [](json& j) { j["format"] = 2; }, "format 2 is not format 1"},
+        {"format as text", [](json& j) { j["format"] = "1"; }, "format \"1\" is not format 1"},
+        {"shape missing", [](json& j) { j.erase("channelCount"); }, "\"channelCount\" is missing"},
+        {"shape of the wrong type", [](json& j) { j["controllerMode"] = "0"; }, "\"controllerMode\" is not a whole"},
+        {"no records", [](json& j) { j.erase("records"); }, "\"records\" is missing"},
+        {"record without index", [](json& j) { j["records"][0].erase("index"); }, "\"index\" is missing"},
+        {"record index out of range", [](json& j) { j["records"][0]["index"] = 7; }, "index 7 is out of range"},
+        {"record twice", [](json& j) { j["records"].push_back(j["records"][0]); }, "listed twice"},
+        {"value not a text", [](json& j) { j["records"][0]["settings"]["pulseValue"] = 1.0; },
+         "\"pulseValue\" is not a text"},
+        {"value no setter takes", [](json& j) { j["records"][0]["settings"]["firmwareA"] = "1"; },
+         "\"firmwareA\" is not a value that can be set"},
+        {"controller value on a channel", [](json& j) { j["records"][0]["settings"]["controllerTimeText"] = "01:00"; },
+         "\"controllerTimeText\" is not a value"},
+        {"logger-wide value in a record", [](json& j) { j["records"][0]["settings"]["alarmNumber"] = "1"; },
+         "\"alarmNumber\" is not a value"},
+        {"no logger-wide settings", [](json& j) { j.erase("settings"); }, "\"settings\" is missing"},
+        {"action instead of a value", [](json& j) { j["settings"]["startNow"] = "1"; },
+         "\"startNow\" is not a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json j = goodSetup();
+        c.spoil(j);
+        const auto read = parseSetupFile(j.dump());
+        EXPECT_FALSE(read.file.has_value());
+        EXPECT_EQ(read.error.rfind("not a setup file: ", 0), 0u) << read.error;
+        EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
+    }
+}
+
+TEST(SetupFileRead, TextThatIsNotJsonOrTooLargeIsRefused) {
+    EXPECT_NE(parseSetupFile("{\"format\": 1,").error.find("not valid JSON"), std::string::npos);
+    EXPECT_NE(parseSetupFile("").error.find("not valid JSON"), std::string::npos);
+    const std::string huge(SetupFileMaxBytes + 1, ' ');
+    EXPECT_NE(parseSetupFile(huge).error.find("larger than 4 MiB"), std::string::npos);
+
+    char path[] = "/tmp/setupfileXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream out(path);
+        out << goodSetup().dump() << std::string(SetupFileMaxBytes, ' ');
+    }
+    const auto read = readSetupFile(path);
+    EXPECT_FALSE(read.file.has_value());
+    EXPECT_EQ(read.error, std::string(path) + ": not a setup file: it is larger than 4 MiB");
+    EXPECT_NE(readSetupFile(std::string(path) + ".missing").error.find("Could not read"), std::string::npos);
+    std::remove(path);
+}
+
+TEST(SetupFileWrite, AFailedWriteLeavesTheOldFileWhole) {
+    char folder[] = "/tmp/setupdirXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/a.json";
+    ASSERT_TRUE(writeSetupFile(path, goodSetup().dump()));
+    EXPECT_TRUE(readSetupFile(path).file.has_value());
+    EXPECT_FALSE(writeSetupFile(std::string(folder) + "/no/such/folder.json", "{}"));
+    EXPECT_TRUE(readSetupFile(path).file.has_value());
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
+TEST(SetupDiff, OneLinePerDifferingValueAndShape) {
+    json other = goodSetup();
+    other["records"][0]["settings"]["pulseValue"] = "2.500";
+    other["records"][0]["settings"]["locationText"] = "";
+    other["settings"].erase("alarmNumber");
+    other["firmwareNumber"] = 901;
+    EXPECT_EQ(setupDifferences(parsed(goodSetup()), parsed(other)),
+              (std::vector<std::string>{"firmwareNumber: 900 -> 901", "ch0.pulseValue: 1.000 -> 2.500",
+                                        "ch0.locationText: Mill Lane -> \"\"", "alarmNumber: 07700900111 -> (none)"}));
+    EXPECT_TRUE(setupDifferences(parsed(other), parsed(other)).empty());
+}
