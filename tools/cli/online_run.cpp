@@ -116,8 +116,8 @@ bool OnlineRun::applyFile(SettingTarget& target) {
 
 bool OnlineRun::appliedValuesReadBack() {
     LinkBlock& block = session_.block();
+    // The read after the send has been loaded for the pages already.
     auto lock = block.lockData();
-    decodeShownRecords();
     const SetupFile now = currentSetup(onlinePlaces(block.records, LinkBlock::ControllerRecord), block.records[0],
                                        session_.data().wide);
     const auto differing = valuesNotReadBack(applied_, now);

@@ -115,10 +115,13 @@ void ControllerInWindowTest::panelStandsInForTheLoggingPageAndEditsAreSent() {
     QCOMPARE(message, QString());
     QVERIFY(block.requests.isSet(Request::Send));
     {
-        // The options go out with the target, which the logger never reports:
-        // until it is entered nothing at all is sent.
         auto lock = block.lockData();
-        QVERIFY(block.session.commands.empty());
+        const auto& sent = block.session.commands.commands();
+        // Control off: 0x80 joins the options; the leading "C041003" selects the controller.
+        const auto select = std::find(sent.begin(), sent.end(), std::string("C041003"));
+        QVERIFY(select != sent.end());
+        QVERIFY(select + 1 != sent.end());
+        QCOMPARE(QString::fromStdString(*(select + 1)).left(7), QStringLiteral("C0416ce"));
     }
     sheet->setCurrentIndex(0);
     QVERIFY(loggingPage->isVisible());
