@@ -1,6 +1,7 @@
 // The real window program under Xvfb against the simulated logger, with the
 // traffic traced to standard error: a full read completes, the program keeps
 // polling, and closing its window ends the process with code 0.
+#include "close_request.h"
 #include "run_program.h"
 #include "sim_process.h"
 
@@ -173,8 +174,8 @@ TEST(WindowProgram, FullReadUnderXvfbWithTraceAndCleanClose) {
         xdotool(display.display(), folder, {"search", "--name", "Logger Configuration V3.00M \\(IR Online\\)"});
     ASSERT_TRUE(window && !window->empty());
     const std::string id = window->substr(0, window->find('\n'));
-    // Without a window manager windowactivate fails; windowfocus works.
-    ASSERT_TRUE(xdotool(display.display(), folder, {"windowfocus", id, "key", "--window", id, "Escape"}));
+    // Esc never closes the window; its close box does.
+    ASSERT_TRUE(requestWindowClose(display.display(), std::stoul(id)));
     const auto exitCode = program.waitFor(11s);
     ASSERT_TRUE(exitCode.has_value()) << "still running ten seconds after the close";
     EXPECT_EQ(*exitCode, 0);
