@@ -117,7 +117,6 @@ bool OnlineRun::applyFile(SettingTarget& target) {
 bool OnlineRun::appliedValuesReadBack() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
-    decodeShownRecords();
     const SetupFile now = currentSetup(onlinePlaces(block.records, LinkBlock::ControllerRecord), block.records[0],
                                        session_.data().wide);
     const auto differing = valuesNotReadBack(applied_, now);
