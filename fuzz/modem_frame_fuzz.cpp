@@ -15,15 +15,24 @@ namespace {
 void feedReaders(const std::uint8_t* data, std::size_t size) {
     modemframe::DataFrameReader frame;
     modemframe::AckReader ack;
-    modemframe::TextMatcher matcher("CONNECT");
+    modemframe::TextMatcher matcher("CONNECT", HayesModem::dialRefusals());
+    std::size_t frameStart = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        if (frame.feed(data[i]) == modemframe::DataFrameReader::Step::Complete) {
-            if (frame.size() != modemframe::DataFrameSize || frame.logPieces().size() != 3) __builtin_trap();
-            frame.reset();
+        if (frame.feed(data[i])) {
+            // The frame is the last 28 bytes fed, after the ones slid past.
+            const std::size_t fed = i + 1 - frameStart;
+            if (fed != frame.skipped().size() + modemframe::DataFrameSize || frame.logPieces().size() != 3)
+                __builtin_trap();
+            std::uint8_t sum = 0;
+            for (std::size_t k = i + 1 - modemframe::DataFrameSize; k <= i; ++k) sum = static_cast<std::uint8_t>(sum + data[k]);
+            if (sum != 0) __builtin_trap();
+            frame = modemframe::DataFrameReader();
+            frameStart = i + 1;
         }
         ack.feed(data[i]);
         matcher.feed(data[i]);
     }
+    if (matcher.result() == modemframe::TextMatcher::Result::Matched && !matcher.refusal().empty()) __builtin_trap();
 }
 
 void convert(const std::uint8_t* data, std::size_t size) {

@@ -820,9 +820,20 @@ void CLoggerConfigDlg::showEditedRecords() {
         channels = offline ? 1 : std::min(link_->records[0].channelCount(), LinkBlock::RecordCount);
         controller = !offline && link_->records[0].controllerMode() != 0;
     }
+    // A page that decodes its record as it loads clears the record's change
+    // flags; the loaded values must still be sent.
+    std::array<LoggerSetup::ChangeFlags, LinkBlock::RecordCount> flags;
+    {
+        auto lock = link_->lockData();
+        for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = link_->records[i].flags();
+    }
     sheet_->removeAllPages();
     addChannelPages(channels);
     if (controller) addControllerPage();
+    {
+        auto lock = link_->lockData();
+        for (std::size_t i = 0; i < flags.size(); ++i) link_->records[i].flags() = flags[i];
+    }
     fitToPages();
     sheet_->setCurrentIndex(std::max(front, 0));
     showSideDialogFor(sheet_->currentIndex());

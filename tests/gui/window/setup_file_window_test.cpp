@@ -1,0 +1,145 @@
+// Setup files in the window against the simulated logger: the shown setup is
+// saved, a changed copy is loaded back as edits, the review lists each loaded
+// value, and Send Command sends exactly the commands of those values.
+#include "activity_filter.h"
+#include "ir_run.h"
+#include "property_sheet1.h"
+#include "review_dialog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+// Commands that change the logger: all but asking for lines and selecting a
+// channel or a memory block to read.
+std::vector<std::string> settingCommandsSince(const SimProcess& sim, std::size_t from) {
+    const auto all = sim.commands();
+    std::vector<std::string> sent;
+    for (std::size_t i = from; i < all.size(); ++i)
+        if (all[i] != "I" && all[i].rfind("C0410", 0) != 0 && all[i].rfind("C041A", 0) != 0) sent.push_back(all[i]);
+    return sent;
+}
+
+// Changes values of a saved setup file in place.
+bool editSetupFile(const QString& path, const std::function<void(nlohmann::json&)>& edit) {
+    std::ifstream in(path.toStdString());
+    nlohmann::json setup = nlohmann::json::parse(in, nullptr, false);
+    if (setup.is_discarded()) return false;
+    edit(setup);
+    std::ofstream(path.toStdString()) << setup.dump(2);
+    return true;
+}
+
+}  // namespace
+
+class SetupFileWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadedSetupIsReviewedAndSentExactly();
+    void aFileOfAnotherShapeChangesNothing();
+
+private:
+    AppFlags flags_;
+    std::unique_ptr<ActivityFilter> activity_;
+};
+
+void SetupFileWindowTest::init() {
+    flags_ = AppFlags{};
+    activity_ = std::make_unique<ActivityFilter>(flags_);
+    qApp->installEventFilter(activity_.get());
+}
+
+void SetupFileWindowTest::cleanup() { activity_.reset(); }
+
+void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
+    IrRun run(flags_, "multi_fw852.ini");
+    QVERIFY2(run.start(), run.sim.error().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
+    auto* review = run.window.findChild<QPushButton*>(QStringLiteral("reviewChangesButton"));
+    QVERIFY(review->isEnabled());
+    QVERIFY(run.window.reviewOfChanges().empty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setup.json"));
+    QVERIFY(run.window.saveSetupTo(path));
+    QVERIFY(editSetupFile(path, [](nlohmann::json& setup) {
+        setup["settings"]["alarmNumber"] = "07700900111";
+        setup["settings"]["routingNumber"] = "3";
+        for (auto& record : setup["records"])
+            if (record["index"] == 1) {
+                record["settings"]["pulseValueA"] = "300";
+                record["settings"]["locationText"] = "Not for this logger";
+            }
+    }));
+    QVERIFY(run.window.loadSetupFrom(path));
+
+    // The review opened by its button lists each loaded value; the location
+    // of the file is not among them.
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<ReviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        shown = dialog->shownLines();
+        dialog->reject();
+    });
+    review->click();
+    const QStringList expected{QStringLiteral("Logger"), QStringLiteral("Alarm number: (empty) -> 07700900111"),
+                               QStringLiteral("Routing number: 0 -> 3"), QStringLiteral("Channel 2"),
+                               QStringLiteral("Pulse alarm value A: 0 -> 300")};
+    QCOMPARE(shown, expected);
+
+    // As a window manager does when the review closes; a user at the window
+    // keeps the link stepping.
+    run.window.activateWindow();
+    flags_.userActivity = true;
+    auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 10000);
+    const std::size_t before = run.sim.commands().size();
+    send->click();
+    QTRY_VERIFY_WITH_TIMEOUT(settingCommandsSince(run.sim, before).size() >= 5, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 30000);
+    const auto sent = settingCommandsSince(run.sim, before);
+    std::vector<std::string> operations;
+    for (const auto& command : sent) operations.push_back(command.substr(0, 5));
+    // The alarm number in two halves, the two call-in lines, channel 2's alarms.
+    QCOMPARE(operations, (std::vector<std::string>{"C040F", "C040F", "C0418", "C0419", "C040E"}));
+    QVERIFY2(sent[4].find("012c") != std::string::npos, sent[4].c_str());
+    // After the send the logger is read again: nothing is left to review.
+    QTRY_VERIFY_WITH_TIMEOUT(run.window.reviewOfChanges().empty(), 10000);
+}
+
+void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
+    IrRun run(flags_, "multi_fw852.ini");
+    QVERIFY2(run.start(), run.sim.error().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setup.json"));
+    QVERIFY(run.window.saveSetupTo(path));
+    QVERIFY(editSetupFile(path, [](nlohmann::json& setup) {
+        setup["channelCount"] = 3;
+        setup["settings"]["alarmNumber"] = "07700900111";
+    }));
+    QString message;
+    QTimer::singleShot(0, [&message] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        message = box->text();
+        box->accept();
+    });
+    QVERIFY(!run.window.loadSetupFrom(path));
+    QVERIFY2(message.contains(QStringLiteral("channel count 3, this logger has 2")), qPrintable(message));
+    QVERIFY(run.window.reviewOfChanges().empty());
+}
+
+QTEST_MAIN(SetupFileWindowTest)
+#include "setup_file_window_test.moc"
