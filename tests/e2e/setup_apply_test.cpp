@@ -93,7 +93,9 @@ TEST_F(SetupFiles, ASetupAppliedToALoggerOfTheSameShapeReadsBackTheSame) {
           "alarmNumber=07700900111", "hostNumber=0123456789", "firstCallInTime=07:30", "trigger=1",
           "callInDays=0111110", "routingNumber=3", "loggingInterval=2", "startTime=07:45", "prePowerTime=5"}},
         {"controller_all_blocks.ini",
-         {"ch0.pulseValue=10", "ch1.pulseAlarmMode=2", "ch3.controllerParam1=1", "ch3.controllerParam4=5",
+         // No controller options: they go out with the target, which no read gives,
+         // so a file read back from a logger cannot carry them.
+         {"ch0.pulseValue=10", "ch1.pulseAlarmMode=2",
           "ch3.controllerTimeText=03:20", "ch3.profileTime2=06:15", "ch3.profilePressure2=4.5",
           "ch3.controllerDate0=01/04/27", "ch3.locationText=Another controller", "hostNumber=0987654321",
           "callType=1"}},
