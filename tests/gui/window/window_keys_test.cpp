@@ -7,6 +7,7 @@
 #include "app_flags.h"
 #include "control_page.h"
 #include "debug_window.h"
+#include "ir_run.h"
 #include "logger_config_dlg.h"
 #include "normal_page.h"
 #include "property_sheet1.h"
@@ -25,22 +26,11 @@
 namespace {
 
 // The window over the infra-red link to one simulated logger, read in full.
-struct ReadWindow {
-    ReadWindow(AppFlags& flags, const char* sample)
-        : sim(SimProcess::Options{std::string(LOGGER_SAMPLES_DIR) + "/" + sample, {}, 19200, 10, {}}),
-          window(flags) {}
+struct ReadWindow : IrRun {
+    ReadWindow(AppFlags& flags, const char* sample) : IrRun(flags, sample) {}
 
     bool read(int pages) {
-        if (!sim.running()) return false;
-        CommandLine commandLine;
-        commandLine.portDevice = sim.devicePath();
-        session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), clock);
-        if (session->start() != Session::StartResult::Started) return false;
-        window.attachSession(*session);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) return false;
-        return QTest::qWaitFor([this, pages] { return sheet()->count() == pages; }, 30000);
+        return start() && QTest::qWaitFor([this, pages] { return sheet()->count() == pages; }, 30000);
     }
     CPropertySheet1* sheet() const { return window.findChild<CPropertySheet1*>(); }
     QPushButton* button(const char* name) const { return window.findChild<QPushButton*>(QLatin1String(name)); }
@@ -49,11 +39,6 @@ struct ReadWindow {
         auto lock = block.lockData();
         return changesNotSent(block.session, block.records, false);
     }
-
-    SimProcess sim;
-    SystemClock clock;
-    CLoggerConfigDlg window;
-    std::unique_ptr<Session> session;
 };
 
 // The edits a user can type into on one page: line edits and spin boxes that

@@ -7,6 +7,7 @@
 #include "app_flags.h"
 #include "control_page.h"
 #include "debug_window.h"
+#include "ir_run.h"
 #include "logger_config_dlg.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
@@ -33,21 +34,10 @@ bool readsOrSelects(const std::string& command) {
     return command == "I" || command.rfind("C0410", 0) == 0 || command.rfind("C041A02", 0) == 0;
 }
 
-struct WindowRun {
-    WindowRun(AppFlags& flags, const QString& sample)
-        : sim(SimProcess::Options{std::string(LOGGER_SAMPLES_DIR) + "/" + sample.toStdString(), {}, 19200, 10, {}}),
-          window(flags) {}
+struct WindowRun : IrRun {
+    WindowRun(AppFlags& flags, const QString& sample) : IrRun(flags, sample.toStdString()) {}
 
-    bool read() {
-        if (!sim.running()) return false;
-        CommandLine commandLine;
-        commandLine.portDevice = sim.devicePath();
-        session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), clock);
-        if (session->start() != Session::StartResult::Started) return false;
-        window.attachSession(*session);
-        window.show();
-        return activate() && QTest::qWaitFor([this] { return sheet()->count() > 0; }, 30000);
-    }
+    bool read() { return start() && QTest::qWaitFor([this] { return sheet()->count() > 0; }, 30000); }
     bool activate() {
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
@@ -65,11 +55,6 @@ struct WindowRun {
         const auto all = sim.commands();
         return {all.begin() + std::ptrdiff_t(before), all.end()};
     }
-
-    SimProcess sim;
-    SystemClock clock;
-    CLoggerConfigDlg window;
-    std::unique_ptr<Session> session;
 };
 
 // Types `text` over the whole of an edit and commits it with Enter.
