@@ -1,8 +1,8 @@
 #include "command_builders.h"
 #include "control_page.h"
-#include "decoders.h"
 #include "editable_list.h"
 #include "fake_link_host.h"
+#include "handed_over.h"
 #include "help_tip.h"
 #include "image_builder.h"
 #include "input_rejected.h"
@@ -43,11 +43,10 @@ struct ControllerBlock {
     LinkBlock block{data, linkHost};
 
     ControllerBlock(int mode, int options) {
-        LoggerSetup& record0 = block.records[0];
-        record0 = multiChannel(0x05, 900);
-        addController(record0, mode);
-        if (decodeLogger(record0, data.wide) != SetupCheck::Valid) qFatal("test image refused");
-        LoggerSetup& r = controller();
+        std::array<LoggerSetup, LinkBlock::RecordCount> read;
+        read[0] = multiChannel(0x05, 900);
+        addController(read[0], mode);
+        LoggerSetup& r = read[ControllerRecord];
         put(r, 1, 2, {'C', 'T', 0x12, 0x34, 0x00, 0x99});
         put(r, 0, 11, {20, options});
         put(r, 4, 8, {1, 2, 3, 4, 5, 6});
@@ -57,7 +56,9 @@ struct ControllerBlock {
         put(r, 3, 2, {0x03, 0xE8, 0x10, 0x00, 0x00, 0x00, 0x00, 0x03, 0xE8, 0x10, 0x00, 0x00});
         putWord(r, 1, 12, 0);
         put(r, 4, 2, {0x80, 2});
-        decodeController(r);  // as the controller page's load does after each refresh
+        // The program's own path: the link thread's hand-over, then the one load.
+        if (!handOverRead(block, read)) qFatal("test image refused");
+        loadShownSetup(block, ShownLoad::FullRead, 0);
     }
     LoggerSetup& controller() { return block.records[ControllerRecord]; }
     Commands commands() {
