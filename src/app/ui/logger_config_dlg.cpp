@@ -511,6 +511,8 @@ void CLoggerConfigDlg::attachSession(Session& session) {
     pacing_->setIdleLimit(session.idleLimitMs());
     setWindowTitle(loadText(strings::MainCaption) + QString::fromStdString(session.captionSuffix()));
     animation_.setKind(StatusAnimation::Searching);
+    // Nothing to send from, nor to refresh, before the first setup is shown.
+    setButtonsEnabled(false);
     animationTimer_.start();
     idleTimer_.start();
 }
