@@ -166,7 +166,7 @@ private:
     PageRecords pageRecords(int channel) const;
     PageMode pageMode() const;
     void openDialBackFromLoggingPage();
-    void addControllerPage();
+    void addControllerPage(int record);
     void ensureSideDialogs();
     void fitToPages();
     void showSideDialogFor(int pageIndex);
