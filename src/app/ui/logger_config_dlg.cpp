@@ -352,6 +352,7 @@ void CLoggerConfigDlg::onLinkState(int code) {
 }
 
 void CLoggerConfigDlg::onIdleTick() {
+    showPagesAfterAnswer();
     LinkPacing::TickInput input;
     input.mainWindowActive = flags_.mainWindowActive;
     input.progressWindowActive =
@@ -510,6 +511,8 @@ void CLoggerConfigDlg::attachSession(Session& session) {
     pacing_->setIdleLimit(session.idleLimitMs());
     setWindowTitle(loadText(strings::MainCaption) + QString::fromStdString(session.captionSuffix()));
     animation_.setKind(StatusAnimation::Searching);
+    // Nothing to send from, nor to refresh, before the first setup is shown.
+    setButtonsEnabled(false);
     animationTimer_.start();
     idleTimer_.start();
 }
@@ -623,6 +626,23 @@ void CLoggerConfigDlg::showSideDialogFor(int pageIndex) {
 
 void CLoggerConfigDlg::loadSetupIntoPages() {
     const ShownSetup shown = loadShownSetup(*link_, ShownLoad::FullRead, std::time(nullptr));
+    // A page that asked a question waits for the answer inside its own handler,
+    // with the box its child: removing it now would delete both under it.
+    if (QApplication::activeModalWidget() != nullptr) {
+        readAwaitingAnswer_ = shown;
+        return;
+    }
+    showReadPages(shown);
+}
+
+void CLoggerConfigDlg::showPagesAfterAnswer() {
+    if (!readAwaitingAnswer_ || QApplication::activeModalWidget() != nullptr) return;
+    const ShownSetup shown = *readAwaitingAnswer_;
+    readAwaitingAnswer_.reset();
+    showReadPages(shown);
+}
+
+void CLoggerConfigDlg::showReadPages(const ShownSetup& shown) {
     ensureSideDialogs();
     sheet_->removeAllPages();
     addChannelPages(shown.channelCount);
