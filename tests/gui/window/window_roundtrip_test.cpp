@@ -410,6 +410,40 @@ Change callTime() {
             {{AllSlots, 8, 2, 13}, {AllSlots, 9, 2, 13}}};
 }
 
+// Another entry of one of the dial-back dialog's lists; the summary line
+// `line` then shows `shown` of the entry chosen.
+Change dialBackList(const QString& what, int id, const char* line, std::function<QString(int)> shown) {
+    auto chosen = std::make_shared<int>(0);
+    return {what,
+            [=](WindowRun& r) {
+                QString problem;
+                const QString opened = throughDialBack(r, [&problem, id, chosen](DialBackDialog* d) {
+                    auto* list = control<QComboBox>(d, id);
+                    *chosen = (list->currentIndex() + 1) % list->count();
+                    problem = choose(list, *chosen);
+                });
+                return opened.isEmpty() ? problem : opened;
+            },
+            [=](WindowRun& r) {
+                const QString summary = summaryLine(r, line);
+                return summary.contains(shown(*chosen)) ? QString()
+                                                        : QStringLiteral("summary ") + summary + " for " + shown(*chosen);
+            },
+            {{AllSlots, 8, 2, 13}, {AllSlots, 9, 2, 13}}};
+}
+
+Change callType() {
+    return dialBackList(QStringLiteral("call type"), DialBackDialog::CallTypeId, "callType", [](int type) {
+        return text(type == 1 ? strings::SummarySms : strings::SummaryData);
+    });
+}
+
+// Offered with a timed call.
+Change randomHours() {
+    return dialBackList(QStringLiteral("random hours"), DialBackDialog::RandomHoursId, "callInTimes",
+                        [](int hours) { return QStringLiteral("over %1 hrs").arg(hours); });
+}
+
 // ---- the channel page ----
 
 // A page's combo set to another entry: `pick` chooses it from the entries.
@@ -427,6 +461,26 @@ Change pageCombo(int pageIndex, const QString& what, const QString& name, std::v
             },
             [=](WindowRun& r) {
                 const QString shown = r.on<QComboBox>(r.front(pageIndex), name)->currentText();
+                return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
+            },
+            std::move(places)};
+}
+
+// A number typed into a page's edit and stored as Enter commits it; the
+// re-read shows `reread`, or what the edit showed after the entry.
+Change pageNumber(int pageIndex, const QString& what, const QString& name, const QString& typed,
+                  std::vector<Place> places, const QString& reread = QString()) {
+    auto entered = std::make_shared<Entered>();
+    return {what,
+            [=](WindowRun& r) {
+                auto* edit = r.on<QLineEdit>(r.front(pageIndex), name);
+                if (!edit || !edit->isVisible() || !edit->isEnabled()) return QStringLiteral("no edit");
+                typeInto(edit, typed);
+                entered->text = reread.isEmpty() ? edit->text() : reread;
+                return QString();
+            },
+            [=](WindowRun& r) {
+                const QString shown = r.on<QLineEdit>(r.front(pageIndex), name)->text();
                 return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
             },
             std::move(places)};
@@ -577,12 +631,12 @@ Change controlWithTarget() {
                 if (valves->isVisible()) {
                     const QString problem = choose(valves, 1);
                     // The setting is stored as the list is left.
-                    QTest::mouseClick(controlOn, Qt::LeftButton);
-                    QTest::mouseClick(controlOn, Qt::LeftButton);
+                    QTest::keyClick(valves, Qt::Key_Tab);
                     return problem;
                 }
-                typeInto(r.on<QLineEdit>(page, QString::number(CControlPage::TargetEditId)), QStringLiteral("25"));
-                return QString();
+                auto* target = r.on<QLineEdit>(page, QString::number(CControlPage::TargetEditId));
+                typeInto(target, QStringLiteral("25"));
+                return target->text().isEmpty() ? QStringLiteral("the target was not taken") : QString();
             },
             [on](WindowRun& r) {
                 QWidget* page = controllerFront(r);
@@ -733,15 +787,25 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
                    pageCombo(2, QStringLiteral("analogue type"), QStringLiteral("analogueType"), analogueTypePlaces),
                    armedWithLimits(0, "pulseAlarm", true),
                    profilingAndNumber(1, "analogueAlarm"),
+                   // The edit keeps the text typed; a read shows the total to six places.
+                   pageNumber(0, QStringLiteral("register"), QStringLiteral("register"), QStringLiteral("1234.5"),
+                              {{0, 0, 8, 13}}, QStringLiteral("1234.500000")),
+                   // The register total stays as shown; its pulse count follows the new value.
+                   pageNumber(0, QStringLiteral("pulse value"), QStringLiteral("pulseValue"), QStringLiteral("2.5"),
+                              {{0, 1, 6, 6}, {0, 2, 2, 5}, {0, 0, 8, 13}}),
                    hostNumber(),
                    callInDays(),
-                   callTime()};
+                   callTime(),
+                   callType(),
+                   randomHours()};
     QTest::newRow("single-channel family")
         << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(false)};
     QTest::newRow("two channels, valve controller")
         << "controller_mode1.ini"
         << Changes{location, startTime(), flowAveraging(), controlWithTarget(),
                    minimumPressure({{ControllerSlot, 4, 6, 13}}), profilePoint()};
+    QTest::newRow("one channel, pressure controller")
+        << "controller_mode2.ini" << Changes{flowAveraging(), controlWithTarget()};
 }
 
 void WindowRoundTripTest::sendWithoutEditsAndEveryChange() {
