@@ -11,6 +11,7 @@
 #include "debug_window.h"
 #include "dial_back_dialog.h"
 #include "dial_back_opener.h"
+#include "display_options_dlg.h"
 #include "editable_list.h"
 #include "ir_run.h"
 #include "logger_config_dlg.h"
@@ -123,6 +124,31 @@ void answerYes(ModalSteps& steps, int id) {
         [](QWidget* w) {
             QTest::mouseClick(static_cast<QMessageBox*>(w)->button(QMessageBox::Yes), Qt::LeftButton);
         });
+}
+
+// Opens a dialog of type T with a click on `opener`, lets `edit` work in it and
+// ends it with the button `end` gives, or with Esc when that is null. `edit`
+// gives the warnings it expects the ending to ask; each is answered Yes.
+template <typename T>
+QString throughDialog(QAbstractButton* opener, const QString& name, std::function<std::vector<int>(T*)> edit,
+                      std::function<QAbstractButton*(T*)> end) {
+    if (!opener || !opener->isVisible()) return QStringLiteral("no button for the ") + name;
+    ModalSteps steps;
+    steps.expect(name, isA<T>(), [&](QWidget* w) {
+        auto* dialog = static_cast<T*>(w);
+        for (int id : edit(dialog)) answerYes(steps, id);
+        if (QAbstractButton* button = end(dialog))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    return steps.unmet();
+}
+
+template <typename T>
+QAbstractButton* okButton(T* dialog) {
+    return dialog->template findChild<QPushButton*>(QStringLiteral("ok"));
 }
 
 // Types `text` over the whole of an edit and ends the entry with `end`: Enter
@@ -322,19 +348,17 @@ std::vector<int> warningsAtOk(DialBackDialog* d) {
 // Opens the dial-back dialog from the logging page, lets `edit` change it and
 // presses OK, answering Yes to the warnings that come. The warnings answered.
 QString throughDialBack(WindowRun& r, std::function<void(DialBackDialog*)> edit, std::vector<int>* answered = nullptr) {
-    auto* button = r.on<QPushButton>(r.loggingPage(), QStringLiteral("callBack"));
-    if (!button || !button->isVisible()) return QStringLiteral("no dial-back button");
-    ModalSteps steps;
-    steps.expect(QStringLiteral("dial-back dialog"), isA<DialBackDialog>(), [&](QWidget* w) {
-        auto* dialog = static_cast<DialBackDialog*>(w);
-        edit(dialog);
-        const std::vector<int> warnings = warningsAtOk(dialog);
-        if (answered) *answered = warnings;
-        for (int id : warnings) answerYes(steps, id);
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
-    return steps.unmet();
+    return throughDialog<DialBackDialog>(
+        r.on<QPushButton>(r.loggingPage(), QStringLiteral("callBack")), QStringLiteral("dial-back dialog"),
+        [&](DialBackDialog* dialog) {
+            edit(dialog);
+            const std::vector<int> warnings = warningsAtOk(dialog);
+            if (answered) *answered = warnings;
+            return warnings;
+        },
+        [](DialBackDialog* dialog) -> QAbstractButton* {
+            return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        });
 }
 
 QString summaryLine(WindowRun& r, const char* name) { return r.on<QLabel>(r.loggingPage(), name)->text(); }
@@ -486,11 +510,43 @@ Change pageNumber(int pageIndex, const QString& what, const QString& name, const
             std::move(places)};
 }
 
+// The "Time" option of the channel's display, switched over in the "Display
+// Options" dialog; the re-read shows it in the dialog opened again.
+Change displayTime() {
+    auto ticked = std::make_shared<bool>(false);
+    auto throughDisplay = [](WindowRun& r, std::function<void(CDisplayOptionsDlg*)> edit, bool ok) {
+        return throughDialog<CDisplayOptionsDlg>(
+            r.on<QPushButton>(r.front(0), QStringLiteral("display")), QStringLiteral("display options"),
+            [edit](CDisplayOptionsDlg* d) {
+                edit(d);
+                return std::vector<int>{};
+            },
+            [ok](CDisplayOptionsDlg* d) { return ok ? okButton(d) : nullptr; });
+    };
+    return {QStringLiteral("display time option"),
+            [=](WindowRun& r) {
+                return throughDisplay(r, [ticked](CDisplayOptionsDlg* d) {
+                    auto* time = d->findChild<QCheckBox*>(QStringLiteral("time"));
+                    QTest::mouseClick(time, Qt::LeftButton);
+                    *ticked = time->isChecked();
+                }, true);
+            },
+            [=](WindowRun& r) {
+                bool now = !*ticked;
+                const QString problem = throughDisplay(r, [&now](CDisplayOptionsDlg* d) {
+                    now = d->findChild<QCheckBox*>(QStringLiteral("time"))->isChecked();
+                }, false);
+                return !problem.isEmpty() ? problem : now == *ticked ? QString() : QStringLiteral("not as set");
+            },
+            {{0, 2, 7, 7}}};
+}
+
 // ---- the alarm dialog ----
 
 struct AlarmShown {
     QString high, low, duration, alarmNumber;
     bool on = false, profiling = false;
+    double resolution = 0;
 };
 
 AlarmShown alarmShown(CAlarmDlg* d) {
@@ -499,7 +555,19 @@ AlarmShown alarmShown(CAlarmDlg* d) {
             d->findChild<QLineEdit*>(QStringLiteral("duration"))->text(),
             d->findChild<QLineEdit*>(QStringLiteral("alarmNumber"))->text(),
             d->findChild<QCheckBox*>(QStringLiteral("alarmOn"))->isChecked(),
-            d->findChild<QCheckBox*>(QStringLiteral("profiling"))->isChecked()};
+            d->findChild<QCheckBox*>(QStringLiteral("profiling"))->isChecked(),
+            d->resolution()};
+}
+
+// A limit is kept as a count of the input: it reads back within one count of
+// the value typed.
+bool sameAlarm(const AlarmShown& now, const AlarmShown& entered, bool withNumber) {
+    auto near = [&](const QString& a, const QString& b) {
+        return std::abs(a.toDouble() - b.toDouble()) <= entered.resolution * 1.0001;
+    };
+    return near(now.high, entered.high) && near(now.low, entered.low) && now.duration == entered.duration &&
+           now.on == entered.on && now.profiling == entered.profiling &&
+           (!withNumber || now.alarmNumber == entered.alarmNumber);
 }
 
 // The alarm number is the logger's, not the input's: another change of the
@@ -516,22 +584,19 @@ QString describe(const AlarmShown& a, bool withNumber) {
 // it, and ends it with OK (answering the warnings listed) or, with `cancel`,
 // with Esc. What the dialog showed as it closed.
 QString throughAlarm(WindowRun& r, int pageIndex, const char* button, std::function<void(CAlarmDlg*)> edit,
-                     std::vector<int> warnings, AlarmShown& shown, bool cancel = false) {
-    auto* open = r.on<QPushButton>(r.front(pageIndex), QLatin1String(button));
-    if (!open || !open->isVisible()) return QStringLiteral("no alarm button");
-    ModalSteps steps;
-    steps.expect(QStringLiteral("alarm dialog"), isA<CAlarmDlg>(), [&](QWidget* w) {
-        auto* dialog = static_cast<CAlarmDlg*>(w);
-        edit(dialog);
-        shown = alarmShown(dialog);
-        for (int id : warnings) answerYes(steps, id);
-        if (cancel)
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        else
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
-    });
-    QTest::mouseClick(open, Qt::LeftButton);
-    return steps.unmet();
+                     AlarmShown& shown, bool cancel = false, std::vector<int>* answered = nullptr) {
+    return throughDialog<CAlarmDlg>(
+        r.on<QPushButton>(r.front(pageIndex), QLatin1String(button)), QStringLiteral("alarm dialog"),
+        [&](CAlarmDlg* dialog) {
+            edit(dialog);
+            shown = alarmShown(dialog);
+            // OK asks WARNING 401 of an armed alarm without an alarm number.
+            std::vector<int> warnings;
+            if (!cancel && shown.on && shown.alarmNumber.isEmpty()) warnings.push_back(strings::NoAlarmNumberWarning);
+            if (answered) *answered = warnings;
+            return warnings;
+        },
+        [cancel](CAlarmDlg* dialog) { return cancel ? nullptr : okButton(dialog); });
 }
 
 // Reopens the dialog after the re-read and compares what it shows.
@@ -539,11 +604,11 @@ std::function<QString(WindowRun&)> alarmReadsBack(int pageIndex, const char* but
                                                   std::shared_ptr<AlarmShown> entered, bool withNumber) {
     return [=](WindowRun& r) {
         AlarmShown now;
-        const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg*) {}, {}, now, true);
+        const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg*) {}, now, true);
         if (!problem.isEmpty()) return problem;
-        const QString shown = describe(now, withNumber);
-        return shown == describe(*entered, withNumber) ? QString()
-                                                       : QStringLiteral("reads ") + shown + " for " + describe(*entered, withNumber);
+        return sameAlarm(now, *entered, withNumber)
+                   ? QString()
+                   : QStringLiteral("reads ") + describe(now, withNumber) + " for " + describe(*entered, withNumber);
     };
 }
 
@@ -553,21 +618,23 @@ void typeLimit(CAlarmDlg* d, const char* name, const QString& value) {
     typeInto(d->findChild<QLineEdit*>(QLatin1String(name)), value, Qt::Key_Tab);
 }
 
-// Arms an alarm that was off and types its limits and duration; with no alarm
-// number the dialog asks WARNING 401, answered Yes.
-Change armedWithLimits(int pageIndex, const char* button, bool numberEmpty) {
+// Arms an alarm and types its limits and duration. With no alarm number the
+// dialog asks WARNING 401, answered Yes; `warns` says it must.
+Change armedWithLimits(int pageIndex, const char* button, bool warns) {
     auto entered = std::make_shared<AlarmShown>();
     return {QStringLiteral("alarm armed with limits and duration on page %1").arg(pageIndex),
             [=](WindowRun& r) {
-                std::vector<int> warnings;
-                if (numberEmpty) warnings.push_back(strings::NoAlarmNumberWarning);
-                return throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
+                std::vector<int> answered;
+                const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
                     auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
                     if (!on->isChecked()) QTest::mouseClick(on, Qt::LeftButton);
                     typeLimit(d, "high", QStringLiteral("3"));
                     typeLimit(d, "low", QStringLiteral("1"));
                     typeInto(d->findChild<QLineEdit*>(QStringLiteral("duration")), QStringLiteral("000500"), Qt::Key_Tab);
-                }, warnings, *entered);
+                }, *entered, false, &answered);
+                if (!problem.isEmpty() || !warns) return problem;
+                return answered == std::vector<int>{strings::NoAlarmNumberWarning} ? QString()
+                                                                                    : QStringLiteral("no WARNING 401");
             },
             alarmReadsBack(pageIndex, button, entered, false), alarmPlaces(pageIndex)};
 }
@@ -588,7 +655,7 @@ Change profilingAndNumber(int pageIndex, const char* button) {
                     if (profiling->isVisible() && !profiling->isChecked()) QTest::mouseClick(profiling, Qt::LeftButton);
                     typeInto(d->findChild<QLineEdit*>(QStringLiteral("alarmNumber")), QStringLiteral("0123456789"),
                              Qt::Key_Tab);
-                }, {}, *entered);
+                }, *entered);
             },
             alarmReadsBack(pageIndex, button, entered, true), places};
 }
@@ -787,6 +854,7 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
                    pageCombo(2, QStringLiteral("analogue type"), QStringLiteral("analogueType"), analogueTypePlaces),
                    armedWithLimits(0, "pulseAlarm", true),
                    profilingAndNumber(1, "analogueAlarm"),
+                   armedWithLimits(2, "analogueAlarm", false),
                    // The edit keeps the text typed; a read shows the total to six places.
                    pageNumber(0, QStringLiteral("register"), QStringLiteral("register"), QStringLiteral("1234.5"),
                               {{0, 0, 8, 13}}, QStringLiteral("1234.500000")),
@@ -799,7 +867,7 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
                    callType(),
                    randomHours()};
     QTest::newRow("single-channel family")
-        << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(false)};
+        << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(false), displayTime()};
     QTest::newRow("two channels, valve controller")
         << "controller_mode1.ini"
         << Changes{location, startTime(), flowAveraging(), controlWithTarget(),
