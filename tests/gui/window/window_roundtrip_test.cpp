@@ -283,15 +283,11 @@ Change comboChange(const QString& what, const QString& name, std::function<int(W
             std::move(places)};
 }
 
-// The logging interval one entry shorter (the sampling interval, never above
-// it in the list, stays); one longer when it is the first entry, which moves
-// the sampling interval along.
-Change loggingInterval(bool samplingMoves) {
-    std::vector<Place> places{{AllSlots, 2, 6, 6}};
-    if (samplingMoves) places.push_back({AllSlots, 1, 7, 7});
+// The logging interval one entry shorter: the sampling interval, never above
+// it in the list, stays.
+Change loggingInterval() {
     return comboChange(QStringLiteral("logging interval"), QStringLiteral("loggingInterval"),
-                       [](WindowRun&, QComboBox* c) { return c->currentIndex() > 0 ? c->currentIndex() - 1 : 1; },
-                       places);
+                       [](WindowRun&, QComboBox* c) { return c->currentIndex() - 1; }, {{AllSlots, 2, 6, 6}});
 }
 
 // Another sampling interval at or below the logging interval in the list.
@@ -882,7 +878,7 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
         << Changes{location,
                    identity,
                    startTime(),
-                   loggingInterval(false),
+                   loggingInterval(),
                    samplingInterval(),
                    prePower(),
                    startNow(),
@@ -904,7 +900,7 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
                    callType(),
                    randomHours()};
     QTest::newRow("single-channel family")
-        << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(false), displayTime(), startNow()};
+        << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(), displayTime(), startNow()};
     QTest::newRow("two channels, valve controller")
         << "controller_mode1.ini"
         << Changes{location, startTime(), flowAveraging(), controlWithTarget(),
