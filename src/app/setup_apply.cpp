@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shown_setup.h"
+
 namespace {
 
 std::string prefixed(int channel, const std::string& name) { return "ch" + std::to_string(channel) + "." + name; }
@@ -48,8 +50,8 @@ void putValue(const std::string& name, const std::string& text, Get get, Set set
 
 }  // namespace
 
-std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, int shownChannel) {
-    return {{shownChannel, &record, false}};
+std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, const LoggerWideSettings& wide) {
+    return {{wide.currentChannel, &record, offlineRecordIsController(record, wide)}};
 }
 
 SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool withOwnValues) {

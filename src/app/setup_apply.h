@@ -22,7 +22,7 @@ std::vector<RecordPlace> onlinePlaces(Records& records, int controllerIndex) {
         places.push_back({shown.index, &records[std::size_t(shown.index)], shown.controller});
     return places;
 }
-std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, int shownChannel);
+std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, const LoggerWideSettings& wide);
 
 struct SetupApplied {
     // One line per reason the file does not fit; nothing was changed when

@@ -15,20 +15,23 @@ void decodeChannelRecord(LoggerSetup& record, LoggerWideSettings& wide) {
 
 }  // namespace
 
+bool offlineRecordIsController(const LoggerSetup& record, const LoggerWideSettings& wide) {
+    return record.controllerMode() != 0 && wide.currentChannel == LinkBlock::ControllerRecord;
+}
+
 ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now) {
     auto lock = block.lockData();
     LoggerSetup& record0 = block.records[0];
     LoggerWideSettings& wide = block.session.wide;
     ShownSetup shown;
     if (load == ShownLoad::OfflineLoad) {
-        // The file's one record holds a channel's values and, on a logger with a
-        // controller, the controller's as well.
-        shown.channelCount = 1;
-        shown.controller = record0.controllerMode() != 0;
-        decodeChannelRecord(record0, wide);
+        shown.controller = offlineRecordIsController(record0, wide);
+        shown.channelCount = shown.controller ? 0 : 1;
         if (shown.controller) decodeController(record0);
+        else decodeChannelRecord(record0, wide);
     } else {
         shown.controller = record0.controllerMode() != 0;
+        shown.controllerRecord = LinkBlock::ControllerRecord;
         // With a controller its record takes the last element.
         const int channelRecords = shown.controller ? LinkBlock::ControllerRecord : LinkBlock::RecordCount;
         shown.channelCount = std::min(record0.channelCount(), channelRecords);

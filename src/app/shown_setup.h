@@ -19,7 +19,8 @@ struct LoggerTimeAtRead {
 // What the pages of a handed-over setup are built from.
 struct ShownSetup {
     int channelCount = 0;     // channel pages, records 0 .. channelCount - 1
-    bool controller = false;  // the logger has a controller (a full read: its page follows the channels)
+    bool controller = false;  // a controller page is shown (a full read: it follows the channels)
+    int controllerRecord = 0;  // the record the controller page shows
     int currentChannel = 0;   // the logger's current channel (3 or above: the controller)
     int frontPage = 0;        // the page to put in front: a channel, or channelCount for the controller
     int firmware = 0;
@@ -28,8 +29,17 @@ struct ShownSetup {
 
 enum class ShownLoad {
     FullRead,     // infra-red or modem: every channel record and the controller record
-    OfflineLoad,  // SMS or archive: the one record of the file, channel and controller values
+    OfflineLoad,  // SMS or archive: the one record of the file, a channel's or the controller's
 };
+
+struct LoggerSetup;
+struct LoggerWideSettings;
+
+// An offline setup file holds one record: the controller's when the logger has
+// a controller and the controller was its current channel, else a channel's.
+// Channel and controller values share image places, so a record is only ever
+// shown as one of the two.
+bool offlineRecordIsController(const LoggerSetup& record, const LoggerWideSettings& wide);
 
 // Turns the records a link thread has handed over (and whose logger-wide values
 // it has decoded and checked) into the values every page shows: each shown

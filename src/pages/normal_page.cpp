@@ -416,12 +416,26 @@ bool CNormalPage::storeIdentity(const std::string& typed) {
 bool CNormalPage::storeLocation(const std::string& typed) {
     if (!m_records.loaded()) return true;
     PageQuestions host(this, m_mode.archive);
+    std::string idBefore;
+    {
+        auto guard = m_records.lock();
+        idBefore = m_records.record->loggerIdText();
+    }
     enterLocationText(*m_records.record, m_records.session->wide, m_records.dataMutex, typed, host);
+    std::string stored;
+    std::string id;
     {
         auto guard = m_records.lock();
         LoggerSetup& r = *m_records.record;
         if (r.locationText() == m_loadedLocation) r.flags().locationChanged = m_loadedLocationChanged;
+        stored = r.locationText();
+        id = r.loggerIdText();
     }
+    // The answer to the defaults question may store other texts than the ones
+    // shown ("Res" for "ZNLTT"); the edits show what is stored, so that the
+    // next key release in them does not ask again or undo the defaults.
+    if (stored != typed) m_location->setText(qs(stored));
+    if (id != idBefore) m_id->setText(qs(id));
     emit changed();
     if (host.sendPressed()) emit sendCommandRequested();
     return true;

@@ -16,6 +16,7 @@ struct Setting {
     std::string assignment;               // NAME=VALUE as `set` takes it
     std::vector<std::string> operations;  // of the commands, in order, without the channel selection
     std::vector<std::string> groups;      // the report's group headings
+    bool controller = false;              // the record is a controller's
 };
 
 void PrintTo(const Setting& setting, std::ostream* out) { *out << setting.assignment; }
@@ -58,7 +59,8 @@ TEST_P(SmsRoundTrip, TheCommandFileAndTheReportHoldExactlyTheChangedValue) {
     const std::string receipt = root.makeDir("prog/sms/receipt");
     const std::string record = root.makeDir("rec") + "/logger.fms";
     writeFileText(root / "dirs.txt", "EXEC_DIR=" + prog + "\nDATA_DIR=" + data + "\n");
-    writeFileBytes(record, singleChannelRecord(0x20, 0));
+    const auto channelRecord = singleChannelRecord(0x20, 0);
+    writeFileBytes(record, setting.controller ? controllerRecord(channelRecord) : channelRecord);
 
     const ProgramResult r = runProgram(LOGGERCONFIG_CLI_PATH,
                                        {"-F" + record, "-V" + root / "dirs.txt", "--yes", "set", setting.assignment},
@@ -107,7 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Values the report has no group for.
         Setting{"ch0.displayOptions=3", {"06"}, {}},
         Setting{"ch0.clockTrim=10", {"0C", "1B"}, {}},
-        Setting{"prePowerTime=30", {"0C", "1B"}, {}}),
+        Setting{"prePowerTime=30", {"0C", "1B"}, {}},
+        // A controller's record: its own values, which the report has no group for.
+        Setting{"ch0.controllerTimeText=03:00", {"15"}, {}, true},
+        Setting{"ch0.controllerDate0=01/04/27", {"17", "18", "19"}, {}, true},
+        Setting{"ch0.profileTime1=06:15", {"0C", "0D", "0E", "0F"}, {}, true},
+        Setting{"alarmNumber=0999", {"0F", "0F"}, {"Alarm Number"}, true}),
     [](const ::testing::TestParamInfo<Setting>& info) {
         std::string name;
         for (char c : info.param.assignment.substr(0, info.param.assignment.find('=')))

@@ -105,8 +105,9 @@ bool OfflineRun::applyAndSend() {
             error_ = *refused;
             return false;
         }
-        const SendResult result = sendCommandsOffline(
-            data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive, false);
+        const SendResult result =
+            sendCommandsOffline(data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive,
+                                offlineRecordIsController(block_.records[0], data_.wide));
         if (result.outcome == SendOutcome::ValueUnknown) {
             error_ = oneLine(result.message());
             return false;
@@ -138,7 +139,7 @@ bool OfflineRun::applyAndSend() {
 }
 
 bool OfflineRun::applyFile(SettingTarget& target) {
-    ApplyTarget shown{target, offlinePlaces(block_.records[0], data_.wide.currentChannel)};
+    ApplyTarget shown{target, offlinePlaces(block_.records[0], data_.wide)};
     const SetupApplied applied = applySetupFile(*options_.setupFile, shown, options_.withIdentity);
     if (applied.refusals.empty()) return true;
     error_ = errorLines("the setup file does not fit this logger; nothing was sent:", applied.refusals);
@@ -161,6 +162,7 @@ bool OfflineRun::sendDelete() {
 
 void OfflineRun::printSetup() {
     auto lock = block_.lockData();
-    const std::vector<ShownRecord> shown{{data_.wide.currentChannel, &block_.records[0], false}};
+    const std::vector<ShownRecord> shown{{data_.wide.currentChannel, &block_.records[0],
+                                          offlineRecordIsController(block_.records[0], data_.wide)}};
     std::cout << jsonText(setupJson(shown, block_.records[0], data_.wide)) << std::endl;
 }

@@ -352,6 +352,7 @@ void CLoggerConfigDlg::onLinkState(int code) {
 }
 
 void CLoggerConfigDlg::onIdleTick() {
+    showPagesAfterAnswer();
     LinkPacing::TickInput input;
     input.mainWindowActive = flags_.mainWindowActive;
     input.progressWindowActive =
@@ -510,6 +511,8 @@ void CLoggerConfigDlg::attachSession(Session& session) {
     pacing_->setIdleLimit(session.idleLimitMs());
     setWindowTitle(loadText(strings::MainCaption) + QString::fromStdString(session.captionSuffix()));
     animation_.setKind(StatusAnimation::Searching);
+    // Nothing to send from, nor to refresh, before the first setup is shown.
+    setButtonsEnabled(false);
     animationTimer_.start();
     idleTimer_.start();
 }
@@ -585,7 +588,7 @@ void CLoggerConfigDlg::fitToPages() {
     resize(size().expandedTo(sizeHint()));
 }
 
-void CLoggerConfigDlg::addControllerPage() {
+void CLoggerConfigDlg::addControllerPage(int record) {
     auto* page = new CControlPage;
     page->setObjectName(QStringLiteral("controllerPage"));
     connect(page, &CControlPage::sendCommandRequested, this, &CLoggerConfigDlg::onSendCommand);
@@ -593,8 +596,8 @@ void CLoggerConfigDlg::addControllerPage() {
     sheet_->addPage(page, loadText(strings::ControllerPageTitle));
     const PageMode mode = pageMode();
     const bool locked = mode.readOnly || mode.archive || mode.sms;
-    page->Load(*link_, LinkBlock::ControllerRecord, locked, mode.archive);
-    profileList_->Load(*link_, LinkBlock::ControllerRecord, locked);
+    page->Load(*link_, record, locked, mode.archive);
+    profileList_->Load(*link_, record, locked);
 }
 
 // The side dialogs have nothing to show before the first setup arrives, so they
@@ -623,10 +626,27 @@ void CLoggerConfigDlg::showSideDialogFor(int pageIndex) {
 
 void CLoggerConfigDlg::loadSetupIntoPages() {
     const ShownSetup shown = loadShownSetup(*link_, ShownLoad::FullRead, std::time(nullptr));
+    // A page that asked a question waits for the answer inside its own handler,
+    // with the box its child: removing it now would delete both under it.
+    if (QApplication::activeModalWidget() != nullptr) {
+        readAwaitingAnswer_ = shown;
+        return;
+    }
+    showReadPages(shown);
+}
+
+void CLoggerConfigDlg::showPagesAfterAnswer() {
+    if (!readAwaitingAnswer_ || QApplication::activeModalWidget() != nullptr) return;
+    const ShownSetup shown = *readAwaitingAnswer_;
+    readAwaitingAnswer_.reset();
+    showReadPages(shown);
+}
+
+void CLoggerConfigDlg::showReadPages(const ShownSetup& shown) {
     ensureSideDialogs();
     sheet_->removeAllPages();
     addChannelPages(shown.channelCount);
-    if (shown.controller) addControllerPage();
+    if (shown.controller) addControllerPage(shown.controllerRecord);
     fitToPages();
     sheet_->setCurrentIndex(shown.frontPage);
     showSideDialogFor(sheet_->currentIndex());
@@ -680,10 +700,11 @@ void CLoggerConfigDlg::loadOfflineSetup() {
     const ShownSetup shown = loadShownSetup(*link_, ShownLoad::OfflineLoad, std::time(nullptr));
     ensureSideDialogs();
     sheet_->removeAllPages();
-    addChannelPages(1);
+    addChannelPages(shown.channelCount);
+    if (shown.controller) addControllerPage(shown.controllerRecord);
     fitToPages();
     loggingPage_->show();
-    profileList_->hide();
+    profileList_->setVisible(shown.controller);
     finishLoading(shown);
 }
 
@@ -779,7 +800,7 @@ std::optional<QString> CLoggerConfigDlg::start(const std::vector<std::string>& a
 
 std::vector<RecordPlace> CLoggerConfigDlg::shownPlaces() const {
     if (flags_.smsMode || flags_.archiveMode)
-        return offlinePlaces(link_->records[0], link_->session.wide.currentChannel);
+        return offlinePlaces(link_->records[0], link_->session.wide);
     return onlinePlaces(link_->records, LinkBlock::ControllerRecord);
 }
 
@@ -863,24 +884,20 @@ bool CLoggerConfigDlg::loadSetupFrom(const QString& path) {
 
 void CLoggerConfigDlg::showEditedRecords() {
     const int front = sheet_->currentIndex();
-    int channels = 0;
-    bool controller = false;
-    {
-        auto lock = link_->lockData();
-        const bool offline = flags_.smsMode || flags_.archiveMode;
-        channels = offline ? 1 : std::min(link_->records[0].channelCount(), LinkBlock::RecordCount);
-        controller = !offline && link_->records[0].controllerMode() != 0;
-    }
+    std::vector<RecordPlace> places;
     // A page that decodes its record as it loads clears the record's change
     // flags; the loaded values must still be sent.
     std::array<LoggerSetup::ChangeFlags, LinkBlock::RecordCount> flags;
     {
         auto lock = link_->lockData();
+        places = shownPlaces();
         for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = link_->records[i].flags();
     }
     sheet_->removeAllPages();
-    addChannelPages(channels);
-    if (controller) addControllerPage();
+    const auto isChannel = [](const RecordPlace& place) { return !place.controller; };
+    addChannelPages(int(std::count_if(places.begin(), places.end(), isChannel)));
+    for (const RecordPlace& place : places)
+        if (place.controller) addControllerPage(int(place.record - link_->records.data()));
     {
         auto lock = link_->lockData();
         for (std::size_t i = 0; i < flags.size(); ++i) link_->records[i].flags() = flags[i];

@@ -158,13 +158,15 @@ private:
     void setButtonsEnabled(bool enabled);
     void enterStandBy();
     void loadSetupIntoPages();
+    void showReadPages(const ShownSetup& shown);
+    void showPagesAfterAnswer();
     void loadOfflineSetup();
     void addChannelPages(int count);
     // The records and mode the pages edit; the pages take the data lock themselves.
     PageRecords pageRecords(int channel) const;
     PageMode pageMode() const;
     void openDialBackFromLoggingPage();
-    void addControllerPage();
+    void addControllerPage(int record);
     void ensureSideDialogs();
     void fitToPages();
     void showSideDialogFor(int pageIndex);
@@ -227,6 +229,8 @@ private:
     bool syncChecked_ = false;
     int hourOffsetSeconds_ = 0;
     std::optional<LoggerTimeAtRead> loggerTimeAtRead_;
+    // A read that came while a question was open, shown once it is answered.
+    std::optional<ShownSetup> readAwaitingAnswer_;
 
     // The setup as the last read or load gave it, for the review of changes.
     std::unique_ptr<SetupFile> setupAsRead_;

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     app.setDebugWindow(window.debugWindow());
     window.setDialBackOpener(openDialBack);
     if (const auto error = window.start(commandLineArguments(argc, argv))) {
+        copyToStandardError(*error);
         QMessageBox::critical(nullptr, loadText(strings::MainCaption), *error);
         return 0;
     }

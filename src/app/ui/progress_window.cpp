@@ -3,6 +3,7 @@
 #include "string_ids.h"
 #include "ui_text.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -35,3 +36,13 @@ void ProgressWindow::setRange(int max, bool sending) {
 }
 
 void ProgressWindow::setPos(int position) { bar_->setValue(position); }
+
+// Where showing a window activates it, the activation can arrive after the
+// window is hidden again (a read of a single-channel logger opens and closes
+// it at once): a hidden window keeps no focus, so it hands the activation back
+// to the main window, whose edits would otherwise take no keys.
+void ProgressWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isHidden() && isActiveWindow() && parentWidget())
+        parentWidget()->activateWindow();
+    QDialog::changeEvent(event);
+}

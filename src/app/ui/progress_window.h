@@ -23,6 +23,9 @@ public slots:
     void setRange(int max, bool sending);
     void setPos(int position);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QProgressBar* bar_;
     QLabel* label_;

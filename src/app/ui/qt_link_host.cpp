@@ -64,6 +64,7 @@ void QtLinkHost::showMessage(const std::string& text) {
 }
 
 void QtLinkHost::showMessageOnWindowThread(const QString& text) {
+    copyToStandardError(text);
     QMessageBox::information(&window_, loadText(strings::MainCaption), text);
 }
 

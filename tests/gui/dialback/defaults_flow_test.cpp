@@ -1,116 +1,221 @@
-#include "decoders.h"
-#include "fake_link_host.h"
-#include "image_builder.h"
-#include "location_entry.h"
+// "ZNLTT" typed as a location on the channel page of the window read from the
+// simulated logger: the defaults question over the window, then the window
+// presses Send Command itself, and the logger receives and stores the defaults
+// (or, for the multi-channel family, the text itself).
+#include "activity_filter.h"
+#include "app_flags.h"
+#include "ir_run.h"
 #include "modal_answers.h"
-#include "send_command.h"
-#include "session_data.h"
-#include "window_setup_host.h"
+#include "property_sheet1.h"
+#include "stored_setup.h"
 
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <memory>
+#include <set>
 
-using namespace test_image;
+using stored_setup::Place;
 
 namespace {
 
-class NoPrompts : public Prompter {
-public:
-    bool askYesNo(const std::string&) override { return true; }
+// Commands that only read the logger or choose its channel.
+bool readsOrSelects(const std::string& command) {
+    return command == "I" || command.rfind("C0410", 0) == 0 || command.rfind("C041A02", 0) == 0;
+}
+
+std::vector<std::string> setupCommands(const std::vector<std::string>& commands, std::size_t from) {
+    std::vector<std::string> found;
+    for (std::size_t i = from; i < commands.size(); ++i)
+        if (!readsOrSelects(commands[i])) found.push_back(commands[i]);
+    return found;
+}
+
+std::multiset<std::string> operations(const std::vector<std::string>& commands) {
+    std::multiset<std::string> ops;
+    for (const auto& c : commands) ops.insert(c.substr(0, 5));
+    return ops;
+}
+
+QString joined(const std::vector<std::string>& commands) {
+    QStringList list;
+    for (const auto& c : commands) list << QString::fromStdString(c);
+    return list.join(QLatin1Char(' '));
+}
+
+struct ReadWindow : IrRun {
+    ReadWindow(AppFlags& flags, const char* sample) : IrRun(flags, sample) {}
+
+    bool read(int pages) {
+        return start() && QTest::qWaitFor([this, pages] { return sheet()->count() == pages; }, 30000);
+    }
+    CPropertySheet1* sheet() const { return window.findChild<CPropertySheet1*>(); }
+    QLineEdit* edit(int page, const char* name) const {
+        return sheet()->widget(page)->findChild<QLineEdit*>(QLatin1String(name));
+    }
+    // As a window manager does when a question closes; the offscreen platform does not.
+    bool activate() {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    QPushButton* sendButton() const { return window.findChild<QPushButton*>(QStringLiteral("sendCommandButton")); }
+    // The logger's clock as the window shows it after the read.
+    QDateTime shownLoggerClock() const {
+        const QString date = window.findChild<QLineEdit*>(QStringLiteral("loggerDate"))->text();
+        const QString time = window.findChild<QLineEdit*>(QStringLiteral("loggerTime"))->text();
+        return QDateTime::fromString(date + QLatin1Char(' ') + time, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
 };
+
+// Types the location over the whole edit and commits it with Enter, as a user does.
+void typeLocation(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Waits until the pages in front were rebuilt by the read that follows a send.
+bool readAgain(const QPointer<QWidget>& shownPage) {
+    return QTest::qWaitFor([&shownPage] { return shownPage.isNull(); }, 30000);
+}
+
+// The start the logger was given ("C040C" minute, hour, day, month, two-digit year).
+QDateTime startOf(const std::string& command) {
+    auto byte = [&command](int i) { return std::stoi(command.substr(5 + 2 * std::size_t(i), 2), nullptr, 16); };
+    return QDateTime(QDate(2000 + byte(4), byte(3), byte(2)), QTime(byte(1), byte(0)));
+}
+
+std::vector<int> storedLine(const std::string& dump, int slot, int line) {
+    const auto stored = stored_setup::parse(dump);
+    const auto found = stored.lines.find({slot, line});
+    return found == stored.lines.end() ? std::vector<int>{} : found->second;
+}
 
 }  // namespace
 
-// "ZNLTT" typed as a location: the question over the window, the defaults of the
-// model, then Send Command pressed by the window after the edit has returned.
 class DefaultsFlowTest : public QObject {
     Q_OBJECT
 private slots:
-    void singleChannelLoggerAnsweredYesSendsTheDefaults();
-    void answeredNoSendsNothing();
-    void multiChannelLoggerSendsTheTextItself();
+    void init();
+    void cleanup();
+    void singleChannelLoggerAnsweredYesGetsTheDefaults();
+    void answeredNoKeepsTheTextForTheNextSend();
+    void multiChannelLoggerOnChannelZeroSendsTheTextItself();
+    void multiChannelLoggerOnAnotherChannelAsksNothing();
+
+private:
+    AppFlags flags_;
+    std::unique_ptr<ActivityFilter> activity_;
 };
 
-namespace {
+void DefaultsFlowTest::init() {
+    flags_ = AppFlags{};
+    activity_ = std::make_unique<ActivityFilter>(flags_);
+    qApp->installEventFilter(activity_.get());
+}
 
-struct Window {
-    SessionData data;
-    FakeLinkHost linkHost;
-    LinkBlock block{data, linkHost};
-    QWidget window;
-    int sends = 0;
-    WindowSetupHost host{&window, [this] { sendCommand(); }};
+void DefaultsFlowTest::cleanup() { activity_.reset(); }
 
-    explicit Window(bool multiChannelFamily = false) {
-        LoggerSetup& r = block.records[0];
-        r = multiChannelFamily ? multiChannel(0x01, 900) : singleChannel(500);
-        if (multiChannelFamily) put(r, 2, 9, {0});
-        put(r, 1, 2, {'A', 'B', 0x12, 0x34, 0x01});
-        put(r, 2, 6, {0x00});
-        put(r, 0, 8, {0, 0, 0, 0, 0x12, 0x34});
-        if (decodeLogger(r, data.wide) != SetupCheck::Valid) qFatal("test image refused");
-        decodeChannel(r, data.wide);
-    }
-    // What the window's Send Command does for an infra-red logger.
-    void sendCommand() {
-        ++sends;
-        auto lock = block.lockData();
-        OnlineRecords records;
-        std::copy(block.records.begin(), block.records.end(), records.begin());
-        OnlineSend send;
-        send.clockReference = CalendarTime::fromParts(2024, 5, 6, 7, 8, 9);
-        NoPrompts prompts;
-        sendCommandsOnline(block.session, records, send, prompts);
-        std::copy(records.begin(), records.end(), block.records.begin());
-    }
-};
-
-}  // namespace
-
-void DefaultsFlowTest::singleChannelLoggerAnsweredYesSendsTheDefaults() {
-    Window w;
+void DefaultsFlowTest::singleChannelLoggerAnsweredYesGetsTheDefaults() {
+    ReadWindow run(flags_, "single_channel.ini");
+    QVERIFY2(run.read(1), run.sim.error().c_str());
+    const QDateTime loggerClock = run.shownLoggerClock();
+    QVERIFY(loggerClock.isValid());
+    const std::size_t before = run.sim.commands().size();
+    const QPointer<QWidget> shownPage(run.sheet()->widget(0));
     ModalAnswers answers({QMessageBox::Yes});
-    enterLocationText(w.block.records[0], w.block.session.wide, &w.block.dataMutex, "ZNLTT", w.host);
+    typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
     QCOMPARE(answers.seen(), QStringList{QStringLiteral("Initialise Logger with default values?")});
-    QCOMPARE(w.sends, 0);  // posted: the press runs once the edit has returned
-    QTRY_COMPARE(w.sends, 1);
-    QCOMPARE(w.block.records[0].locationText(), std::string("Res"));
-    QCOMPARE(w.block.records[0].loggerIdText(), std::string("NW0001"));
-    const std::vector<std::string> expected{
-        "C04062320",
-        "C0403" "23" "2020" "2000" "20",
-        "C040C" "0807060518" "000000000000" "20",
-        "C040D" "000000000000000000000000",
-        "C04042020",
-        "C0408" "0c003000010101",
-        "C0409" "0c0030000101" "01",
-        "C040A52657300",
-        "C04024e57000111",
-        "C04058000a710",
-        "C0401000000000000",
-    };
-    QCOMPARE(w.data.commands.commands(), expected);
+    QVERIFY(run.activate());
+    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+
+    const auto sent = setupCommands(run.sim.commands(), before);
+    // "C0406" goes only where the logger's input byte lacked the bit the defaults set.
+    std::multiset<std::string> ops = operations(sent);
+    ops.erase("C0406");
+    const std::multiset<std::string> expected{"C0403", "C040D", "C0404", "C0408", "C0409",
+                                              "C040A", "C0402", "C0405", "C0401", "C040C"};
+    QVERIFY2(ops == expected, qPrintable(joined(sent)));
+    QVERIFY2(std::count(sent.begin(), sent.end(), std::string("C040A52657300")) == 1, qPrintable(joined(sent)));
+    // Start now: the logger's own time at the read, not the PC's and never 1970.
+    const auto start = std::find_if(sent.begin(), sent.end(), [](const std::string& c) { return c.rfind("C040C", 0) == 0; });
+    const qint64 fromRead = loggerClock.secsTo(startOf(*start));
+    QVERIFY2(fromRead > -60 && fromRead < 120, start->c_str());
+
+    QCOMPARE(run.edit(0, "location")->text().trimmed(), QStringLiteral("Res"));
+    QCOMPARE(run.edit(0, "id")->text().trimmed(), QStringLiteral("NW0001"));
+    const std::string stored = run.sim.storedSetup();
+    QVERIFY2(!stored.empty(), run.sim.error().c_str());
+    QCOMPARE(storedLine(stored, 0, 3), (std::vector<int>{12, 0, 0x30, 0, 1, 1, 1, 12, 0, 0x30, 0, 1}));
+    QCOMPARE(storedLine(stored, 0, 13), std::vector<int>(12, 0));
+    const auto location = storedLine(stored, 0, 10);
+    QCOMPARE(std::vector<int>(location.begin(), location.begin() + 4), (std::vector<int>{'R', 'e', 's', 0}));
 }
 
-void DefaultsFlowTest::answeredNoSendsNothing() {
-    Window w;
-    ModalAnswers answers({QMessageBox::No});
-    enterLocationText(w.block.records[0], w.block.session.wide, &w.block.dataMutex, "ZNLTT", w.host);
-    QCoreApplication::processEvents();
-    QCOMPARE(answers.seen().size(), 1);
-    QCOMPARE(w.sends, 0);
-    QCOMPARE(w.block.records[0].locationText(), std::string("ZNLTT"));
-    QVERIFY(w.data.commands.empty());
+// No leaves "ZNLTT" as an ordinary location: nothing goes out until the user
+// presses Send Command, which then sends the text like any other.
+void DefaultsFlowTest::answeredNoKeepsTheTextForTheNextSend() {
+    ReadWindow run(flags_, "single_channel.ini");
+    QVERIFY2(run.read(1), run.sim.error().c_str());
+    const std::string storedBefore = run.sim.storedSetup();
+    const std::size_t before = run.sim.commands().size();
+    {
+        ModalAnswers answers({QMessageBox::No});
+        typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
+        QCOMPARE(answers.seen().size(), 1);
+    }
+    QVERIFY(run.activate());
+    QVERIFY(run.sendButton()->isEnabled());
+    QTest::qWait(1500);  // several polls of the logger
+    QVERIFY2(setupCommands(run.sim.commands(), before).empty(), qPrintable(joined(setupCommands(run.sim.commands(), before))));
+    QCOMPARE(run.edit(0, "location")->text(), QStringLiteral("ZNLTT"));
+
+    const QPointer<QWidget> shownPage(run.sheet()->widget(0));
+    QTest::mouseClick(run.sendButton(), Qt::LeftButton);
+    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+    const auto sent = setupCommands(run.sim.commands(), before);
+    QCOMPARE(sent, std::vector<std::string>{"C040A5a4e4c545400"});
+    QCOMPARE(run.edit(0, "location")->text().trimmed(), QStringLiteral("ZNLTT"));
+    const std::string outside =
+        stored_setup::changesOutside(storedBefore, run.sim.storedSetup(), {{0, 10, 2, 13}, {0, 11, 2, 13}});
+    QVERIFY2(outside.empty(), outside.c_str());
 }
 
-void DefaultsFlowTest::multiChannelLoggerSendsTheTextItself() {
-    Window w(true);
+// The multi-channel family puts itself back to its defaults: only the text goes.
+void DefaultsFlowTest::multiChannelLoggerOnChannelZeroSendsTheTextItself() {
+    ReadWindow run(flags_, "multi_fw852.ini");
+    QVERIFY2(run.read(2), run.sim.error().c_str());
+    const std::string storedBefore = run.sim.storedSetup();
+    const std::size_t before = run.sim.commands().size();
+    const QPointer<QWidget> shownPage(run.sheet()->widget(0));
     ModalAnswers answers({QMessageBox::Yes});
-    enterLocationText(w.block.records[0], w.block.session.wide, &w.block.dataMutex, "ZNLTT", w.host);
+    typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
     QCOMPARE(answers.seen(), QStringList{QStringLiteral("Initialising Logger with default values?")});
-    QTRY_COMPARE(w.sends, 1);
-    const auto& sent = w.data.commands.commands();
-    QVERIFY(std::find(sent.begin(), sent.end(), std::string("C040A5a4e4c545400")) != sent.end());
-    QVERIFY(std::none_of(sent.begin(), sent.end(), [](const std::string& c) { return c.rfind("C0402", 0) == 0; }));
+    QVERIFY(run.activate());
+    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+    const auto sent = setupCommands(run.sim.commands(), before);
+    QCOMPARE(sent, std::vector<std::string>{"C040A5a4e4c545400"});
+    const std::string outside = stored_setup::changesOutside(storedBefore, run.sim.storedSetup(),
+                                                             {{0, 10, 2, 13}, {0, 11, 2, 13}}, {"channel"});
+    QVERIFY2(outside.empty(), outside.c_str());
+}
+
+void DefaultsFlowTest::multiChannelLoggerOnAnotherChannelAsksNothing() {
+    ReadWindow run(flags_, "multi_fw852.ini");
+    QVERIFY2(run.read(2), run.sim.error().c_str());
+    run.sheet()->setCurrentIndex(1);
+    const std::size_t before = run.sim.commands().size();
+    ModalAnswers answers({QMessageBox::Yes});
+    typeLocation(run.edit(1, "location"), QStringLiteral("ZNLTT"));
+    QTest::qWait(1500);
+    QVERIFY(answers.seen().isEmpty());
+    QVERIFY2(setupCommands(run.sim.commands(), before).empty(), qPrintable(joined(setupCommands(run.sim.commands(), before))));
+    QCOMPARE(run.edit(1, "location")->text(), QStringLiteral("ZNLTT"));
+    QVERIFY(run.sendButton()->isEnabled());
 }
 
 QTEST_MAIN(DefaultsFlowTest)

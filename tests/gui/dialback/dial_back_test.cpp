@@ -1,11 +1,11 @@
-#include "command_builders.h"
-#include "decoders.h"
 #include "dial_back_dialog.h"
+#include "dial_back_opener.h"
+#include "handed_over.h"
 #include "hub_records_dialog.h"
 #include "image_builder.h"
 #include "line_chart_ctrl.h"
 #include "modal_answers.h"
-#include "session_data.h"
+#include "send_command.h"
 #include "simple_dial_back_dialog.h"
 #include "time_edit.h"
 
@@ -19,42 +19,71 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using namespace test_image;
 
 namespace {
 
-using Commands = std::vector<std::string>;
+using Commands = QStringList;
 
-// A logger whose call-in lines read: first call 08:30, Monday to Friday, host
-// "0123456789", second call 17:45, random hours 1, interval trigger, data
-// call, call-in on, 20 messages left. `randomByte` may add the hub bit.
+constexpr int IntervalTrigger = 0x20;  // line 9 byte 12: the logger calls at an interval
+constexpr int TwoTimesDays = 0x80;     // line 8 byte 4: with the time trigger, call twice
+
+// The call-in bytes that differ between the cases.
+struct CallIn {
+    int randomByte = 0x01;  // 0x20: the logger has a hub
+    int callFlags = IntervalTrigger;
+    int days = 0x3e;        // Monday to Friday
+    int messages = 20;
+};
+
+// A logger read over the link whose call-in lines say: first call 08:30,
+// Monday to Friday, host "0123456789", second call 17:45, random hours 1, data
+// call, call-in on, 20 messages left;
+// `CallIn` varies the trigger, the hub bit and the messages. Channel 0 is "AB1234" at "Reservoir",
+// channel 1 "CD5678" at "Weir". The records reach the dialogs as the window's:
+// handed over by the link thread and loaded by the program's one load.
 struct Logger {
-    SessionData session;
-    LoggerSetup record0;
+    HandedOver read;
 
-    explicit Logger(int firmware, int randomByte = 0x01) {
-        record0 = multiChannel(0x05, firmware);
-        put(record0, 8, 2, {0x1e, 8, 0x3e, '0', '1', '2', '3', '4', '5', '6', '7', '8'});
-        put(record0, 9, 2, {'9', 0, 0, 0, 0, 0, 0, 45, 17, randomByte, 0x20, 20});
-        if (decodeLogger(record0, session.wide) != SetupCheck::Valid) qFatal("test image refused");
+    explicit Logger(int firmware, CallIn callIn = {}) {
+        HandedOver::Read images;
+        LoggerSetup& r = images[0];
+        r = multiChannel(0x05, firmware);
+        put(r, 0, 5, {3, 11, 4});  // the logger's clock date, 03/11/2004
+        put(r, 8, 2, {0x1e, 8, callIn.days, '0', '1', '2', '3', '4', '5', '6', '7', '8'});
+        put(r, 9, 2, {'9', 0, 0, 0, 0, 0, 0, 45, 17, callIn.randomByte, callIn.callFlags, callIn.messages});
+        images[1] = r;
+        put(images[0], 1, 2, {'A', 'B', 0x12, 0x34});
+        put(images[0], 10, 2, {'R', 'e', 's', 'e', 'r', 'v', 'o', 'i', 'r', 0});
+        put(images[1], 1, 2, {'C', 'D', 0x56, 0x78});
+        put(images[1], 10, 2, {'W', 'e', 'i', 'r', 0});
+        put(images[1], 2, 9, {1});
+        if (!read.handOver(images)) qFatal("test image refused");
     }
-    DialBackShown shown() const {
-        DialBackShown s;
-        s.values = session.wide;
-        s.firmware = record0.firmwareNumber(session.wide);
-        s.hasSignalBlock = needsSignalRecord(record0, session.wide);
-        s.hasNumbers = needsNumbers(record0, session.wide);
-        s.hasCounters = needsCounters(record0, session.wide);
-        s.loggerId = "AB1234";
-        s.location = "Reservoir";
-        return s;
+    LinkBlock& block() { return read.block; }
+    // The shown logger-wide values; what the link thread's memory-block reads
+    // bring (counters, numbers, signal and hub records) is written here.
+    LoggerWideSettings& wide() { return read.data.wide; }
+    DialBackShown shown(bool readOnly = false) { return dialBackShown(read.block, 0, readOnly); }
+    // What the window's Send Command then queues, less the channel it leaves the logger on.
+    Commands sentCommands() {
+        OnlineRecords records;
+        std::copy(read.block.records.begin(), read.block.records.end(), records.begin());
+        NoQuestions prompts;
+        if (sendCommandsOnline(read.data, records, OnlineSend{}, prompts).outcome != SendOutcome::Queued)
+            return {QStringLiteral("(not queued)")};
+        Commands sent;
+        for (const auto& c : read.data.commands.commands())
+            if (c.rfind("C0410", 0) != 0) sent << QString::fromStdString(c);
+        return sent;
     }
-    Commands commandsAfter(const DialBackDialog& dialog) {
-        dialog.storeInto(session.wide);
-        buildLoggerCommands(record0, session);
-        return session.commands.commands();
-    }
+
+private:
+    struct NoQuestions : Prompter {
+        bool askYesNo(const std::string&) override { return false; }
+    };
 };
 
 template <typename T>
@@ -89,11 +118,53 @@ void typeTime(CTimeEdit* edit, const QString& digits) {
     QTest::keyClicks(edit, digits);
 }
 
+// The logging page's dial-back button from the window's side on: the
+// program's openDialBack on the logger's block, with `user` acting on the
+// dialog it opens. A dialog `user` leaves open is cancelled, so a failed
+// check never hangs the test. openDialBack's result: values were stored.
+bool openAndUse(Logger& logger, const std::function<void(QDialog&)>& user, bool readOnly = false) {
+    bool opened = false;
+    QTimer::singleShot(0, [&user, &opened] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        opened = true;
+        user(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    const bool stored = openDialBack(nullptr, logger.block(), 0, readOnly);
+    if (!opened) qWarning("no dial-back dialog opened");
+    return stored && opened;
+}
+
+// The call-in values a dialog may change, as one text for comparing.
+QString callInValues(const LoggerWideSettings& w) {
+    QString days;
+    for (auto d : w.callInDays) days += QString::number(d);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12")
+        .arg(QString::fromStdString(w.hostNumber))
+        .arg(w.callType)
+        .arg(w.fullSms)
+        .arg(w.callInOn)
+        .arg(w.routingNumber)
+        .arg(w.trigger)
+        .arg(QString::fromStdString(w.firstCallInTime))
+        .arg(QString::fromStdString(w.secondCallInTime))
+        .arg(QString::fromStdString(w.messagesLeft))
+        .arg(w.randomHours)
+        .arg(days)
+        .arg(w.hubListen);
+}
+
 }  // namespace
 
 class DialBackTest : public QObject {
     Q_OBJECT
 private slots:
+    void buttonOpensTheDialogOfTheFirmwareWithTheReadValues_data();
+    void buttonOpensTheDialogOfTheFirmwareWithTheReadValues();
+    void okStoresTheChangesAndCancelOrEscLeaveThemUntouched_data();
+    void okStoresTheChangesAndCancelOrEscLeaveThemUntouched();
+    void shownValuesNameTheRecordOfThePageInFront();
     void okWarnsAboutDaysNumberAndMessages_data();
     void okWarnsAboutDaysNumberAndMessages();
     void triggerShowsItsControls_data();
@@ -118,6 +189,99 @@ private slots:
     void simpleDialogHostNumberHoldsSixteenCharacters();
     void simpleDialogReadOnly();
 };
+
+void DialBackTest::buttonOpensTheDialogOfTheFirmwareWithTheReadValues_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<bool>("simple");
+    QTest::newRow("0x300: simple") << 0x300 << true;
+    QTest::newRow("0x349: simple") << 0x349 << true;
+    QTest::newRow("0x34A: full") << 0x34A << false;
+    QTest::newRow("900: full") << 900 << false;
+}
+
+void DialBackTest::buttonOpensTheDialogOfTheFirmwareWithTheReadValues() {
+    QFETCH(int, firmware);
+    QFETCH(bool, simple);
+    Logger logger(firmware);
+    QString host;
+    QString days;
+    bool simpleOpened = false;
+    QVERIFY(!openAndUse(logger, [&](QDialog& dialog) {
+        simpleOpened = qobject_cast<SimpleDialBackDialog*>(&dialog) != nullptr;
+        const int hostId = simpleOpened ? int(SimpleDialBackDialog::HostNumberId) : int(DialBackDialog::HostNumberId);
+        host = control<QLineEdit>(dialog, hostId)->text();
+        for (int d = 0; d < 7; ++d) {
+            const int id = simpleOpened ? SimpleDialBackDialog::DayIds[std::size_t(d)] : DialBackDialog::FirstDayId + d;
+            days += control<QCheckBox>(dialog, id)->isChecked() ? '1' : '0';
+        }
+    }));
+    QCOMPARE(simpleOpened, simple);
+    QCOMPARE(host, QStringLiteral("0123456789"));
+    QCOMPARE(days, QStringLiteral("0111110"));
+}
+
+void DialBackTest::okStoresTheChangesAndCancelOrEscLeaveThemUntouched_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QString>("close");
+    for (int firmware : {0x300, 900}) {
+        const QByteArray dialog = firmware == 0x300 ? "simple dialog, " : "full dialog, ";
+        QTest::newRow(dialog + "OK") << firmware << "ok";
+        QTest::newRow(dialog + "Cancel") << firmware << "cancel";
+        QTest::newRow(dialog + "Esc") << firmware << "esc";
+    }
+}
+
+void DialBackTest::okStoresTheChangesAndCancelOrEscLeaveThemUntouched() {
+    QFETCH(int, firmware);
+    QFETCH(QString, close);
+    Logger logger(firmware);
+    const QString before = callInValues(logger.wide());
+    const bool stored = openAndUse(logger, [&close](QDialog& dialog) {
+        auto* host = dialog.findChild<QLineEdit*>(QString::number(qobject_cast<SimpleDialBackDialog*>(&dialog)
+                                                                      ? int(SimpleDialBackDialog::HostNumberId)
+                                                                      : int(DialBackDialog::HostNumberId)));
+        QVERIFY(host);
+        retype(host, QStringLiteral("0800999888"));
+        if (close == QLatin1String("ok"))
+            clickOk(dialog);
+        else if (close == QLatin1String("cancel"))
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        else
+            QTest::keyClick(host, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    });
+    const bool ok = close == QLatin1String("ok");
+    QCOMPARE(stored, ok);
+    if (ok) {
+        QCOMPARE(logger.wide().hostNumber, std::string("0800999888"));
+        const Commands sent = logger.sentCommands();
+        QVERIFY(!sent.empty());
+        QVERIFY2(sent[0].startsWith(QStringLiteral("C0418")) && sent[0].contains(QStringLiteral("303830303939393838")),
+                 qPrintable(sent[0]));
+    } else {
+        QCOMPARE(callInValues(logger.wide()), before);
+        QCOMPARE(logger.wide().callInChanged, 0);
+        QCOMPARE(logger.sentCommands(), Commands{});
+    }
+}
+
+void DialBackTest::shownValuesNameTheRecordOfThePageInFront() {
+    Logger logger(900);
+    const struct {
+        int record;
+        const char* id;
+        const char* location;
+    } cases[] = {{0, "AB1234", "Reservoir"}, {1, "CD5678", "Weir"}};
+    for (const auto& c : cases) {
+        const DialBackShown shown = dialBackShown(logger.block(), c.record, false);
+        QCOMPARE(shown.loggerId, std::string(c.id));
+        QCOMPARE(shown.location, std::string(c.location));
+        QCOMPARE(shown.firmware, 900);
+        QVERIFY(shown.hasSignalBlock && shown.hasNumbers && shown.hasCounters);
+        QCOMPARE(shown.values.hostNumber, std::string("0123456789"));
+    }
+    QVERIFY(dialBackShown(logger.block(), 0, true).readOnly);
+}
 
 void DialBackTest::okWarnsAboutDaysNumberAndMessages_data() {
     QTest::addColumn<bool>("clearDays");
@@ -187,8 +351,9 @@ void DialBackTest::triggerShowsItsControls() {
     // From every other trigger, so that the rule is applied on the choice and not only at start.
     for (int from = 0; from < 3; ++from) {
         if (from == trigger) continue;
-        Logger logger(900);
-        logger.session.wide.trigger = from;
+        const CallIn startsAt[] = {{}, {0x01, 0x00}, {0x01, 0x00, 0x3e | TwoTimesDays}};
+        Logger logger(900, startsAt[from]);
+        QCOMPARE(logger.wide().trigger, from);
         DialBackDialog dialog(logger.shown());
         dialog.show();
         choose(control<QComboBox>(dialog, DialBackDialog::TriggerId), trigger);
@@ -299,51 +464,48 @@ void DialBackTest::callInChangesBecomeCommands() {
     QFETCH(int, trigger);
     QFETCH(QStringList, expected);
     Logger logger(900);
-    DialBackDialog dialog(logger.shown());
-    dialog.show();
-    choose(control<QComboBox>(dialog, DialBackDialog::TriggerId), trigger);
-    if (trigger == 0) {
-        choose(control<QComboBox>(dialog, DialBackDialog::IntervalId), 5);
-        retype(control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId), QStringLiteral("50"));
-    } else {
-        typeTime(control<CTimeEdit>(dialog, DialBackDialog::FirstTimeId), QStringLiteral("0615"));
-        choose(control<QComboBox>(dialog, DialBackDialog::RandomHoursId), 2);
-        if (trigger == 2) typeTime(control<CTimeEdit>(dialog, DialBackDialog::SecondTimeId), QStringLiteral("1830"));
-    }
-    clickOk(dialog);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    Commands want;
-    for (const QString& c : expected) want.push_back(c.toStdString());
-    QCOMPARE(logger.commandsAfter(dialog), want);
+    const bool stored = openAndUse(logger, [trigger](QDialog& dialog) {
+        choose(control<QComboBox>(dialog, DialBackDialog::TriggerId), trigger);
+        if (trigger == 0) {
+            choose(control<QComboBox>(dialog, DialBackDialog::IntervalId), 5);
+            retype(control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId), QStringLiteral("50"));
+        } else {
+            typeTime(control<CTimeEdit>(dialog, DialBackDialog::FirstTimeId), QStringLiteral("0615"));
+            choose(control<QComboBox>(dialog, DialBackDialog::RandomHoursId), 2);
+            if (trigger == 2)
+                typeTime(control<CTimeEdit>(dialog, DialBackDialog::SecondTimeId), QStringLiteral("1830"));
+        }
+        clickOk(dialog);
+    });
+    QVERIFY(stored);
+    QCOMPARE(logger.sentCommands(), expected);
 }
 
 void DialBackTest::hostNumberAndHubListenAboveFirmware873() {
-    Logger logger(900, 0x21);  // hub bit set
-    QCOMPARE(logger.session.wide.hasHub, 1);
-    DialBackDialog dialog(logger.shown());
-    dialog.show();
-    retype(control<QLineEdit>(dialog, DialBackDialog::HostNumberId), QStringLiteral("0800123456789"));
-    auto* listen = control<QComboBox>(dialog, DialBackDialog::HubListenId);
-    QVERIFY(listen->isVisible());
-    QCOMPARE(listen->itemText(2), QStringLiteral("2 min"));
-    choose(listen, 2);
-    clickOk(dialog);
+    Logger logger(900, {0x21});  // hub bit set
+    QCOMPARE(logger.wide().hasHub, 1);
+    QVERIFY(openAndUse(logger, [](QDialog& dialog) {
+        retype(control<QLineEdit>(dialog, DialBackDialog::HostNumberId), QStringLiteral("0800123456789"));
+        auto* listen = control<QComboBox>(dialog, DialBackDialog::HubListenId);
+        QVERIFY(listen->isVisible());
+        QCOMPARE(listen->itemText(2), QStringLiteral("2 min"));
+        choose(listen, 2);
+        clickOk(dialog);
+    }));
     // The random byte keeps the hub bit of the image and carries the listen time in bits 6..7.
     const Commands want{"C0418" "1e08" "3e" "303830303132333435",
                         "C0419" "36373839000000" "2d11" "a1" "20" "14"};
-    QCOMPARE(logger.commandsAfter(dialog), want);
+    QCOMPARE(logger.sentCommands(), want);
 }
 
 void DialBackTest::unchangedTwentyIsStoredAsTwenty() {
-    Logger logger(900);
-    put(logger.record0, 9, 13, {255});
-    QVERIFY(decodeLogger(logger.record0, logger.session.wide) == SetupCheck::Valid);
-    DialBackDialog dialog(logger.shown());
-    QCOMPARE(control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId)->text(), QStringLiteral("20"));
-    dialog.show();
-    clickOk(dialog);
-    dialog.storeInto(logger.session.wide);
-    QCOMPARE(logger.session.wide.messagesLeft, std::string("20"));
+    Logger logger(900, {0x01, IntervalTrigger, 0x3e, 255});
+    QCOMPARE(logger.wide().messagesLeft, std::string("255"));
+    QVERIFY(openAndUse(logger, [](QDialog& dialog) {
+        QCOMPARE(control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId)->text(), QStringLiteral("20"));
+        clickOk(dialog);
+    }));
+    QCOMPARE(logger.wide().messagesLeft, std::string("20"));
 }
 
 void DialBackTest::hubGroupAndCountersByCapability() {
@@ -356,9 +518,9 @@ void DialBackTest::hubGroupAndCountersByCapability() {
     } cases[] = {{860, 0x21, false, true, false}, {870, 0x01, false, true, true}, {900, 0x21, true, true, true},
                  {950, 0x21, true, false, true}};
     for (const auto& c : cases) {
-        Logger logger(c.firmware, c.randomByte);
-        logger.session.wide.messageCountA = 513;
-        logger.session.wide.voiceNumber = "07700900123";
+        Logger logger(c.firmware, {c.randomByte});
+        logger.wide().messageCountA = 513;
+        logger.wide().voiceNumber = "07700900123";
         DialBackDialog dialog(logger.shown());
         dialog.show();
         QCOMPARE(control<QWidget>(dialog, DialBackDialog::HubGroupId)->isVisible(), c.hub);
@@ -372,7 +534,7 @@ void DialBackTest::hubGroupAndCountersByCapability() {
 
 void DialBackTest::shortTermSignalRecordFillsTheChart() {
     Logger logger(900);
-    auto& samples = logger.session.wide.signalSamples;
+    auto& samples = logger.wide().signalSamples;
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::uint8_t(i % 30);
     samples[99] = 99;
     DialBackDialog dialog(logger.shown());
@@ -391,7 +553,7 @@ void DialBackTest::shortTermSignalRecordFillsTheChart() {
 
 void DialBackTest::dailySignalRecordWrapsAfterTheNewestSample() {
     Logger logger(900);
-    auto& samples = logger.session.wide.signalSamples;
+    auto& samples = logger.wide().signalSamples;
     samples.fill(0);
     samples[0] = 5;  // the newest sample is index 5, so the oldest drawn is 6 and the last 5
     for (int k = 0; k < 32; ++k) samples[std::size_t(1 + k)] = std::uint8_t(k | 0x80);
@@ -416,7 +578,7 @@ void DialBackTest::dailySignalRecordWrapsAfterTheNewestSample() {
 void DialBackTest::noSignalRecordHidesTheChart() {
     for (int firmware : {850, 900}) {
         Logger logger(firmware);
-        logger.session.wide.signalSamples.fill(0xEE);  // neither record
+        logger.wide().signalSamples.fill(0xEE);  // neither record
         DialBackDialog dialog(logger.shown());
         dialog.show();
         QVERIFY(!control<QWidget>(dialog, DialBackDialog::SignalChartId)->isVisible());
@@ -453,10 +615,8 @@ void DialBackTest::signalLogIsSavedOrItsFailureShown() {
 }
 
 void DialBackTest::readOnlyLocksSettingsButNotTheLog() {
-    Logger logger(900, 0x21);
-    DialBackShown shown = logger.shown();
-    shown.readOnly = true;
-    DialBackDialog dialog(shown);
+    Logger logger(900, {0x21});
+    DialBackDialog dialog(logger.shown(true));
     dialog.show();
     for (int id : {int(DialBackDialog::HostNumberId), int(DialBackDialog::FirstTimeId),
                    int(DialBackDialog::SecondTimeId), int(DialBackDialog::MessagesLeftId)})
@@ -470,6 +630,10 @@ void DialBackTest::readOnlyLocksSettingsButNotTheLog() {
     QVERIFY(control<QWidget>(dialog, DialBackDialog::HubRecordsId)->isEnabled());
     clickOk(dialog);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));  // nothing to store
+
+    const QString before = callInValues(logger.wide());
+    QVERIFY(!openAndUse(logger, [](QDialog& dialog) { clickOk(dialog); }, true));
+    QCOMPARE(callInValues(logger.wide()), before);
 }
 
 void DialBackTest::hubRecordsAreColouredByState() {
@@ -496,9 +660,9 @@ void DialBackTest::hubRecordsAreColouredByState() {
 }
 
 void DialBackTest::recordsButtonOpensTheHubRecords() {
-    Logger logger(900, 0x21);
+    Logger logger(900, {0x21});
     const std::uint8_t table[] = {1, 'W', 0, 0, 0, 42, 3, 4};
-    std::copy(std::begin(table), std::end(table), logger.session.wide.hubRecords.begin());
+    std::copy(std::begin(table), std::end(table), logger.wide().hubRecords.begin());
     DialBackDialog dialog(logger.shown());
     dialog.show();
     QString shownLine;
@@ -514,40 +678,37 @@ void DialBackTest::recordsButtonOpensTheHubRecords() {
 
 void DialBackTest::simpleDialogWarnsAndStoresHostTimeAndDays() {
     Logger logger(0x300);
-    SimpleDialBackDialog dialog(logger.session.wide, false);
-    dialog.show();
-    QCOMPARE(control<QLineEdit>(dialog, SimpleDialBackDialog::CallTypeId)->text(), QStringLiteral("Data"));
-    QVERIFY(control<QLineEdit>(dialog, SimpleDialBackDialog::CallTypeId)->isReadOnly());
-    auto* all = control<QPushButton>(dialog, SimpleDialBackDialog::AllDaysId);
-    QTest::mouseClick(all, Qt::LeftButton);  // five ticked: all seven
-    QTest::mouseClick(all, Qt::LeftButton);  // seven ticked: none
-    retype(control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId), QStringLiteral("999"));
-    {
-        ModalAnswers answers({QMessageBox::Yes, QMessageBox::No});
+    const int callType = logger.wide().callType;
+    QVERIFY(openAndUse(logger, [](QDialog& dialog) {
+        QCOMPARE(control<QLineEdit>(dialog, SimpleDialBackDialog::CallTypeId)->text(), QStringLiteral("Data"));
+        QVERIFY(control<QLineEdit>(dialog, SimpleDialBackDialog::CallTypeId)->isReadOnly());
+        auto* all = control<QPushButton>(dialog, SimpleDialBackDialog::AllDaysId);
+        QTest::mouseClick(all, Qt::LeftButton);  // five ticked: all seven
+        QTest::mouseClick(all, Qt::LeftButton);  // seven ticked: none
+        retype(control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId), QStringLiteral("999"));
+        {
+            ModalAnswers answers({QMessageBox::Yes, QMessageBox::No});
+            clickOk(dialog);
+            QCOMPARE(answers.seen().size(), 2);
+            QVERIFY(answers.seen()[0].startsWith(QStringLiteral("WARNING 501")));
+            QVERIFY(answers.seen()[1].startsWith(QStringLiteral("WARNING 502")));
+            QVERIFY(dialog.isVisible());
+        }
+        retype(control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId), QStringLiteral("+999"));
+        typeTime(control<CTimeEdit>(dialog, SimpleDialBackDialog::CallInTimeId), QStringLiteral("2205"));
+        auto* sunday = control<QCheckBox>(dialog, SimpleDialBackDialog::DayIds[0]);
+        QTest::mouseClick(sunday, Qt::LeftButton, {}, QPoint(4, sunday->height() / 2));
+        ModalAnswers none({});
         clickOk(dialog);
-        QCOMPARE(answers.seen().size(), 2);
-        QVERIFY(answers.seen()[0].startsWith(QStringLiteral("WARNING 501")));
-        QVERIFY(answers.seen()[1].startsWith(QStringLiteral("WARNING 502")));
-        QVERIFY(dialog.isVisible());
-    }
-    retype(control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId), QStringLiteral("+999"));
-    typeTime(control<CTimeEdit>(dialog, SimpleDialBackDialog::CallInTimeId), QStringLiteral("2205"));
-    auto* sunday = control<QCheckBox>(dialog, SimpleDialBackDialog::DayIds[0]);
-    QTest::mouseClick(sunday, Qt::LeftButton, {}, QPoint(4, sunday->height() / 2));
-    ModalAnswers none({});
-    clickOk(dialog);
-    QVERIFY(none.seen().isEmpty());
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    const int callType = logger.session.wide.callType;
-    dialog.storeInto(logger.session.wide);
-    QCOMPARE(logger.session.wide.callType, callType);
-    buildLoggerCommands(logger.record0, logger.session);
-    QCOMPARE(logger.session.commands.at(0), std::string("C0418" "0516" "40" "2b3939390000000000"));
+        QVERIFY(none.seen().isEmpty());
+    }));
+    QCOMPARE(logger.wide().callType, callType);
+    QCOMPARE(logger.sentCommands().value(0), QStringLiteral("C0418" "0516" "40" "2b3939390000000000"));
 }
 
 void DialBackTest::simpleDialogHostNumberHoldsSixteenCharacters() {
     Logger logger(0x300);
-    SimpleDialBackDialog dialog(logger.session.wide, false);
+    SimpleDialBackDialog dialog(logger.shown().values, false);
     dialog.show();
     auto* host = control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId);
     retype(host, QStringLiteral("12345678901234567"));
@@ -556,7 +717,7 @@ void DialBackTest::simpleDialogHostNumberHoldsSixteenCharacters() {
 
 void DialBackTest::simpleDialogReadOnly() {
     Logger logger(0x300);
-    SimpleDialBackDialog dialog(logger.session.wide, true);
+    SimpleDialBackDialog dialog(logger.shown().values, true);
     for (int id : {int(SimpleDialBackDialog::HostNumberId), int(SimpleDialBackDialog::CallTypeId),
                    int(SimpleDialBackDialog::CallInTimeId)})
         QVERIFY(control<QLineEdit>(dialog, id)->isReadOnly());

@@ -1,14 +1,13 @@
 // Not a test: renders the dial-back dialogs, the hub records list and the
 // controller page with its profile panel to PNG files for a person to look at.
 #include "control_page.h"
-#include "decoders.h"
 #include "dial_back_dialog.h"
+#include "dial_back_opener.h"
 #include "editable_list.h"
-#include "fake_link_host.h"
+#include "handed_over.h"
 #include "hub_records_dialog.h"
 #include "image_builder.h"
 #include "profile_panel.h"
-#include "session_data.h"
 #include "simple_dial_back_dialog.h"
 #include "screen_look.h"
 
@@ -28,16 +27,22 @@ void save(QWidget& widget, const QString& dir, const char* name) {
     if (!widget.grab().save(path)) qWarning("could not write %s", qPrintable(path));
 }
 
+// What the dial-back button shows for a logger read over the link, with the
+// values its memory blocks brought.
 DialBackShown dialBack(int firmware, int randomByte, bool signal) {
-    LoggerSetup record0 = multiChannel(0x05, firmware);
+    HandedOver read;
+    HandedOver::Read images;
+    LoggerSetup& record0 = images[0];
+    record0 = multiChannel(0x05, firmware);
+    put(record0, 0, 5, {3, 11, 4});
+    put(record0, 1, 2, {'A', 'B', 0x12, 0x34});
+    put(record0, 10, 2, {'R', 'e', 's', 'e', 'r', 'v', 'o', 'i', 'r', 0});
     put(record0, 8, 2, {0x1e, 8, 0x3e, '0', '1', '2', '3', '4', '5', '6', '7', '8'});
     put(record0, 9, 2, {'9', 0, 0, 0, 0, 0, 0, 45, 17, randomByte, 0x20, 20});
-    DialBackShown shown;
-    if (decodeLogger(record0, shown.values) != SetupCheck::Valid) qFatal("test image refused");
-    shown.firmware = firmware;
-    shown.hasSignalBlock = needsSignalRecord(record0, shown.values);
-    shown.hasNumbers = needsNumbers(record0, shown.values);
-    shown.hasCounters = needsCounters(record0, shown.values);
+    images[1] = record0;
+    put(images[1], 2, 9, {1});
+    if (!read.handOver(images)) qFatal("test image refused");
+    DialBackShown shown = dialBackShown(read.block, 0, false);
     shown.values.messageCountA = 412;
     shown.values.messageCountB = 3;
     shown.values.voiceNumber = "07700900123";
@@ -49,21 +54,22 @@ DialBackShown dialBack(int firmware, int randomByte, bool signal) {
     const std::uint8_t hub[] = {4,   'L', 0, 0x01, 0xE2, 0x40, 12, 3,  'N', 0, 0, 0x30, 0x39, 4, 1,
                                 'W', 0,   0, 0x00, 0x63, 7,    9,  'X', 0,   0, 0,   0x07, 1,  2};
     std::copy(std::begin(hub), std::end(hub), shown.values.hubRecords.begin());
-    shown.loggerId = "AB1234";
-    shown.location = "Reservoir";
     return shown;
 }
 
+// A logger with a controller, read over the link and loaded for the pages.
 struct ControllerScreen {
-    SessionData data;
-    FakeLinkHost linkHost;
-    LinkBlock block{data, linkHost};
+    HandedOver read;
+    LinkBlock& block = read.block;
 
     ControllerScreen(int mode, int options) {
-        block.records[0] = multiChannel(0x05, 900);
-        addController(block.records[0], mode);
-        if (decodeLogger(block.records[0], data.wide) != SetupCheck::Valid) qFatal("test image refused");
-        LoggerSetup& r = block.records[3];
+        HandedOver::Read images;
+        images[0] = multiChannel(0x05, 900);
+        put(images[0], 0, 5, {3, 11, 4});
+        addController(images[0], mode);
+        images[1] = images[0];
+        put(images[1], 2, 9, {1});
+        LoggerSetup& r = images[3];
         put(r, 1, 2, {'C', 'T', 0x12, 0x34, 0x00, 0x99});
         put(r, 0, 11, {20, options});
         put(r, 3, 2, {0x03, 0xE8, 0x10, 0x00, 0x00, 0x00, 0x00, 0x03, 0xE8, 0x10, 0x00, 0x00});
@@ -86,8 +92,10 @@ struct ControllerScreen {
             const int byte = p == 0 ? 10 : 2 + 4 * (p - 1);
             put(r, line, byte, {first & 0xFF, first >> 8, second & 0xFF, second >> 8});
         }
-        r.setControllerSetpointText(mode == 1 ? "3" : "35.5", mode);
-        r.setControllerLimitText("12.5");
+        if (!read.handOver(images)) qFatal("test image refused");
+        // The logger's set-point and limit are not read: typed as a user would.
+        block.records[3].setControllerSetpointText(mode == 1 ? "3" : "35.5", mode);
+        block.records[3].setControllerLimitText("12.5");
     }
 };
 

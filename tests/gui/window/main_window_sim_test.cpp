@@ -28,6 +28,39 @@ int countOf(const std::vector<std::string>& commands, const std::string& command
     return int(std::count(commands.begin(), commands.end(), command));
 }
 
+// Notes, every few milliseconds while the window reads, whether Send Command
+// was ever enabled while the sheet had no page to send from.
+class EmptySheetWatch : public QObject {
+public:
+    EmptySheetWatch(QPushButton* send, CPropertySheet1* sheet) : send_(send), sheet_(sheet) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (sheet_->count() > 0) return timer_.stop();
+            ++samples_;
+            if (send_->isEnabled()) enabledWhileEmpty_ = true;
+        });
+        timer_.start(5);
+    }
+    int samples() const { return samples_; }
+    bool enabledWhileEmpty() const { return enabledWhileEmpty_; }
+
+private:
+    QPushButton* send_;
+    CPropertySheet1* sheet_;
+    QTimer timer_;
+    int samples_ = 0;
+    bool enabledWhileEmpty_ = false;
+};
+
+// A key released in the window: user activity as the program's filter sees it.
+void pressShift(QWidget& window) { QTest::keyClick(&window, Qt::Key_Shift); }
+
+// As a window manager does after a box or the progress window closed; the
+// offscreen platform gives the activation back to no window.
+bool activate(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 }  // namespace
 
 class MainWindowSimTest : public QObject {
@@ -61,8 +94,10 @@ void MainWindowSimTest::fullReadFillsThePagesAndEnablesTheButtons() {
     QVERIFY2(run.start(), run.sim.error().c_str());
     auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     auto* sheet = run.window.findChild<CPropertySheet1*>();
-    QVERIFY(!send->isEnabled() || sheet->count() == 0);
+    EmptySheetWatch watch(send, sheet);
     QTRY_COMPARE_WITH_TIMEOUT(sheet->count(), 3, 30000);
+    QVERIFY2(watch.samples() > 0, "the read was over before the window was watched");
+    QVERIFY(!watch.enabledWhileEmpty());
     QCOMPARE(run.window.findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text(),
              QStringLiteral("Firmware: V3.84"));
     QVERIFY(send->isEnabled());
@@ -95,6 +130,7 @@ void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
     IrRun run(flags_, "multi_fw852.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
+    QVERIFY(activate(run.window));
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QSignalSpy statuses(run.window.findChild<QWidget*>(QStringLiteral("statusText")), SIGNAL(textChanged(QString)));
     run.window.findChild<QPushButton*>(QStringLiteral("syncClockButton"))->click();
@@ -155,19 +191,21 @@ void MainWindowSimTest::standByStopsPollingAndActivityResumesIt() {
     IrRun run(flags_, "single_channel.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 1, 30000);
+    QVERIFY(activate(run.window));
+    // With no key or mouse event for a second the window stands by.
     run.window.setIdleLimitMs(1000);
-    flags_.userActivity = false;
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
     // Let a step that was already released finish, then nothing more may come.
     QTest::qWait(1500);
     const int readsAtRest = countOf(run.sim.commands(), "I");
     QTest::qWait(2000);
     QCOMPARE(countOf(run.sim.commands(), "I"), readsAtRest);
+    QCOMPARE(run.window.statusText(), QStringLiteral("6. Stand By"));
 
-    QTest::mouseMove(&run.window, QPoint(30, 30));
-    flags_.userActivity = true;  // the offscreen platform may drop a synthetic move
     run.window.setIdleLimitMs(IdleLimitMs);
+    pressShift(run.window);
     QTRY_VERIFY_WITH_TIMEOUT(countOf(run.sim.commands(), "I") > readsAtRest, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.window.statusText() != QStringLiteral("6. Stand By"), 10000);
 }
 
 void MainWindowSimTest::closingDuringAReadEndsWithinTenSeconds() {
@@ -189,11 +227,11 @@ void MainWindowSimTest::closingWhileTheThreadPausesEndsAtOnce() {
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 30000);
     // From stand-by, activity releases a step; the thread posts its state and
     // pauses, and the window shows the state: close right then.
+    QVERIFY(activate(run.window));
     run.window.setIdleLimitMs(1000);
-    flags_.userActivity = false;
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
     run.window.setIdleLimitMs(IdleLimitMs);
-    flags_.userActivity = true;
+    pressShift(run.window);
     QTRY_VERIFY_WITH_TIMEOUT(run.window.statusText() != QStringLiteral("6. Stand By"), 10000);
     QElapsedTimer elapsed;
     elapsed.start();

@@ -109,6 +109,8 @@ private slots:
     void pendingQuestionDecidesTheWindowAndTheButton();
     void archiveShowsTheLoggerWideValuesAndOpensDialBack();
     void aRecordFileThatCannotBeReadIsReported();
+    void aControllersRecordShowsTheControllerPage_data();
+    void aControllersRecordShowsTheControllerPage();
 
 private:
     struct ShownValues {
@@ -282,6 +284,40 @@ void OfflineWindowTest::aRecordFileThatCannotBeReadIsReported() {
     QCOMPARE(answerer.asked.value(0),
              QString::fromStdString("Could not read " + record_ + ": file is shorter than 380 bytes"));
     QCOMPARE(readFileBytes(record_), std::vector<std::uint8_t>(100, 0x20));
+}
+
+void OfflineWindowTest::aControllersRecordShowsTheControllerPage_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("sms") << int(RunMode::Sms);
+    QTest::newRow("archive") << int(RunMode::Archive);
+}
+
+// The controller page shows the record's controller values, locked as every
+// control is in these modes, with the profile list beside it; no channel page
+// shows the same bytes as a channel's.
+void OfflineWindowTest::aControllersRecordShowsTheControllerPage() {
+    QFETCH(int, mode);
+    writeFileBytes(record_, controllerRecord(recordWith(false)));
+    CommandLine commandLine;
+    commandLine.mode = RunMode(mode);
+    commandLine.filePath = record_;
+    commandLine.execDir = prog_;
+    commandLine.dataDir = data_;
+    OfflineWindow run(flags_, commandLine);
+    QVERIFY(run.start());
+    QTRY_VERIFY_WITH_TIMEOUT(run.window.findChild<QWidget*>(QStringLiteral("controllerPage")), 10000);
+    auto* page = run.window.findChild<QWidget*>(QStringLiteral("controllerPage"));
+    QVERIFY(!run.window.findChild<QWidget*>(QStringLiteral("channelPage0")));
+    auto* controlOn = page->findChild<QPushButton*>(QStringLiteral("1601"));
+    auto* flowAveraging = page->findChild<QLineEdit*>(QStringLiteral("1605"));
+    QVERIFY(controlOn && flowAveraging);
+    QVERIFY(controlOn->isChecked());
+    QCOMPARE(flowAveraging->text(), QStringLiteral("02:30"));
+    QVERIFY(!controlOn->isEnabled());
+    QVERIFY(!flowAveraging->isEnabled());
+    auto* profiles = run.window.findChild<QWidget*>(QStringLiteral("profileList"));
+    QVERIFY(profiles && profiles->isVisible());
+    QCOMPARE(readFileBytes(record_), controllerRecord(recordWith(false)));
 }
 
 QTEST_MAIN(OfflineWindowTest)

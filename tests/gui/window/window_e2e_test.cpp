@@ -4,6 +4,8 @@
 #include "close_request.h"
 #include "run_program.h"
 #include "sim_process.h"
+#include "string_ids.h"
+#include "string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -183,13 +185,25 @@ TEST(WindowProgram, FullReadUnderXvfbWithTraceAndCleanClose) {
     rmdir(folder);
 }
 
-// A fatal start-up error shows its message box; once it is closed the
-// process ends with code 0 and no link thread is left behind.
-class StartUpError : public ::testing::TestWithParam<std::string> {};
+// A fatal error shows its message box with the text of the string table; once
+// it is closed the process ends with code 0 and no link thread is left behind.
+struct FatalError {
+    std::string argument;
+    std::string text;
+};
 
-// Waits for the visible message box of the program, answers it with Return
-// and gives the program's exit status.
-std::optional<int> answerErrorBox(const std::string& display, const std::string& folder, Child& program) {
+class StartUpError : public ::testing::TestWithParam<FatalError> {};
+
+// The program writes the text of each message box it shows to standard error
+// as well, so while the box is up its text stands there exactly.
+bool boxTextWritten(const std::string& stderrPath, const std::string& text) {
+    return readFile(stderrPath).find(text + "\n") != std::string::npos;
+}
+
+// Waits for the visible message box of the program, checks its text, answers
+// it with Return and gives the program's exit status.
+std::optional<int> answerErrorBox(const std::string& display, const std::string& folder, Child& program,
+                                  const std::string& stderrPath, const std::string& text) {
     std::optional<std::string> box;
     const auto end = std::chrono::steady_clock::now() + 30s;
     while ((!box || box->empty()) && std::chrono::steady_clock::now() < end) {
@@ -203,6 +217,7 @@ std::optional<int> answerErrorBox(const std::string& display, const std::string&
     EXPECT_FALSE(program.waitFor(500ms).has_value()) << "ended before the message was read";
     const std::string id = box->substr(0, box->find('\n'));
     EXPECT_TRUE(xdotool(display, folder, {"windowfocus", id}));
+    EXPECT_TRUE(boxTextWritten(stderrPath, text)) << "expected \"" << text << "\"; standard error:\n" << readFile(stderrPath);
     // The box goes away on the key press, so sending the release may fail.
     (void)xdotool(display, folder, {"key", "--window", id, "Return"});
     return program.waitFor(5s);
@@ -213,12 +228,14 @@ TEST_P(StartUpError, MessageThenExitCodeZero) {
     ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
     char folder[] = "/tmp/window_e2e_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    Child program({LOGGERCONFIG_PATH, GetParam()}, {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb"},
-                  "/dev/null");
+    const std::string stderrPath = std::string(folder) + "/stderr.txt";
+    Child program({LOGGERCONFIG_PATH, GetParam().argument},
+                  {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb"}, stderrPath);
     ASSERT_TRUE(program.started());
-    const auto exitCode = answerErrorBox(display.display(), folder, program);
+    const auto exitCode = answerErrorBox(display.display(), folder, program, stderrPath, GetParam().text);
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_EQ(*exitCode, 0);
+    std::remove(stderrPath.c_str());
     rmdir(folder);
 }
 
@@ -235,16 +252,21 @@ TEST(WindowProgram, InvalidSetupEndsWithError101) {
     options.setupPath = setupPath;
     SimProcess sim(options);
     ASSERT_TRUE(sim.running()) << sim.error();
+    const std::string stderrPath = std::string(folder) + "/stderr.txt";
     Child program({LOGGERCONFIG_PATH, "-C" + sim.devicePath()},
-                  {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb"}, "/dev/null");
+                  {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb"}, stderrPath);
     ASSERT_TRUE(program.started());
-    const auto exitCode = answerErrorBox(display.display(), folder, program);
+    const auto exitCode =
+        answerErrorBox(display.display(), folder, program, stderrPath, strings::loadString(strings::InvalidSetupError));
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_EQ(*exitCode, 0);
+    std::remove(stderrPath.c_str());
     std::remove(setupPath.c_str());
     rmdir(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, StartUpError,
-                         ::testing::Values(std::string("-X"),                       // ERROR 102
-                                           std::string("-C/dev/no-such-logger")));  // ERROR 103
+// ERROR 102 names the argument it did not know after " Letter".
+INSTANTIATE_TEST_SUITE_P(
+    Errors, StartUpError,
+    ::testing::Values(FatalError{"-X", strings::loadString(strings::UnknownArgumentError) + " Letter-X"},
+                      FatalError{"-C/dev/no-such-logger", strings::loadString(strings::PortNotAvailableError)}));

@@ -38,9 +38,10 @@ struct WindowRun : IrRun {
     WindowRun(AppFlags& flags, const QString& sample) : IrRun(flags, sample.toStdString()) {}
 
     bool read() { return start() && QTest::qWaitFor([this] { return sheet()->count() > 0; }, 30000); }
-    bool activate() {
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
+    // The window holds the keyboard after a read without the test giving it
+    // back: the progress window a read opens and closes must not keep it.
+    bool keyboardBack() {
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 5000);
     }
     CPropertySheet1* sheet() const { return window.findChild<CPropertySheet1*>(); }
     QWidget* page(int index) const { return sheet()->widget(index); }
@@ -80,15 +81,14 @@ struct Change {
     std::set<std::string> movable;
 };
 
-std::vector<Change> changesFor(bool controller, bool startTime) {
+std::vector<Change> changesFor(bool controller) {
     std::vector<Change> changes{
         {"channel page location", [](WindowRun& r) { return editOf(r.page(0), QStringLiteral("location")); },
          QStringLiteral("Round trip 0"), QStringLiteral("Round trip 0"), {{0, 10, 2, 13}, {0, 11, 2, 13}}},
         {"channel page identity", [](WindowRun& r) { return editOf(r.page(0), QStringLiteral("id")); },
          QStringLiteral("RT00A0"), QStringLiteral("RT00A0"), {{0, 1, 2, 5}}},
     };
-    if (startTime)
-        changes.push_back({"logging page start time",
+    changes.push_back({"logging page start time",
                            [](WindowRun& r) {
                                return editOf(r.window.findChild<QWidget*>(QStringLiteral("loggingPage")),
                                              QStringLiteral("startTime"));
@@ -131,17 +131,14 @@ void WindowRoundTripTest::cleanup() { activity_.reset(); }
 void WindowRoundTripTest::sendWithoutEditsAndEachChangeAlone_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<bool>("controller");
-    QTest::addColumn<bool>("startTime");
-    QTest::newRow("one channel, pressure controller") << "controller_mode2.ini" << true << true;
-    QTest::newRow("three channels") << "multi_3ch_all_blocks.ini" << false << true;
-    // A start time typed for this logger is not sent yet (still open).
-    QTest::newRow("single-channel family") << "single_channel.ini" << false << false;
+    QTest::newRow("one channel, pressure controller") << "controller_mode2.ini" << true;
+    QTest::newRow("three channels") << "multi_3ch_all_blocks.ini" << false;
+    QTest::newRow("single-channel family") << "single_channel.ini" << false;
 }
 
 void WindowRoundTripTest::sendWithoutEditsAndEachChangeAlone() {
     QFETCH(QString, sample);
     QFETCH(bool, controller);
-    QFETCH(bool, startTime);
     WindowRun run(flags_, sample);
     QVERIFY2(run.read(), run.sim.error().c_str());
 
@@ -152,8 +149,8 @@ void WindowRoundTripTest::sendWithoutEditsAndEachChangeAlone() {
     std::string after = run.sim.storedSetup();
     QCOMPARE(QString::fromStdString(stored_setup::changesOutside(before, after, {})), QString());
 
-    for (const Change& change : changesFor(controller, startTime)) {
-        QVERIFY(run.activate());
+    for (const Change& change : changesFor(controller)) {
+        QVERIFY2(run.keyboardBack(), change.what);
         before = run.sim.storedSetup();
         QLineEdit* edit = change.edit(run);
         QVERIFY2(edit && edit->isVisible() && edit->isEnabled(), change.what);

@@ -5,7 +5,7 @@
 // logger in the records.
 #include "app_flags.h"
 #include "debug_window.h"
-#include "decoders.h"
+#include "handed_over.h"
 #include "link_block.h"
 #include "link_state.h"
 #include "logger_config_dlg.h"
@@ -25,17 +25,19 @@
 
 namespace {
 
+// The records of a finished read, handed over as the link thread does; the
+// window loads them for its pages when it handles the state that announces them.
 void fillLogger(LinkBlock& block) {
+    HandedOver::Read read;
     for (int channel = 0; channel < LinkBlock::RecordCount; ++channel) {
-        LoggerSetup& record = block.records[std::size_t(channel)];
+        LoggerSetup& record = read[std::size_t(channel)];
         const std::uint8_t bytes[][3] = {{4, 4, 23}, {4, 5, 0x05}, {2, 7, 0x05}, {1, 2, 'N'}, {1, 3, 'W'},
                                          {1, 4, 0},  {0, 2, 5},    {0, 3, 14},   {0, 5, 3},   {0, 6, 11},
                                          {0, 7, 4},  {2, 8, 30},   {2, 13, 0x01}, {7, 11, 0x03}, {7, 12, 0x84}};
         for (const auto& b : bytes) record.setByte(b[0], b[1], b[2]);
         record.setByte(1, 5, std::uint8_t(channel));
     }
-    (void)decodeLogger(block.records[0], block.session.wide);
-    for (auto& record : block.records) decodeChannel(record, block.session.wide);
+    if (!handOverRead(block, read)) std::fprintf(stderr, "the sample logger was refused\n");
 }
 
 bool save(QWidget& window, const QString& path) {

@@ -217,6 +217,7 @@ TEST(UnknownControllerValues, OfflineControllerSendRefusesLikeTheOnlineOne) {
     HandedOver::Read read;
     read[0] = test_image::multiChannel(0x05, 900);
     test_image::addController(read[0], 1);
+    put(read[0], 2, 9, {3});  // the controller's record
     ASSERT_TRUE(file.handOver(read, ShownLoad::OfflineLoad));
     LoggerSetup& record = file.block.records[0];
     record.setControllerParam(2, 0);

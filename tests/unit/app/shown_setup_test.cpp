@@ -110,3 +110,27 @@ TEST(ShownSetup, OfflineLoadDecodesTheOneRecordWithItsAlarms) {
     EXPECT_EQ(logger.block.records[0].flags().alarmsChanged, 0);
     EXPECT_EQ(logger.block.records[0].pulseValueA(), 1200);
 }
+
+TEST(ShownSetup, OfflineLoadShowsTheControllersRecordOnlyWhenTheControllerWasCurrent) {
+    struct Case {
+        int controllerMode;
+        int currentChannel;
+        bool controller;
+    } cases[] = {{2, 3, true}, {1, 3, true}, {2, 1, false}, {0, 3, false}};
+    for (const auto& c : cases) {
+        AlarmLogger logger(c.controllerMode, c.currentChannel);
+        put(logger.block.records[0], 0, 12, {0x00});  // controller on, automatic
+        const ShownSetup shown = loadShownSetup(logger.block, ShownLoad::OfflineLoad, 0);
+        SCOPED_TRACE(std::to_string(c.controllerMode) + " " + std::to_string(c.currentChannel));
+        EXPECT_EQ(shown.controller, c.controller);
+        EXPECT_EQ(shown.channelCount, c.controller ? 0 : 1);
+        EXPECT_EQ(shown.frontPage, 0);
+        if (c.controller) {
+            EXPECT_EQ(shown.controllerRecord, 0);
+            EXPECT_EQ(logger.block.records[0].controllerParam(1), 1);
+            EXPECT_EQ(logger.block.records[0].controllerParam(2), 1);
+        } else {
+            EXPECT_EQ(logger.block.records[0].pulseValueA(), 1200);
+        }
+    }
+}

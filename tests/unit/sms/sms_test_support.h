@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -123,6 +124,21 @@ inline std::vector<std::uint8_t> singleChannelRecord(std::uint8_t marker, unsign
     const std::uint8_t start[] = {30, 8, 1, 11, 4};  // line 12 bytes 2..6
     for (int i = 0; i < 5; ++i) at(12, 2 + i) = start[i];
     return bytes;
+}
+
+// `record` made the record file of a multi-channel logger with a pressure
+// controller (mode 2) whose current channel was the controller, so the record
+// is the controller's: flow averaging 02:30, control on, manual.
+inline std::vector<std::uint8_t> controllerRecord(std::vector<std::uint8_t> record) {
+    const auto put = [&record](int line, int byte, std::initializer_list<std::uint8_t> values) {
+        std::copy(values.begin(), values.end(), record.begin() + 188 + 12 * line + byte - 2);
+    };
+    put(4, 4, {23, 0x01});   // multi-channel family, channel 0 fitted
+    put(2, 13, {0x01});
+    put(5, 2, {255, 254});   // controller mode 2
+    put(2, 9, {3});          // current channel: the controller
+    put(0, 11, {15, 0x00});  // flow averaging 15 x 10 min; control on, manual
+    return record;
 }
 
 // The names in a directory, to show that no temporary file was left behind.
