@@ -258,6 +258,11 @@ void decodeController(LoggerSetup& r) {
 
     r.loggerIdText_ = decodeIdentity(r);
     r.locationText_ = decodeLocation(r);
+    // The logger's bytes never give the target and the minimum pressure. What a
+    // record held before this read may be another logger's, or a value sent but
+    // never acknowledged: both are unknown again.
+    r.controllerSetpointText_.clear();
+    r.controllerLimitText_.clear();
 
     const std::uint8_t p = r.byteAt(0, 12);
     r.controllerParams_[1] = (p & 0x01) == 0 ? 1 : 0;
