@@ -5,6 +5,7 @@
 #include "string_ids.h"
 #include "string_table.h"
 #include "encodings.h"
+#include "image_layout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -207,6 +208,17 @@ std::vector<RecordValue> pointValues(int point) {
 
 // ---- the record table ------------------------------------------------------
 
+// The logger keeps one option byte for all its channels (line 2 byte 7): every
+// channel record gets the new byte, so that a configuration command another
+// channel sends in the same run carries it too instead of the old one.
+void setDisplayOptions(LoggerSetup& record, std::uint8_t flags, SettingTarget& target) {
+    record.setDisplayOptions(flags);
+    const int channels = std::min(target.recordCount, target.records[0].channelCount());
+    for (int i = 0; i < channels; ++i)
+        if (&target.records[i] != &record)
+            target.records[i].setByte(image_layout::ConfigLine, image_layout::ChannelOptionByte, flags);
+}
+
 std::vector<RecordValue> channelTable() {
     std::vector<RecordValue> t = {
         // The configuration first: it decides what the later values mean.
@@ -257,7 +269,11 @@ std::vector<RecordValue> channelTable() {
              if (c.wide.hasDisplayOptions == 0) return std::nullopt;
              return number(r.displayOptions());
          },
-         recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setDisplayOptions(std::uint8_t(v)); })},
+         [](LoggerSetup& r, const std::string& t, SetContext& s) {
+             const auto v = wholeNumber(t, 0, 255);
+             if (v) setDisplayOptions(r, std::uint8_t(*v), s.target);
+             return v.has_value();
+         }},
         {"pulseAlarmMode", Shown::Channel, always([](const LoggerSetup& r) { return number(r.pulseAlarmMode()); }),
          recordNumber(0, 2, [](LoggerSetup& r, long v) { r.setPulseAlarmMode(int(v)); })},
         {"pulseValueA", Shown::Channel, always([](const LoggerSetup& r) { return number(r.pulseValueA()); }),

@@ -124,7 +124,8 @@ Command identityCommand(const IdentityParts& id, std::uint8_t trailing) {
     return c;
 }
 
-std::uint8_t alarmModeBits(std::uint8_t stored, int mode) {
+std::uint8_t alarmModeBits(std::uint8_t stored, int mode, int modeAsRead) {
+    if (mode == modeAsRead) return stored;
     std::uint8_t b = stored & static_cast<std::uint8_t>(~0x09);
     if (mode == 0) b |= 0x01;
     if (mode == 2) b |= 0x08;
@@ -133,7 +134,7 @@ std::uint8_t alarmModeBits(std::uint8_t stored, int mode) {
 
 void queueAlarms(LoggerSetup& r, SessionData& session) {
     Command c(opcode::Alarms);
-    const std::uint8_t analogueBits = alarmModeBits(r.byteAt(5, 4), r.analogueAlarmMode());
+    const std::uint8_t analogueBits = alarmModeBits(r.byteAt(5, 4), r.analogueAlarmMode(), r.analogueAlarmModeAsRead());
     r.setByte(5, 4, analogueBits);
     c.byte(analogueBits | 0x80);
     if (session.wide.modemVariant != 0) c.byte(0x00);
@@ -142,7 +143,7 @@ void queueAlarms(LoggerSetup& r, SessionData& session) {
     sendAndStore(c, r, 5, 8, static_cast<std::uint8_t>(r.analogueValueB() >> 8));
     sendAndStore(c, r, 5, 9, static_cast<std::uint8_t>(r.analogueValueB() & 0xFF));
     sendAndStore(c, r, 5, 10, r.analogueDelay());
-    sendAndStore(c, r, 5, 11, alarmModeBits(r.byteAt(5, 11), r.pulseAlarmMode()));
+    sendAndStore(c, r, 5, 11, alarmModeBits(r.byteAt(5, 11), r.pulseAlarmMode(), r.pulseAlarmModeAsRead()));
     sendAndStore(c, r, 5, 12, static_cast<std::uint8_t>(r.pulseValueA() >> 8));
     sendAndStore(c, r, 5, 13, static_cast<std::uint8_t>(r.pulseValueA() & 0xFF));
     sendAndStore(c, r, 6, 2, static_cast<std::uint8_t>(r.pulseValueB() >> 8));
@@ -314,20 +315,26 @@ void queueStart(LoggerSetup& r, SessionData& session) {
 
 // ---- controller parts ----
 
-void queueControllerOptions(const LoggerSetup& r, int controllerMode, SessionData& session) {
+// The set-point goes where the mode-1 form takes its first byte from, line 4
+// bytes 12..13, and is stored there as sent: the minimum pressure command
+// later in the same run carries line 4 bytes 8..13 and must not put the old
+// set-point back.
+void queueControllerOptions(LoggerSetup& r, int controllerMode, SessionData& session) {
     std::uint8_t options =
         static_cast<std::uint8_t>((r.byteAt(0, 12) & 0x0C) | ((r.controllerParam(4) & 7) << 4));
     if (r.controllerParam(2) == 0) options |= 0x01;
     if (r.controllerParam(3) == 0) options |= 0x02;
     if (r.controllerParam(1) == 0) options |= 0x80;
     Command c(opcode::ControllerOptions);
-    c.byte(options);
+    sendAndStore(c, r, 0, 12, options);
     if (controllerMode == 1) {
-        c.byte(r.byteAt(4, 12)).byte(byteOf(std::atoi(r.controllerSetpointText().c_str())));
+        c.byte(r.byteAt(4, 12));
+        sendAndStore(c, r, 4, 13, byteOf(std::atoi(r.controllerSetpointText().c_str())));
     } else {
         const std::uint16_t count =
             analogue::valueToCount(r, true, encodings::leadingNumber(r.controllerSetpointText()));
-        c.byte(static_cast<std::uint8_t>(count >> 8)).byte(static_cast<std::uint8_t>(count & 0xFF));
+        sendAndStore(c, r, 4, 12, static_cast<std::uint8_t>(count >> 8));
+        sendAndStore(c, r, 4, 13, static_cast<std::uint8_t>(count & 0xFF));
     }
     c.queueOn(session);
 }

@@ -229,6 +229,7 @@ void decodeAlarms(LoggerSetup& r, LoggerWideSettings& w) {
     r.analogueDelay_ = r.byteAt(5, 10);
     if (r.byteAt(6, 5) == 0) {
         r.pulseAlarmMode_ = r.analogueAlarmMode_ = 0;
+        r.pulseAlarmModeAsRead_ = r.analogueAlarmModeAsRead_ = 0;
         return;
     }
     const std::uint8_t pulseBits = r.byteAt(5, 11);
@@ -241,6 +242,8 @@ void decodeAlarms(LoggerSetup& r, LoggerWideSettings& w) {
         r.pulseAlarmMode_ = (pulseBits & 0x0F) == 0 ? 1 : 0;
         r.analogueAlarmMode_ = (analogueBits & 0x0F) == 0 ? 1 : 0;
     }
+    r.pulseAlarmModeAsRead_ = r.pulseAlarmMode_;
+    r.analogueAlarmModeAsRead_ = r.analogueAlarmMode_;
     std::string number;
     if (appendText(r, 6, 5, 13, number)) appendText(r, 7, 2, 10, number);
     if (!r.isMultiChannelFamily()) number = number.substr(0, 9) + " ... ";
@@ -255,6 +258,11 @@ void decodeController(LoggerSetup& r) {
 
     r.loggerIdText_ = decodeIdentity(r);
     r.locationText_ = decodeLocation(r);
+    // The logger's bytes never give the target and the minimum pressure. What a
+    // record held before this read may be another logger's, or a value sent but
+    // never acknowledged: both are unknown again.
+    r.controllerSetpointText_.clear();
+    r.controllerLimitText_.clear();
 
     const std::uint8_t p = r.byteAt(0, 12);
     r.controllerParams_[1] = (p & 0x01) == 0 ? 1 : 0;

@@ -213,7 +213,8 @@ constexpr double CountsPerUnit = 9803.921568627451;
 
 }  // namespace
 
-bool LoggerSetup::tryEncodeScaling(const std::string& rangeText, const std::string& offsetText) {
+bool LoggerSetup::tryEncodeScaling(const std::string& rangeText, const std::string& offsetText,
+                                   bool offsetEntered) {
     const double range = encodings::leadingNumber(rangeText);
     const double offset = encodings::leadingNumber(offsetText);
     const long knee = encodings::readWord(*this, CalibrationLine, 2);
@@ -222,7 +223,8 @@ bool LoggerSetup::tryEncodeScaling(const std::string& rangeText, const std::stri
     if (sensorKind_ == 0 || sensorKind_ == 3) {
         const long zeroPoint = encodings::readWord(*this, CalibrationLine, 7);
         const double o = offset * static_cast<double>(knee) * (sensorKind_ == 0 ? 0.05 : 0.1);
-        const double zero = std::trunc(static_cast<double>(zeroPoint) + o + 0.5);
+        const double zero = offsetEntered ? std::trunc(static_cast<double>(zeroPoint) + o + 0.5)
+                                          : static_cast<double>(encodings::readWord(*this, 1, 12));
         if (!(zero >= 0 && zero <= 0xFFFF)) return false;
         const double span = static_cast<double>(zeroPoint + knee) - zero;
         const auto m = normaliseMantissa(range / span * pressureFactor * CountsPerUnit);
@@ -297,7 +299,7 @@ bool LoggerSetup::setRangeText(const std::string& text) {
 
 bool LoggerSetup::setOffsetText(const std::string& text) {
     if (text == offsetText_) return true;
-    if (!tryEncodeScaling(rangeText_, text)) return false;
+    if (!tryEncodeScaling(rangeText_, text, true)) return false;
     offsetText_ = text;
     encodeConfiguration();
     markCalibrationGroup();

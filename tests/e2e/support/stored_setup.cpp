@@ -28,11 +28,13 @@ Stored parse(const std::string& text) {
 
 namespace {
 
-bool allowed(const std::vector<Place>& places, int slot, int line, int byte) {
+// The bits of a stored byte that `places` let change.
+int allowedBits(const std::vector<Place>& places, int slot, int line, int byte) {
+    int bits = 0;
     for (const auto& p : places)
         if ((p.slot == AllSlots || p.slot == slot) && p.line == line && byte >= p.first && byte <= p.last)
-            return true;
-    return false;
+            bits |= p.bits;
+    return bits;
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ std::string changesOutside(const std::string& before, const std::string& after, 
         }
         for (std::size_t i = 0; i < bytes.size() && i < now->second.size(); ++i) {
             const int byte = static_cast<int>(i) + 2;
-            if (bytes[i] != now->second[i] && !allowed(places, key.first, key.second, byte))
+            if (((bytes[i] ^ now->second[i]) & ~allowedBits(places, key.first, key.second, byte)) != 0)
                 found += " slot " + std::to_string(key.first) + " (" + std::to_string(key.second) + ", " +
                          std::to_string(byte) + "): " + std::to_string(bytes[i]) + " -> " +
                          std::to_string(now->second[i]);
@@ -59,7 +61,7 @@ std::string changesOutside(const std::string& before, const std::string& after, 
         for (const auto& [key, value] : b.other)
             if ((!a.other.count(key) || a.other.at(key) != value) && !movable.count(key)) found += " " + key + value;
         for (const auto& [key, value] : a.other)
-            if (!b.other.count(key)) found += " " + key + " gone";
+            if (!b.other.count(key) && !movable.count(key)) found += " " + key + " gone";
     }
     return found;
 }
@@ -68,7 +70,7 @@ bool overlaps(const std::vector<Place>& a, const std::vector<Place>& b) {
     for (const auto& p : a)
         for (const auto& q : b)
             if ((p.slot == AllSlots || q.slot == AllSlots || p.slot == q.slot) && p.line == q.line &&
-                p.first <= q.last && q.first <= p.last)
+                p.first <= q.last && q.first <= p.last && (p.bits & q.bits) != 0)
                 return true;
     return false;
 }

@@ -16,12 +16,15 @@ constexpr int ControllerSlot = 3;
 constexpr int AllSlots = -1;
 
 // Places in the store a value may change: a run of payload bytes of one line
-// in one slot (or in every slot, for logger-wide values).
+// in one slot (or in every slot, for logger-wide values), and of those bytes
+// the bits in `bits` (values that share a byte, such as the call-in flags,
+// each own some of its bits).
 struct Place {
     int slot;
     int line;
     int first;
     int last;
+    int bits = 0xFF;
 };
 
 struct Stored {
@@ -31,8 +34,9 @@ struct Stored {
 
 Stored parse(const std::string& text);
 
-// Every stored byte that changed outside `places`, described for a failure;
-// `movable` names other stored entries that may change ("clock-offset").
+// Every stored byte (or bit) that changed outside `places`, described for a
+// failure; `movable` names other stored entries that may change, appear or go
+// ("clock-offset", a memory row "memory 0650").
 std::string changesOutside(const std::string& before, const std::string& after, const std::vector<Place>& places,
                            const std::set<std::string>& movable = {});
 

@@ -191,9 +191,10 @@ void ControllerPageTest::valveSettingsInModeOne() {
     control<QWidget>(page, CControlPage::ControlIntervalId)->setFocus();
     QCOMPARE(flowAveraging->text(), QStringLiteral("29:40"));
     QCOMPARE(control<QLineEdit>(page, CControlPage::MinPressureEditId)->text(), QStringLiteral("12.3"));
-    // Options: automatic now; set-point: line 4 byte 12, then setting 0 ("Low").
+    // Options: automatic now; set-point: line 4 byte 12, then setting 0 ("Low"),
+    // which the minimum pressure command then carries in its last byte.
     QCOMPARE(logger.commands(), (Commands{"C041003", "C0416" "4d" "05" "00", "C0415b2",
-                                          "C0411" "007b" "010203040506"}));
+                                          "C0411" "007b" "010203040500"}));
 }
 
 void ControllerPageTest::profilePointsEnteredOutOfOrderAreSentSorted() {

@@ -134,6 +134,12 @@ void LoggingPageGuiTest::samplingIntervalMovesTheLoggingInterval() {
 
 void LoggingPageGuiTest::startNowOnAStartStopLogger() {
     makePulse(m_logger);
+    // The logger's clock as the read finds it, 23:59:30 on the 6th of May
+    // 2024: the program's load makes it the reference that start now uses.
+    put(m_logger.records[0], 0, 2, {59, 23});
+    put(m_logger.records[0], 0, 5, {6, 5, 24});
+    put(m_logger.records[0], 2, 8, {30});
+    decode(m_logger);
     loadPage();
     auto* memAction = control<QComboBox>("memAction");
     QCOMPARE(itemsOf(memAction), (QStringList{"Barrel Roll", "Start Stop"}));
@@ -148,7 +154,6 @@ void LoggingPageGuiTest::startNowOnAStartStopLogger() {
     QVERIFY(!control<QWidget>("startDate")->isEnabled());
     QCOMPARE(m_logger.session.wide.startMode, 2);
 
-    m_logger.session.wide.clockReference = CalendarTime::fromParts(2024, 5, 6, 23, 59, 30);
     const Commands sent = m_logger.loggerCommands();
     // 70 s after the reference in start-stop mode: 00:00 on the 7th of May 2024.
     const std::string start = std::string("C040C") + "0000070518" + "000000000000" + "00";

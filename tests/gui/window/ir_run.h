@@ -17,11 +17,12 @@ constexpr int IdleLimitMs = 3'600'000;
 
 // Everything one run of the window over the infra-red link against the
 // simulated logger needs, in the order it must be built and torn down. A setup
-// file without a leading '/' is one of the sample loggers.
+// file without a leading '/' is one of the sample loggers. A test that reads
+// and sends many times may let the simulator answer at once and fast.
 struct IrRun {
-    explicit IrRun(AppFlags& flags, const std::string& setupFile)
+    explicit IrRun(AppFlags& flags, const std::string& setupFile, int baud = 19200, int replyDelayMs = 10)
         : sim(SimProcess::Options{setupFile.front() == '/' ? setupFile : std::string(LOGGER_SAMPLES_DIR) + "/" + setupFile,
-                                  {}, 19200, 10, {}}),
+                                  {}, baud, replyDelayMs, {}}),
           window(flags) {}
 
     bool start() {

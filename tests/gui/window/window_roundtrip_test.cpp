@@ -1,23 +1,40 @@
 // The round trip through the real window against the simulated logger, with
 // real key and mouse events: Send Command with nothing changed sends no setup
-// command and leaves the logger's store byte for byte; a value changed on a
-// page reads back as entered after the send and nothing stored outside that
-// value's own places changes.
+// command and leaves the logger's store byte for byte; every value the pages
+// and their dialogs change reads back as entered after the send, and nothing
+// stored outside that value's own places changes. Values whose places do not
+// meet go out in one send.
 #include "activity_filter.h"
+#include "alarm_dlg.h"
 #include "app_flags.h"
 #include "control_page.h"
 #include "debug_window.h"
+#include "dial_back_dialog.h"
+#include "dial_back_opener.h"
+#include "display_options_dlg.h"
+#include "editable_list.h"
 #include "ir_run.h"
 #include "logger_config_dlg.h"
+#include "profile_panel.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
 #include "session.h"
 #include "sim_process.h"
 #include "stored_setup.h"
+#include "string_ids.h"
+#include "string_table.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -29,80 +46,775 @@ using stored_setup::Place;
 
 namespace {
 
+constexpr int FastBaud = 1'000'000;
+
 // Commands that only read the logger or choose its channel.
 bool readsOrSelects(const std::string& command) {
     return command == "I" || command.rfind("C0410", 0) == 0 || command.rfind("C041A02", 0) == 0;
 }
 
+QString text(int id) { return QString::fromStdString(strings::loadString(id)); }
+
+// The modal windows an action opens, each met on its own timer so that a box
+// opened inside a dialog is answered in the dialog's own event loop. A step
+// acts once the modal widget it expects is the active window.
+class ModalSteps : public QObject {
+public:
+    using Match = std::function<bool(QWidget*)>;
+    using Act = std::function<void(QWidget*)>;
+
+    void expect(const QString& name, Match match, Act act) {
+        auto* timer = new QTimer(this);
+        pending_ << name;
+        connect(timer, &QTimer::timeout, this, [this, timer, name, match, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !match(modal) || QApplication::activeWindow() != modal) return;
+            timer->stop();
+            pending_.removeOne(name);
+            act(modal);
+            timer->deleteLater();
+        });
+        timer->start(10);
+    }
+    // Empty when every expected window came and was handled; else the windows
+    // still awaited. A window that is still open is closed so that a failing
+    // test does not hang.
+    QString unmet() {
+        if (QTest::qWaitFor([this] { return pending_.isEmpty() && !QApplication::activeModalWidget(); }, 10000)) {
+            // The offscreen platform does not give the activation back to the
+            // window under a dialog that closes; a desktop does.
+            if (QWidget* main = QApplication::topLevelWidgets().isEmpty() ? nullptr : mainWindow()) {
+                main->activateWindow();
+                if (!QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000))
+                    return QStringLiteral("the window did not get the keyboard back");
+            }
+            return QString();
+        }
+        QString open;
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            open += QStringLiteral(" [") + (box ? box->text() : modal->objectName()) + QStringLiteral("]");
+            static_cast<QDialog*>(modal)->reject();
+        }
+        return QStringLiteral("did not come: ") + pending_.join(QStringLiteral(", ")) + QStringLiteral("; open:") + open;
+    }
+
+private:
+    static QWidget* mainWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("mainWindow")) return w;
+        return nullptr;
+    }
+
+    QStringList pending_;
+};
+
+template <typename T>
+ModalSteps::Match isA() {
+    return [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
+}
+
+// A message box whose text is the string table's text `id`, answered Yes.
+void answerYes(ModalSteps& steps, int id) {
+    steps.expect(
+        text(id).section(QLatin1Char(':'), 0, 0),
+        [id](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            return box && box->text() == text(id);
+        },
+        [](QWidget* w) {
+            QTest::mouseClick(static_cast<QMessageBox*>(w)->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+}
+
+// Opens a dialog of type T with a click on `opener`, lets `edit` work in it and
+// ends it with the button `end` gives, or with Esc when that is null. `edit`
+// gives the warnings it expects the ending to ask; each is answered Yes.
+template <typename T>
+QString throughDialog(QAbstractButton* opener, const QString& name, std::function<std::vector<int>(T*)> edit,
+                      std::function<QAbstractButton*(T*)> end) {
+    if (!opener || !opener->isVisible()) return QStringLiteral("no button for the ") + name;
+    ModalSteps steps;
+    steps.expect(name, isA<T>(), [&](QWidget* w) {
+        auto* dialog = static_cast<T*>(w);
+        for (int id : edit(dialog)) answerYes(steps, id);
+        if (QAbstractButton* button = end(dialog))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    return steps.unmet();
+}
+
+template <typename T>
+QAbstractButton* okButton(T* dialog) {
+    return dialog->template findChild<QPushButton*>(QStringLiteral("ok"));
+}
+
+// Types `text` over the whole of an edit and ends the entry with `end`: Enter
+// in the main window, Tab in a dialog (where Enter presses its default button).
+void typeInto(QLineEdit* edit, const QString& typed, Qt::Key end = Qt::Key_Return) {
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, end);
+}
+
+// Opens the list with the mouse and picks entry `index` with the keys.
+QString choose(QComboBox* combo, int index) {
+    if (!combo || !combo->isVisible() || !combo->isEnabled()) return QStringLiteral("no list to choose from");
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* view = combo->view();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) return QStringLiteral("the list did not open");
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 2000)) return QStringLiteral("the list stayed open");
+    // The offscreen platform activates every window it shows, a list's popup
+    // too, and leaves the activation there when the popup closes; a desktop
+    // never gives it to the popup.
+    combo->window()->activateWindow();
+    if (!QTest::qWaitFor([combo] { return QApplication::activeWindow() == combo->window(); }, 2000))
+        return QStringLiteral("the window did not get the keyboard back");
+    return combo->currentIndex() == index ? QString() : QStringLiteral("the list did not take the entry");
+}
+
 struct WindowRun : IrRun {
-    WindowRun(AppFlags& flags, const QString& sample) : IrRun(flags, sample.toStdString()) {}
+    WindowRun(AppFlags& flags, const QString& sample) : IrRun(flags, sample.toStdString(), FastBaud, 0) {
+        window.setDialBackOpener(openDialBack);
+    }
 
     bool read() { return start() && QTest::qWaitFor([this] { return sheet()->count() > 0; }, 30000); }
     // The window holds the keyboard after a read without the test giving it
     // back: the progress window a read opens and closes must not keep it.
     bool keyboardBack() {
-        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 5000);
+        const bool back = QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 5000);
+        if (!back)
+            qWarning("the active window is %s",
+                     QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+        return back;
     }
     CPropertySheet1* sheet() const { return window.findChild<CPropertySheet1*>(); }
     QWidget* page(int index) const { return sheet()->widget(index); }
+    QWidget* loggingPage() const { return window.findChild<QWidget*>(QStringLiteral("loggingPage")); }
+    template <typename T>
+    T* on(QWidget* parent, const QString& name) const {
+        return parent ? parent->findChild<T*>(name) : nullptr;
+    }
+    // Brings a page to the front by its tab, as a user does.
+    QWidget* front(int index) {
+        QTabBar* tabs = sheet()->tabBar();
+        if (index >= tabs->count()) return nullptr;
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        return sheet()->currentIndex() == index ? page(index) : nullptr;
+    }
+    int controllerTab() const {
+        for (int i = 0; i < sheet()->count(); ++i)
+            if (sheet()->isControllerPage(i)) return i;
+        return -1;
+    }
 
     // Presses Send Command and waits for the read that follows it to build new
-    // pages. The commands that reached the logger meanwhile.
-    std::vector<std::string> sendAndReadAgain() {
+    // pages; `sent` gets the commands that reached the logger meanwhile.
+    bool sendAndReadAgain(std::vector<std::string>& sent) {
         const std::size_t before = sim.commands().size();
         const QPointer<QWidget> shownPage(page(0));
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sendCommandButton")), Qt::LeftButton);
-        if (!QTest::qWaitFor([&shownPage] { return shownPage.isNull(); }, 30000)) return {"(no read after the send)"};
+        if (!QTest::qWaitFor([&shownPage] { return shownPage.isNull(); }, 30000)) return false;
         const auto all = sim.commands();
-        return {all.begin() + std::ptrdiff_t(before), all.end()};
+        sent.assign(all.begin() + std::ptrdiff_t(before), all.end());
+        return true;
     }
 };
 
-// Types `text` over the whole of an edit and commits it with Enter.
-void typeInto(QLineEdit* edit, const QString& text) {
-    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-QLineEdit* editOf(QWidget* container, const QString& name) { return container->findChild<QLineEdit*>(name); }
-
-// One value changed on a page: where it is typed, what the re-read shows, and
-// the places of the store it may change.
+// One value changed with real events: what is done, what the re-read must show
+// (empty when it does), and the places of the store it may change.
 struct Change {
-    const char* what;
-    std::function<QLineEdit*(WindowRun&)> edit;
-    QString typed;
-    QString shown;
+    QString what;
+    // Empty when the change was made; else what went wrong.
+    std::function<QString(WindowRun&)> make;
+    std::function<QString(WindowRun&)> readBack;
     std::vector<Place> places;
-    // Other stored entries it may change: Send Command leaves the logger on the
-    // page in front, so a change on the controller page selects the controller.
-    std::set<std::string> movable;
+    // Other stored entries it may change (a memory row of the logger's).
+    std::set<std::string> movable = {};
 };
 
-std::vector<Change> changesFor(bool controller) {
-    std::vector<Change> changes{
-        {"channel page location", [](WindowRun& r) { return editOf(r.page(0), QStringLiteral("location")); },
-         QStringLiteral("Round trip 0"), QStringLiteral("Round trip 0"), {{0, 10, 2, 13}, {0, 11, 2, 13}}},
-        {"channel page identity", [](WindowRun& r) { return editOf(r.page(0), QStringLiteral("id")); },
-         QStringLiteral("RT00A0"), QStringLiteral("RT00A0"), {{0, 1, 2, 5}}},
+// ---- the logging page ----
+
+// A value the page shows after the entry, kept to compare with the re-read.
+struct Entered {
+    QString text;
+};
+
+Change startTime() {
+    auto entered = std::make_shared<Entered>();
+    return {QStringLiteral("start time"),
+            [entered](WindowRun& r) {
+                auto* edit = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("startTime"));
+                if (!edit || !edit->isEnabled()) return QStringLiteral("no start time edit");
+                typeInto(edit, QStringLiteral("0730"));
+                entered->text = edit->text();
+                return entered->text == QStringLiteral("07:30") ? QString() : QStringLiteral("shows ") + edit->text();
+            },
+            [](WindowRun& r) {
+                const QString shown = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("startTime"))->text();
+                return shown == QStringLiteral("07:30") ? QString() : QStringLiteral("reads ") + shown;
+            },
+            {{AllSlots, 12, 2, 6}}};
+}
+
+// The combo's entry after the choice, compared with the re-read by its caption.
+Change comboChange(const QString& what, const QString& name, std::function<int(WindowRun&, QComboBox*)> entry,
+                   std::vector<Place> places) {
+    auto entered = std::make_shared<Entered>();
+    return {what,
+            [=](WindowRun& r) {
+                auto* combo = r.on<QComboBox>(r.loggingPage(), name);
+                if (combo && combo->count() < 2) return QStringLiteral("the list offers one entry");
+                const QString problem = choose(combo, combo ? entry(r, combo) : 0);
+                if (combo) entered->text = combo->currentText();
+                return problem;
+            },
+            [=](WindowRun& r) {
+                const QString shown = r.on<QComboBox>(r.loggingPage(), name)->currentText();
+                return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
+            },
+            std::move(places)};
+}
+
+// The logging interval one entry shorter: the sampling interval, never above
+// it in the list, stays.
+Change loggingInterval() {
+    return comboChange(QStringLiteral("logging interval"), QStringLiteral("loggingInterval"),
+                       [](WindowRun&, QComboBox* c) { return c->currentIndex() - 1; }, {{AllSlots, 2, 6, 6}});
+}
+
+// Another sampling interval at or below the logging interval in the list.
+Change samplingInterval() {
+    return comboChange(QStringLiteral("sampling interval"), QStringLiteral("samplingInterval"),
+                       [](WindowRun& r, QComboBox* c) {
+                           const int logging = r.on<QComboBox>(r.loggingPage(), QStringLiteral("loggingInterval"))
+                                                   ->currentIndex();
+                           return c->currentIndex() + 1 < c->count() ? c->currentIndex() + 1
+                                                                     : std::max(logging, c->currentIndex() - 1);
+                       },
+                       {{AllSlots, 1, 7, 7}});
+}
+
+Change prePower() {
+    auto entered = std::make_shared<Entered>();
+    return {QStringLiteral("pre-power time"),
+            [entered](WindowRun& r) {
+                auto* edit = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("prePower"));
+                if (!edit || !edit->isVisible()) return QStringLiteral("no pre-power edit");
+                typeInto(edit, edit->text() == QStringLiteral("20") ? QStringLiteral("30") : QStringLiteral("20"));
+                entered->text = edit->text();
+                return QString();
+            },
+            [entered](WindowRun& r) {
+                const QString shown = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("prePower"))->text();
+                return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
+            },
+            // The logger's memory switch of the transducer pre-power follows the time.
+            {{AllSlots, 12, 13, 13}},
+            {"memory 0650"}};
+}
+
+// The other memory action; both intervals go back to the first entry.
+Change memoryAction() {
+    return comboChange(QStringLiteral("memory action"), QStringLiteral("memAction"),
+                       [](WindowRun&, QComboBox* c) { return 1 - c->currentIndex(); },
+                       {{AllSlots, 2, 6, 6}, {AllSlots, 1, 7, 7}});
+}
+
+// Start now: logging starts at the logger's own time as the window shows it
+// (70 s later on a start-stop logger), so within two minutes of the clock
+// the re-read shows, on its date.
+Change startNow() {
+    return {QStringLiteral("start now"),
+            [](WindowRun& r) {
+                auto* button = r.on<QPushButton>(r.loggingPage(), QStringLiteral("startNow"));
+                if (!button || !button->isEnabled()) return QStringLiteral("no start now button");
+                QTest::mouseClick(button, Qt::LeftButton);
+                return button->isChecked() ? QString() : QStringLiteral("not ticked");
+            },
+            [](WindowRun& r) {
+                const QTime clock = QTime::fromString(r.on<QLineEdit>(&r.window, QStringLiteral("loggerTime"))->text(),
+                                                      QStringLiteral("HH:mm:ss"));
+                const QString date = r.on<QLineEdit>(&r.window, QStringLiteral("loggerDate"))->text();
+                const QString start = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("startTime"))->text();
+                const QString startDate =
+                    r.on<QDateEdit>(r.loggingPage(), QStringLiteral("startDate"))->date().toString(QStringLiteral("dd/MM/yyyy"));
+                const int apart = std::abs(QTime::fromString(start, QStringLiteral("HH:mm")).secsTo(clock));
+                return apart <= 120 && startDate == date
+                           ? QString()
+                           : QStringLiteral("start %1 %2, logger clock %3 %4").arg(start, startDate, clock.toString(), date);
+            },
+            {{AllSlots, 12, 2, 6}}};
+}
+
+// ---- the dial-back dialog ----
+
+template <typename T>
+T* control(QWidget* dialog, int id) {
+    return dialog->findChild<T*>(QString::number(id));
+}
+
+// The warnings OK asks in the dialog as it stands: no call-in day (501), a
+// host number shorter than four characters (502), no message left with the
+// interval trigger (503).
+std::vector<int> warningsAtOk(DialBackDialog* d) {
+    std::vector<int> warnings;
+    bool anyDay = false;
+    for (int day = 0; day < 7; ++day) anyDay = anyDay || control<QCheckBox>(d, DialBackDialog::FirstDayId + day)->isChecked();
+    if (!anyDay) warnings.push_back(strings::NoCallInDaysWarning);
+    if (control<QLineEdit>(d, DialBackDialog::HostNumberId)->text().size() < 4)
+        warnings.push_back(strings::NoCallInNumberWarning);
+    auto* messages = control<QLineEdit>(d, DialBackDialog::MessagesLeftId);
+    if (messages->isVisible() && messages->text().toInt() == 0) warnings.push_back(strings::NoMessagesWarning);
+    return warnings;
+}
+
+// Opens the dial-back dialog from the logging page, lets `edit` change it and
+// presses OK, answering Yes to the warnings that come. The warnings answered.
+QString throughDialBack(WindowRun& r, std::function<void(DialBackDialog*)> edit, std::vector<int>* answered = nullptr) {
+    return throughDialog<DialBackDialog>(
+        r.on<QPushButton>(r.loggingPage(), QStringLiteral("callBack")), QStringLiteral("dial-back dialog"),
+        [&](DialBackDialog* dialog) {
+            edit(dialog);
+            const std::vector<int> warnings = warningsAtOk(dialog);
+            if (answered) *answered = warnings;
+            return warnings;
+        },
+        [](DialBackDialog* dialog) -> QAbstractButton* {
+            return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        });
+}
+
+QString summaryLine(WindowRun& r, const char* name) { return r.on<QLabel>(r.loggingPage(), name)->text(); }
+
+// All three share the call-in commands, so each goes out alone. A host number
+// of three digits is taken after WARNING 502.
+Change hostNumber() {
+    return {QStringLiteral("host number"),
+            [](WindowRun& r) {
+                std::vector<int> answered;
+                const QString problem = throughDialBack(r, [](DialBackDialog* d) {
+                    typeInto(control<QLineEdit>(d, DialBackDialog::HostNumberId), QStringLiteral("012"), Qt::Key_Tab);
+                }, &answered);
+                if (!problem.isEmpty()) return problem;
+                return std::count(answered.begin(), answered.end(), int(strings::NoCallInNumberWarning)) == 1
+                           ? QString()
+                           : QStringLiteral("no WARNING 502 for a three-digit number");
+            },
+            [](WindowRun& r) {
+                const QString host = summaryLine(r, "hostNumber");
+                return host.endsWith(QStringLiteral(" 012")) ? QString() : QStringLiteral("host line ") + host;
+            },
+            {{AllSlots, 8, 2, 13}, {AllSlots, 9, 2, 13}}};
+}
+
+// "ALL" sets every day, or clears them all when all were set (then OK asks
+// WARNING 501).
+Change callInDays() {
+    auto allSet = std::make_shared<bool>(false);
+    return {QStringLiteral("call-in days"),
+            [allSet](WindowRun& r) {
+                return throughDialBack(r, [allSet](DialBackDialog* d) {
+                    QTest::mouseClick(control<QPushButton>(d, DialBackDialog::AllDaysId), Qt::LeftButton);
+                    *allSet = control<QCheckBox>(d, DialBackDialog::FirstDayId)->isChecked();
+                });
+            },
+            [allSet](WindowRun& r) {
+                const QString days = summaryLine(r, "callInDays");
+                for (int day = 0; day < 7; ++day)
+                    if (days.contains(text(strings::SummaryDayFirst + day)) != *allSet)
+                        return QStringLiteral("days line \"") + days + QStringLiteral("\"");
+                return QString();
+            },
+            {{AllSlots, 8, 2, 13}, {AllSlots, 9, 2, 13}}};
+}
+
+// The call time the trigger shows: the first time of a timed call, else the
+// interval between calls.
+Change callTime() {
+    auto entered = std::make_shared<Entered>();
+    return {QStringLiteral("call time"),
+            [entered](WindowRun& r) {
+                QString problem;
+                const QString opened = throughDialBack(r, [&problem, entered](DialBackDialog* d) {
+                    auto* first = control<QLineEdit>(d, DialBackDialog::FirstTimeId);
+                    if (first->isVisible()) {
+                        typeInto(first, QStringLiteral("0945"), Qt::Key_Tab);
+                        entered->text = QStringLiteral("09:45");
+                        return;
+                    }
+                    auto* interval = control<QComboBox>(d, DialBackDialog::IntervalId);
+                    problem = choose(interval, (interval->currentIndex() + 1) % interval->count());
+                    entered->text = interval->currentText();
+                });
+                return opened.isEmpty() ? problem : opened;
+            },
+            [entered](WindowRun& r) {
+                const QString times = summaryLine(r, "callInTimes");
+                return times.contains(entered->text.section(QLatin1Char(' '), 0, 0))
+                           ? QString()
+                           : QStringLiteral("times line ") + times + " for " + entered->text;
+            },
+            {{AllSlots, 8, 2, 13}, {AllSlots, 9, 2, 13}}};
+}
+
+// Another entry of one of the dial-back dialog's lists; the summary line
+// `line` then shows `shown` of the entry chosen.
+Change dialBackList(const QString& what, int id, const char* line, std::function<QString(int)> shown) {
+    auto chosen = std::make_shared<int>(0);
+    return {what,
+            [=](WindowRun& r) {
+                QString problem;
+                const QString opened = throughDialBack(r, [&problem, id, chosen](DialBackDialog* d) {
+                    auto* list = control<QComboBox>(d, id);
+                    *chosen = (list->currentIndex() + 1) % list->count();
+                    problem = choose(list, *chosen);
+                });
+                return opened.isEmpty() ? problem : opened;
+            },
+            [=](WindowRun& r) {
+                const QString summary = summaryLine(r, line);
+                return summary.contains(shown(*chosen)) ? QString()
+                                                        : QStringLiteral("summary ") + summary + " for " + shown(*chosen);
+            },
+            {{AllSlots, 8, 2, 13}, {AllSlots, 9, 2, 13}}};
+}
+
+Change callType() {
+    return dialBackList(QStringLiteral("call type"), DialBackDialog::CallTypeId, "callType", [](int type) {
+        return text(type == 1 ? strings::SummarySms : strings::SummaryData);
+    });
+}
+
+// Offered with a timed call.
+Change randomHours() {
+    return dialBackList(QStringLiteral("random hours"), DialBackDialog::RandomHoursId, "callInTimes",
+                        [](int hours) { return QStringLiteral("over %1 hrs").arg(hours); });
+}
+
+// ---- the channel page ----
+
+// A page's combo set to another entry: `pick` chooses it from the entries.
+Change pageCombo(int pageIndex, const QString& what, const QString& name, std::vector<Place> places) {
+    auto entered = std::make_shared<Entered>();
+    return {what,
+            [=](WindowRun& r) {
+                auto* combo = r.on<QComboBox>(r.front(pageIndex), name);
+                if (!combo) return QStringLiteral("no list");
+                // The first two entries are "None" or another type and a type:
+                // switch between the second and the third.
+                const QString problem = choose(combo, combo->currentIndex() == 1 ? 2 : 1);
+                entered->text = combo->currentText();
+                return problem;
+            },
+            [=](WindowRun& r) {
+                const QString shown = r.on<QComboBox>(r.front(pageIndex), name)->currentText();
+                return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
+            },
+            std::move(places)};
+}
+
+// A number typed into a page's edit and stored as Enter commits it; the
+// re-read shows `reread`, or what the edit showed after the entry.
+Change pageNumber(int pageIndex, const QString& what, const QString& name, const QString& typed,
+                  std::vector<Place> places, const QString& reread = QString()) {
+    auto entered = std::make_shared<Entered>();
+    return {what,
+            [=](WindowRun& r) {
+                auto* edit = r.on<QLineEdit>(r.front(pageIndex), name);
+                if (!edit || !edit->isVisible() || !edit->isEnabled()) return QStringLiteral("no edit");
+                typeInto(edit, typed);
+                entered->text = reread.isEmpty() ? edit->text() : reread;
+                return QString();
+            },
+            [=](WindowRun& r) {
+                const QString shown = r.on<QLineEdit>(r.front(pageIndex), name)->text();
+                return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
+            },
+            std::move(places)};
+}
+
+// The "Time" option of the channel's display, switched over in the "Display
+// Options" dialog; the re-read shows it in the dialog opened again.
+Change displayTime() {
+    auto ticked = std::make_shared<bool>(false);
+    auto throughDisplay = [](WindowRun& r, std::function<void(CDisplayOptionsDlg*)> edit, bool ok) {
+        return throughDialog<CDisplayOptionsDlg>(
+            r.on<QPushButton>(r.front(0), QStringLiteral("display")), QStringLiteral("display options"),
+            [edit](CDisplayOptionsDlg* d) {
+                edit(d);
+                return std::vector<int>{};
+            },
+            [ok](CDisplayOptionsDlg* d) { return ok ? okButton(d) : nullptr; });
     };
-    changes.push_back({"logging page start time",
-                           [](WindowRun& r) {
-                               return editOf(r.window.findChild<QWidget*>(QStringLiteral("loggingPage")),
-                                             QStringLiteral("startTime"));
-                           },
-                           QStringLiteral("0730"), QStringLiteral("07:30"), {{AllSlots, 12, 2, 6}}});
-    if (controller)
-        changes.push_back({"controller flow averaging",
-                           [](WindowRun& r) {
-                               r.sheet()->setCurrentIndex(r.sheet()->count() - 1);
-                               return editOf(r.page(r.sheet()->count() - 1),
-                                             QString::number(CControlPage::FlowAveragingId));
-                           },
-                           QStringLiteral("0230"), QStringLiteral("02:30"), {{ControllerSlot, 0, 11, 11}}, {"channel"}});
-    return changes;
+    return {QStringLiteral("display time option"),
+            [=](WindowRun& r) {
+                return throughDisplay(r, [ticked](CDisplayOptionsDlg* d) {
+                    auto* time = d->findChild<QCheckBox*>(QStringLiteral("time"));
+                    QTest::mouseClick(time, Qt::LeftButton);
+                    *ticked = time->isChecked();
+                }, true);
+            },
+            [=](WindowRun& r) {
+                bool now = !*ticked;
+                const QString problem = throughDisplay(r, [&now](CDisplayOptionsDlg* d) {
+                    now = d->findChild<QCheckBox*>(QStringLiteral("time"))->isChecked();
+                }, false);
+                return !problem.isEmpty() ? problem : now == *ticked ? QString() : QStringLiteral("not as set");
+            },
+            {{0, 2, 7, 7}}};
+}
+
+// ---- the alarm dialog ----
+
+struct AlarmShown {
+    QString high, low, duration, alarmNumber;
+    bool on = false, profiling = false;
+    double resolution = 0;
+};
+
+AlarmShown alarmShown(CAlarmDlg* d) {
+    return {d->findChild<QLineEdit*>(QStringLiteral("high"))->text(),
+            d->findChild<QLineEdit*>(QStringLiteral("low"))->text(),
+            d->findChild<QLineEdit*>(QStringLiteral("duration"))->text(),
+            d->findChild<QLineEdit*>(QStringLiteral("alarmNumber"))->text(),
+            d->findChild<QCheckBox*>(QStringLiteral("alarmOn"))->isChecked(),
+            d->findChild<QCheckBox*>(QStringLiteral("profiling"))->isChecked(),
+            d->resolution()};
+}
+
+// A limit is kept as a count of the input: it reads back within one count of
+// the value typed.
+bool sameAlarm(const AlarmShown& now, const AlarmShown& entered, bool withNumber) {
+    auto near = [&](const QString& a, const QString& b) {
+        return std::abs(a.toDouble() - b.toDouble()) <= entered.resolution * 1.0001;
+    };
+    return near(now.high, entered.high) && near(now.low, entered.low) && now.duration == entered.duration &&
+           now.on == entered.on && now.profiling == entered.profiling &&
+           (!withNumber || now.alarmNumber == entered.alarmNumber);
+}
+
+// The alarm number is the logger's, not the input's: another change of the
+// same send may set it.
+QString describe(const AlarmShown& a, bool withNumber) {
+    return QStringLiteral("high %1 low %2 duration %3 on %4 profiling %5")
+               .arg(a.high, a.low, a.duration)
+               .arg(a.on)
+               .arg(a.profiling) +
+           (withNumber ? QStringLiteral(" number ") + a.alarmNumber : QString());
+}
+
+// Opens the alarm dialog of one input of a page's channel, lets `edit` work in
+// it, and ends it with OK (answering the warnings listed) or, with `cancel`,
+// with Esc. What the dialog showed as it closed.
+QString throughAlarm(WindowRun& r, int pageIndex, const char* button, std::function<void(CAlarmDlg*)> edit,
+                     AlarmShown& shown, bool cancel = false, std::vector<int>* answered = nullptr) {
+    return throughDialog<CAlarmDlg>(
+        r.on<QPushButton>(r.front(pageIndex), QLatin1String(button)), QStringLiteral("alarm dialog"),
+        [&](CAlarmDlg* dialog) {
+            edit(dialog);
+            shown = alarmShown(dialog);
+            // OK asks WARNING 401 of an armed alarm without an alarm number.
+            std::vector<int> warnings;
+            if (!cancel && shown.on && shown.alarmNumber.isEmpty()) warnings.push_back(strings::NoAlarmNumberWarning);
+            if (answered) *answered = warnings;
+            return warnings;
+        },
+        [cancel](CAlarmDlg* dialog) { return cancel ? nullptr : okButton(dialog); });
+}
+
+// Reopens the dialog after the re-read and compares what it shows.
+std::function<QString(WindowRun&)> alarmReadsBack(int pageIndex, const char* button,
+                                                  std::shared_ptr<AlarmShown> entered, bool withNumber) {
+    return [=](WindowRun& r) {
+        AlarmShown now;
+        const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg*) {}, now, true);
+        if (!problem.isEmpty()) return problem;
+        return sameAlarm(now, *entered, withNumber)
+                   ? QString()
+                   : QStringLiteral("reads ") + describe(now, withNumber) + " for " + describe(*entered, withNumber);
+    };
+}
+
+std::vector<Place> alarmPlaces(int channel) { return {{channel, 5, 4, 13}, {channel, 6, 2, 4}}; }
+
+void typeLimit(CAlarmDlg* d, const char* name, const QString& value) {
+    typeInto(d->findChild<QLineEdit*>(QLatin1String(name)), value, Qt::Key_Tab);
+}
+
+// Arms an alarm and types its limits and duration. With no alarm number the
+// dialog asks WARNING 401, answered Yes; `warns` says it must.
+Change armedWithLimits(int pageIndex, const char* button, bool warns) {
+    auto entered = std::make_shared<AlarmShown>();
+    return {QStringLiteral("alarm armed with limits and duration on page %1").arg(pageIndex),
+            [=](WindowRun& r) {
+                std::vector<int> answered;
+                const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
+                    auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
+                    if (!on->isChecked()) QTest::mouseClick(on, Qt::LeftButton);
+                    typeLimit(d, "high", QStringLiteral("3"));
+                    typeLimit(d, "low", QStringLiteral("1"));
+                    typeInto(d->findChild<QLineEdit*>(QStringLiteral("duration")), QStringLiteral("000500"), Qt::Key_Tab);
+                }, *entered, false, &answered);
+                if (!problem.isEmpty() || !warns) return problem;
+                return answered == std::vector<int>{strings::NoAlarmNumberWarning} ? QString()
+                                                                                    : QStringLiteral("no WARNING 401");
+            },
+            alarmReadsBack(pageIndex, button, entered, false), alarmPlaces(pageIndex)};
+}
+
+// Profiling switched on with the mode buttons, and the logger-wide alarm
+// number typed in the same dialog.
+Change profilingAndNumber(int pageIndex, const char* button) {
+    auto entered = std::make_shared<AlarmShown>();
+    std::vector<Place> places = alarmPlaces(pageIndex);
+    places.push_back({AllSlots, 6, 5, 13});
+    places.push_back({AllSlots, 7, 2, 10});
+    return {QStringLiteral("profiling and alarm number on page %1").arg(pageIndex),
+            [=](WindowRun& r) {
+                return throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
+                    auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
+                    if (!on->isChecked()) QTest::mouseClick(on, Qt::LeftButton);
+                    auto* profiling = d->findChild<QCheckBox*>(QStringLiteral("profiling"));
+                    if (profiling->isVisible() && !profiling->isChecked()) QTest::mouseClick(profiling, Qt::LeftButton);
+                    typeInto(d->findChild<QLineEdit*>(QStringLiteral("alarmNumber")), QStringLiteral("0123456789"),
+                             Qt::Key_Tab);
+                }, *entered);
+            },
+            alarmReadsBack(pageIndex, button, entered, true), places};
+}
+
+// ---- the controller page and its profile panel ----
+
+QWidget* controllerFront(WindowRun& r) { return r.front(r.controllerTab()); }
+
+Change flowAveraging() {
+    return {QStringLiteral("controller flow averaging"),
+            [](WindowRun& r) {
+                auto* edit = r.on<QLineEdit>(controllerFront(r), QString::number(CControlPage::FlowAveragingId));
+                if (!edit) return QStringLiteral("no flow averaging edit");
+                typeInto(edit, QStringLiteral("0230"));
+                return QString();
+            },
+            [](WindowRun& r) {
+                const QString shown =
+                    r.on<QLineEdit>(controllerFront(r), QString::number(CControlPage::FlowAveragingId))->text();
+                return shown == QStringLiteral("02:30") ? QString() : QStringLiteral("reads ") + shown;
+            },
+            {{ControllerSlot, 0, 11, 11}}};
+}
+
+// Control switched over in manual control, with the target entered: a valve
+// setting in controller mode 1, a pressure otherwise. The logger never reports
+// the target, so the re-read shows control and manual as set and the target
+// as not read.
+Change controlWithTarget() {
+    auto on = std::make_shared<bool>(false);
+    return {QStringLiteral("control on with a target"),
+            [on](WindowRun& r) {
+                QWidget* page = controllerFront(r);
+                auto* controlOn = r.on<QPushButton>(page, QString::number(CControlPage::ControlOnId));
+                QTest::mouseClick(controlOn, Qt::LeftButton);
+                *on = controlOn->isChecked();
+                auto* manual = r.on<QWidget>(page, QString::number(CControlPage::ManualId));
+                QTest::mouseClick(manual, Qt::LeftButton);
+                auto* valves = r.on<QComboBox>(page, QString::number(CControlPage::ValveListId));
+                if (valves->isVisible()) {
+                    const QString problem = choose(valves, 1);
+                    // The setting is stored as the list is left.
+                    QTest::keyClick(valves, Qt::Key_Tab);
+                    return problem;
+                }
+                auto* target = r.on<QLineEdit>(page, QString::number(CControlPage::TargetEditId));
+                typeInto(target, QStringLiteral("25"));
+                return target->text().isEmpty() ? QStringLiteral("the target was not taken") : QString();
+            },
+            [on](WindowRun& r) {
+                QWidget* page = controllerFront(r);
+                const bool nowOn = r.on<QPushButton>(page, QString::number(CControlPage::ControlOnId))->isChecked();
+                const bool manual =
+                    static_cast<QAbstractButton*>(r.on<QWidget>(page, QString::number(CControlPage::ManualId)))
+                        ->isChecked();
+                return nowOn == *on && manual ? QString() : QStringLiteral("control or manual not as set");
+            },
+            {{ControllerSlot, 0, 12, 12}, {ControllerSlot, 4, 12, 13}}};
+}
+
+// The minimum pressure of a valve controller: never reported by the logger,
+// so the re-read shows it as not read.
+Change minimumPressure(std::vector<Place> places) {
+    return {QStringLiteral("controller minimum pressure"),
+            [](WindowRun& r) {
+                auto* edit = r.on<QLineEdit>(controllerFront(r), QString::number(CControlPage::MinPressureEditId));
+                if (!edit || !edit->isVisible()) return QStringLiteral("no minimum pressure edit");
+                typeInto(edit, QStringLiteral("12.5"));
+                return edit->text() == QStringLiteral("12.5") ? QString() : QStringLiteral("shows ") + edit->text();
+            },
+            [](WindowRun& r) {
+                auto* edit = r.on<QLineEdit>(controllerFront(r), QString::number(CControlPage::MinPressureEditId));
+                return edit->text().isEmpty() && edit->placeholderText() == text(strings::NotReadHint)
+                           ? QString()
+                           : QStringLiteral("reads ") + edit->text();
+            },
+            std::move(places)};
+}
+
+// The first profile point, typed into its first cell: its time in a time
+// profile, its flow in a flow profile.
+Change profilePoint() {
+    auto list = [](WindowRun& r) {
+        controllerFront(r);
+        return r.window.findChild<CProfilePanel*>()->profileList();
+    };
+    auto entered = std::make_shared<Entered>();
+    return {QStringLiteral("controller profile point"),
+            [list, entered](WindowRun& r) {
+                EditableList* points = list(r);
+                const bool flow = r.on<QAbstractButton>(r.window.findChild<CProfilePanel*>(),
+                                                        QString::number(CProfilePanel::FlowRadioId))
+                                      ->isChecked();
+                QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  points->visualRect(points->model()->index(0, 0)).center());
+                auto* editor = qobject_cast<QLineEdit*>(points->activeEditor());
+                if (!editor) return QStringLiteral("no cell editor");
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor, flow ? QStringLiteral("61.5") : QStringLiteral("0615"));
+                QTest::keyClick(editor, Qt::Key_Return);
+                entered->text = flow ? QStringLiteral("61.5") : QStringLiteral("06:15");
+                return points->cellText(0, 0) == entered->text ? QString()
+                                                               : QStringLiteral("cell shows ") + points->cellText(0, 0);
+            },
+            [list, entered](WindowRun& r) {
+                const QString shown = list(r)->cellText(0, 0);
+                return shown == entered->text ? QString() : QStringLiteral("reads ") + shown;
+            },
+            {{ControllerSlot, 12, 2, 13}, {ControllerSlot, 13, 2, 13}, {ControllerSlot, 14, 2, 13},
+             {ControllerSlot, 15, 2, 13}}};
+}
+
+// Changes whose places do not meet go out together, in the order given.
+std::vector<std::vector<Change>> batches(const std::vector<Change>& changes) {
+    std::vector<std::vector<Change>> runs;
+    for (const auto& change : changes) {
+        auto fits = [&change](const std::vector<Change>& run) {
+            for (const auto& other : run)
+                if (stored_setup::overlaps(change.places, other.places)) return false;
+            return true;
+        };
+        auto it = std::find_if(runs.begin(), runs.end(), fits);
+        if (it == runs.end())
+            runs.push_back({change});
+        else
+            it->push_back(change);
+    }
+    return runs;
 }
 
 }  // namespace
@@ -112,8 +824,8 @@ class WindowRoundTripTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void sendWithoutEditsAndEachChangeAlone_data();
-    void sendWithoutEditsAndEachChangeAlone();
+    void sendWithoutEditsAndEveryChange_data();
+    void sendWithoutEditsAndEveryChange();
 
 private:
     AppFlags flags_;
@@ -128,41 +840,122 @@ void WindowRoundTripTest::init() {
 
 void WindowRoundTripTest::cleanup() { activity_.reset(); }
 
-void WindowRoundTripTest::sendWithoutEditsAndEachChangeAlone_data() {
+using Changes = std::vector<Change>;
+Q_DECLARE_METATYPE(Changes)
+
+void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
     QTest::addColumn<QString>("sample");
-    QTest::addColumn<bool>("controller");
-    QTest::newRow("one channel, pressure controller") << "controller_mode2.ini" << true;
-    QTest::newRow("three channels") << "multi_3ch_all_blocks.ini" << false;
-    QTest::newRow("single-channel family") << "single_channel.ini" << false;
+    QTest::addColumn<Changes>("changes");
+    const Change location{QStringLiteral("channel page location"),
+                          [](WindowRun& r) {
+                              typeInto(r.on<QLineEdit>(r.front(0), QStringLiteral("location")),
+                                       QStringLiteral("Round trip 0"));
+                              return QString();
+                          },
+                          [](WindowRun& r) {
+                              const QString shown = r.on<QLineEdit>(r.front(0), QStringLiteral("location"))->text();
+                              return shown == QStringLiteral("Round trip 0") ? QString() : QStringLiteral("reads ") + shown;
+                          },
+                          {{0, 10, 2, 13}, {0, 11, 2, 13}}};
+    const Change identity{QStringLiteral("channel page identity"),
+                          [](WindowRun& r) {
+                              typeInto(r.on<QLineEdit>(r.front(0), QStringLiteral("id")), QStringLiteral("RT00A0"));
+                              return QString();
+                          },
+                          [](WindowRun& r) {
+                              const QString shown = r.on<QLineEdit>(r.front(0), QStringLiteral("id"))->text();
+                              return shown == QStringLiteral("RT00A0") ? QString() : QStringLiteral("reads ") + shown;
+                          },
+                          {{0, 1, 2, 5}}};
+    const std::vector<Place> pulseTypePlaces{{1, 2, 6, 6}, {1, 13, 2, 13}, {1, 4, 3, 3}};
+    // A new analogue type encodes the scaling again from the range texts shown
+    // (the zero count and the calibration's mantissas and exponents).
+    const std::vector<Place> analogueTypePlaces{{2, 2, 6, 6},  {2, 13, 2, 13}, {2, 4, 3, 3},
+                                                {2, 1, 12, 13}, {2, 3, 4, 6},   {2, 3, 11, 13}};
+
+    QTest::newRow("three channels")
+        << "multi_3ch_all_blocks.ini"
+        << Changes{location,
+                   identity,
+                   startTime(),
+                   loggingInterval(),
+                   samplingInterval(),
+                   prePower(),
+                   startNow(),
+                   memoryAction(),
+                   pageCombo(1, QStringLiteral("pulse type"), QStringLiteral("pulseType"), pulseTypePlaces),
+                   pageCombo(2, QStringLiteral("analogue type"), QStringLiteral("analogueType"), analogueTypePlaces),
+                   armedWithLimits(0, "pulseAlarm", true),
+                   profilingAndNumber(1, "analogueAlarm"),
+                   armedWithLimits(2, "analogueAlarm", false),
+                   // The edit keeps the text typed; a read shows the total to six places.
+                   pageNumber(0, QStringLiteral("register"), QStringLiteral("register"), QStringLiteral("1234.5"),
+                              {{0, 0, 8, 13}}, QStringLiteral("1234.500000")),
+                   // The register total stays as shown; its pulse count follows the new value.
+                   pageNumber(0, QStringLiteral("pulse value"), QStringLiteral("pulseValue"), QStringLiteral("2.5"),
+                              {{0, 1, 6, 6}, {0, 2, 2, 5}, {0, 0, 8, 13}}),
+                   hostNumber(),
+                   callInDays(),
+                   callTime(),
+                   callType(),
+                   randomHours()};
+    QTest::newRow("single-channel family")
+        << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(), displayTime(), startNow()};
+    QTest::newRow("two channels, valve controller")
+        << "controller_mode1.ini"
+        << Changes{location, startTime(), flowAveraging(), controlWithTarget(),
+                   minimumPressure({{ControllerSlot, 4, 6, 13}}), profilePoint()};
+    QTest::newRow("one channel, pressure controller")
+        << "controller_mode2.ini" << Changes{flowAveraging(), controlWithTarget()};
 }
 
-void WindowRoundTripTest::sendWithoutEditsAndEachChangeAlone() {
+void WindowRoundTripTest::sendWithoutEditsAndEveryChange() {
     QFETCH(QString, sample);
-    QFETCH(bool, controller);
+    QFETCH(Changes, changes);
     WindowRun run(flags_, sample);
     QVERIFY2(run.read(), run.sim.error().c_str());
 
     std::string before = run.sim.storedSetup();
     QVERIFY2(!before.empty(), run.sim.error().c_str());
-    for (const std::string& command : run.sendAndReadAgain())
-        QVERIFY2(readsOrSelects(command), command.c_str());
+    std::vector<std::string> sent;
+    QVERIFY(run.sendAndReadAgain(sent));
+    for (const std::string& command : sent) QVERIFY2(readsOrSelects(command), command.c_str());
     std::string after = run.sim.storedSetup();
     QCOMPARE(QString::fromStdString(stored_setup::changesOutside(before, after, {})), QString());
 
-    for (const Change& change : changesFor(controller)) {
-        QVERIFY2(run.keyboardBack(), change.what);
+    for (const auto& batch : batches(changes)) {
+        QString what;
+        std::vector<Place> places;
+        std::set<std::string> movable;
+        for (const Change& change : batch) {
+            what += QStringLiteral(" [") + change.what + QStringLiteral("]");
+            places.insert(places.end(), change.places.begin(), change.places.end());
+            movable.insert(change.movable.begin(), change.movable.end());
+        }
+        const QByteArray whatText = what.toUtf8();
+        QVERIFY2(run.keyboardBack(), whatText.constData());
         before = run.sim.storedSetup();
-        QLineEdit* edit = change.edit(run);
-        QVERIFY2(edit && edit->isVisible() && edit->isEnabled(), change.what);
-        typeInto(edit, change.typed);
-        const auto sent = run.sendAndReadAgain();
+        for (const Change& change : batch) {
+            const QString problem = change.make(run);
+            QVERIFY2(problem.isEmpty(), qPrintable(change.what + QStringLiteral(": ") + problem));
+        }
+        // Send Command leaves the logger on the page in front: back to the first.
+        run.front(0);
+        QVERIFY2(run.sendAndReadAgain(sent), whatText.constData());
         QVERIFY2(std::any_of(sent.begin(), sent.end(), [](const std::string& c) { return !readsOrSelects(c); }),
-                 change.what);
-        QCOMPARE(change.edit(run)->text().trimmed(), change.shown);
+                 whatText.constData());
+        QVERIFY2(run.keyboardBack(), whatText.constData());
+        for (const Change& change : batch) {
+            const QString problem = change.readBack(run);
+            QVERIFY2(problem.isEmpty(), qPrintable(change.what + QStringLiteral(": ") + problem));
+        }
         after = run.sim.storedSetup();
-        QVERIFY2(before != after, change.what);
-        const std::string outside = stored_setup::changesOutside(before, after, change.places, change.movable);
-        QVERIFY2(outside.empty(), (std::string(change.what) + ":" + outside).c_str());
+        const std::string outside = stored_setup::changesOutside(before, after, places, movable);
+        std::string commands;
+        for (const std::string& c : sent)
+            if (!readsOrSelects(c)) commands += " " + c;
+        QVERIFY2(outside.empty(), (whatText.toStdString() + ":" + outside + "; sent" + commands).c_str());
+        run.front(0);
     }
     run.window.close();
     QTRY_VERIFY_WITH_TIMEOUT(!run.window.isVisible(), 11000);

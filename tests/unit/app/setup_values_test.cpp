@@ -168,6 +168,24 @@ TEST(SetPageValues, PulseValueKeepsTheRegisterAndProfilesLandInTheirSlot) {
     EXPECT_TRUE(f.set("ch0.flowFactor", "3").has_value());  // a pulse channel has no flow conversion
 }
 
+// The logger keeps one option byte for all channels: a configuration command
+// another channel sends in the same run must carry the new display options.
+TEST(SetPageValues, DisplayOptionsReachEveryChannelsConfigurationCommand) {
+    PageFixture f;
+    ASSERT_EQ(f.set("ch0.displayOptions", "33"), std::nullopt);
+    ASSERT_EQ(f.set("ch1.pulseType", "2"), std::nullopt);
+    EXPECT_EQ(f.records[0].flags().configChanged, 1);
+    EXPECT_EQ(f.records[1].flags().configChanged, 1);
+    for (int channel = 0; channel < 2; ++channel) {
+        f.data.commands.clearCommands();
+        buildChannelCommands(f.records[std::size_t(channel)], channel, f.records[0], f.data);
+        bool carried = false;
+        for (const auto& command : f.data.commands.commands())
+            if (command.rfind("C0406", 0) == 0) carried = command.substr(7, 2) == "21";
+        EXPECT_TRUE(carried) << "channel " << channel;
+    }
+}
+
 namespace {
 
 struct RecordingPrompter : Prompter {

@@ -128,14 +128,16 @@ TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
         const char* command;
         int analogueByte, pulseByte;
     } cases[] = {
+        // The analogue mode stays as read (0: bits 1 and 2 are set), so its
+        // stored bits go out as they are; the pulse mode is re-encoded.
         {0, 0, 1, 0x76, 0xF9,
-         "C040Ef7"
+         "C040Ef6"
          "01020304"
          "05"
          "f0"
          "06070809"
          "0a",
-         0x77, 0xF0},
+         0x76, 0xF0},
         {0, 2, 0, 0xF7, 0x00,
          "C040Efe"
          "01020304"
@@ -158,6 +160,8 @@ TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
         session.wide.modemVariant = c.modem;
         put(record, 5, 4, {c.storedAnalogue});
         put(record, 5, 11, {c.storedPulse});
+        put(record, 6, 5, {'0'});  // an alarm number, so the modes read from their bits
+        decode();
         record.setAnalogueAlarmMode(c.analogueMode);
         record.setAnalogueValueA(0x0102);
         record.setAnalogueValueB(0x0304);
@@ -175,6 +179,25 @@ TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
         EXPECT_EQ(encodings::readWord(record, 6, 2), 0x0809);
         EXPECT_EQ(record.byteAt(6, 4), 0x0A);
     }
+}
+
+// Without an alarm number both modes read as 0 whatever their bits say; a
+// change of the other input's limits must not switch an armed input off.
+TEST_F(ChannelBuilder, AnAlarmModeLeftAsReadKeepsItsStoredBits) {
+    put(record, 5, 4, {0x40});
+    put(record, 5, 11, {0x02});
+    put(record, 6, 5, {0});
+    decode();
+    ASSERT_EQ(record.analogueAlarmMode(), 0);
+    record.setPulseValueA(0x0607);
+    const auto commands = build();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].substr(0, 7), "C040Ec0");
+    EXPECT_EQ(commands[0].substr(7 + 10, 2), "02");
+    EXPECT_EQ(record.byteAt(5, 4), 0x40);
+    EXPECT_EQ(record.byteAt(5, 11), 0x02);
+    record.setAnalogueAlarmMode(2);
+    EXPECT_EQ(build()[0].substr(0, 7), "C040Ec8");
 }
 
 TEST_F(ChannelBuilder, CalibrationSendsTheFourLinesAsTheEncoderLeftThem) {
@@ -631,6 +654,26 @@ TEST(ControllerCommands, LimitIsTenthsFollowedByLine4) {
                                    "010203040506"}));
     c.record.setControllerLimitText("999");
     EXPECT_EQ(c.record.controllerLimitText(), "41.7");
+}
+
+// A target and a minimum pressure sent together: the minimum pressure
+// command carries line 4 bytes 8..13, which hold the set-point it must not
+// put back to the old one.
+TEST(ControllerCommands, LimitSentWithANewTargetCarriesTheNewTarget) {
+    Controller mode1(1);
+    put(mode1.record, 4, 12, {0x33, 0x2D});
+    mode1.record.setControllerSetpointText("2", 1);
+    mode1.record.setControllerLimitText("1.5");
+    EXPECT_EQ(mode1.build(), (Commands{"C041003",
+                                       "C0416"
+                                       "4d"
+                                       "33"
+                                       "02",
+                                       "C0411"
+                                       "000f"
+                                       "010203043302"}));
+    EXPECT_EQ(mode1.record.byteAt(4, 13), 2);
+    EXPECT_EQ(mode1.record.byteAt(0, 12), 0x4D);
 }
 
 TEST(ControllerCommands, IdentityKeepsTheImageAndEndsWithLine1Byte7) {

@@ -359,6 +359,19 @@ TEST(ControllerDecoding, OptionsDurationAndLittleEndianProfilePoints) {
     EXPECT_EQ(r.flags().clockTrimChanged, 1);  // not a controller flag
 }
 
+// A record read again (perhaps from another logger) does not keep a target or
+// minimum pressure entered before: the logger's bytes never give them.
+TEST(ControllerDecoding, TargetAndMinimumPressureAreUnknownAfterEveryRead) {
+    LoggerSetup r;
+    r.setControllerSetpointText("1", 1);
+    r.setControllerLimitText("12.5");
+    ASSERT_TRUE(r.controllerSetpointKnown());
+    ASSERT_TRUE(r.controllerLimitKnown());
+    decodeController(r);
+    EXPECT_FALSE(r.controllerSetpointKnown());
+    EXPECT_FALSE(r.controllerLimitKnown());
+}
+
 TEST(OptionalBlocks, NeededOnlyInTheirFirmwareRanges) {
     struct Case {
         int firmware;

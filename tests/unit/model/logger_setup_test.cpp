@@ -241,6 +241,22 @@ TEST_F(CurrentLoopEncoder, OffsetMovesZeroAndRangeSetsMantissaAndExponent) {
     EXPECT_NEAR(*analogue::countToValue(s, false, 614 + 2458), 100.0, 0.02);
 }
 
+// The shown offset is T0 * 20 / K, not the zero count: a range, type or kind
+// change keeps the zero count the logger holds instead of deriving one from
+// that text.
+TEST_F(CurrentLoopEncoder, OnlyATypedOffsetMovesTheZeroCount) {
+    ASSERT_TRUE(s.setOffsetText("4.0"));
+    ASSERT_EQ(encodings::readWord(s, 1, 12), 614);
+    decodeChannel(s, wide);
+    ASSERT_EQ(s.offsetText(), "0.0");
+    ASSERT_TRUE(s.setRangeText("100"));
+    EXPECT_EQ(encodings::readWord(s, 1, 12), 614);
+    EXPECT_EQ(encodings::readBcd4(s, 3, 4), 3989);
+    s.setSensorKind(3);
+    s.setAnalogueType(5);
+    EXPECT_EQ(encodings::readWord(s, 1, 12), 614);
+}
+
 TEST_F(CurrentLoopEncoder, MantissaNeverRoundsUpToTenThousand) {
     ASSERT_TRUE(s.setRangeText("3133.35"));  // m = 9999.71
     EXPECT_EQ(encodings::readBcd4(s, 3, 4), 1000);
