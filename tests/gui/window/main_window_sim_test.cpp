@@ -109,6 +109,7 @@ void MainWindowSimTest::cleanup() { activity_.reset(); }
 void MainWindowSimTest::fullReadFillsThePagesAndEnablesTheButtons() {
     IrRun run(flags_, "multi_3ch_all_blocks.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
+    ActivationStandIn windowManager(run.window);
     auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     auto* sheet = run.window.findChild<CPropertySheet1*>();
     EmptySheetWatch watch(send, sheet);
@@ -146,10 +147,10 @@ void MainWindowSimTest::controllerPageBringsItsProfilePanel() {
 void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
     IrRun run(flags_, "multi_fw852.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
-    QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
-    QVERIFY(activate(run.window));
-    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     ActivationStandIn windowManager(run.window);
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
+    pressShift(run.window);  // the user goes on, should the window have stood by meanwhile
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QSignalSpy statuses(run.window.findChild<QWidget*>(QStringLiteral("statusText")), SIGNAL(textChanged(QString)));
     run.window.findChild<QPushButton*>(QStringLiteral("syncClockButton"))->click();
     auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
