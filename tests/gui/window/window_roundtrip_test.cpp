@@ -27,6 +27,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,6 +271,7 @@ Change comboChange(const QString& what, const QString& name, std::function<int(W
     return {what,
             [=](WindowRun& r) {
                 auto* combo = r.on<QComboBox>(r.loggingPage(), name);
+                if (combo && combo->count() < 2) return QStringLiteral("the list offers one entry");
                 const QString problem = choose(combo, combo ? entry(r, combo) : 0);
                 if (combo) entered->text = combo->currentText();
                 return problem;
@@ -281,15 +283,11 @@ Change comboChange(const QString& what, const QString& name, std::function<int(W
             std::move(places)};
 }
 
-// The logging interval one entry shorter (the sampling interval, never above
-// it in the list, stays); one longer when it is the first entry, which moves
-// the sampling interval along.
-Change loggingInterval(bool samplingMoves) {
-    std::vector<Place> places{{AllSlots, 2, 6, 6}};
-    if (samplingMoves) places.push_back({AllSlots, 1, 7, 7});
+// The logging interval one entry shorter: the sampling interval, never above
+// it in the list, stays.
+Change loggingInterval() {
     return comboChange(QStringLiteral("logging interval"), QStringLiteral("loggingInterval"),
-                       [](WindowRun&, QComboBox* c) { return c->currentIndex() > 0 ? c->currentIndex() - 1 : 1; },
-                       places);
+                       [](WindowRun&, QComboBox* c) { return c->currentIndex() - 1; }, {{AllSlots, 2, 6, 6}});
 }
 
 // Another sampling interval at or below the logging interval in the list.
@@ -321,6 +319,39 @@ Change prePower() {
             // The logger's memory switch of the transducer pre-power follows the time.
             {{AllSlots, 12, 13, 13}},
             {"memory 0650"}};
+}
+
+// The other memory action; both intervals go back to the first entry.
+Change memoryAction() {
+    return comboChange(QStringLiteral("memory action"), QStringLiteral("memAction"),
+                       [](WindowRun&, QComboBox* c) { return 1 - c->currentIndex(); },
+                       {{AllSlots, 2, 6, 6}, {AllSlots, 1, 7, 7}});
+}
+
+// Start now: logging starts at the logger's own time as the window shows it
+// (70 s later on a start-stop logger), so within two minutes of the clock
+// the re-read shows, on its date.
+Change startNow() {
+    return {QStringLiteral("start now"),
+            [](WindowRun& r) {
+                auto* button = r.on<QPushButton>(r.loggingPage(), QStringLiteral("startNow"));
+                if (!button || !button->isEnabled()) return QStringLiteral("no start now button");
+                QTest::mouseClick(button, Qt::LeftButton);
+                return button->isChecked() ? QString() : QStringLiteral("not ticked");
+            },
+            [](WindowRun& r) {
+                const QTime clock = QTime::fromString(r.on<QLineEdit>(&r.window, QStringLiteral("loggerTime"))->text(),
+                                                      QStringLiteral("HH:mm:ss"));
+                const QString date = r.on<QLineEdit>(&r.window, QStringLiteral("loggerDate"))->text();
+                const QString start = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("startTime"))->text();
+                const QString startDate =
+                    r.on<QDateEdit>(r.loggingPage(), QStringLiteral("startDate"))->date().toString(QStringLiteral("dd/MM/yyyy"));
+                const int apart = std::abs(QTime::fromString(start, QStringLiteral("HH:mm")).secsTo(clock));
+                return apart <= 120 && startDate == date
+                           ? QString()
+                           : QStringLiteral("start %1 %2, logger clock %3 %4").arg(start, startDate, clock.toString(), date);
+            },
+            {{AllSlots, 12, 2, 6}}};
 }
 
 // ---- the dial-back dialog ----
@@ -847,9 +878,11 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
         << Changes{location,
                    identity,
                    startTime(),
-                   loggingInterval(false),
+                   loggingInterval(),
                    samplingInterval(),
                    prePower(),
+                   startNow(),
+                   memoryAction(),
                    pageCombo(1, QStringLiteral("pulse type"), QStringLiteral("pulseType"), pulseTypePlaces),
                    pageCombo(2, QStringLiteral("analogue type"), QStringLiteral("analogueType"), analogueTypePlaces),
                    armedWithLimits(0, "pulseAlarm", true),
@@ -867,7 +900,7 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
                    callType(),
                    randomHours()};
     QTest::newRow("single-channel family")
-        << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(false), displayTime()};
+        << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(), displayTime(), startNow()};
     QTest::newRow("two channels, valve controller")
         << "controller_mode1.ini"
         << Changes{location, startTime(), flowAveraging(), controlWithTarget(),
