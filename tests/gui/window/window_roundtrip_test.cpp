@@ -161,6 +161,13 @@ void typeInto(QLineEdit* edit, const QString& typed, Qt::Key end = Qt::Key_Retur
     QTest::keyClick(edit, end);
 }
 
+// Clicks a check box on its box (a wide one takes no click beyond its text).
+bool tick(QAbstractButton* box) {
+    const bool before = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    return box->isChecked() != before;
+}
+
 // Opens the list with the mouse and picks entry `index` with the keys.
 QString choose(QComboBox* combo, int index) {
     if (!combo || !combo->isVisible() || !combo->isEnabled()) return QStringLiteral("no list to choose from");
@@ -499,6 +506,37 @@ Change randomHours() {
                         [](int hours) { return QStringLiteral("over %1 hrs").arg(hours); });
 }
 
+// The call trigger: every so often, at a time, or at two times a day.
+Change trigger() {
+    return dialBackList(QStringLiteral("call trigger"), DialBackDialog::TriggerId, "callInTimes", [](int trigger) {
+        const int id = trigger == 0 ? strings::CallInEveryText
+                       : trigger == 1 ? strings::CallInTimeText
+                                      : strings::CallInTwoTimesText;
+        return text(id).section(QStringLiteral("%"), 0, 0);
+    });
+}
+
+// "Call In" switched over; the call type line shows ON or OFF.
+Change callIn() {
+    auto on = std::make_shared<bool>(false);
+    return {QStringLiteral("call in"),
+            [on](WindowRun& r) {
+                bool ticked = false;
+                const QString problem = throughDialBack(r, [on, &ticked](DialBackDialog* d) {
+                    auto* box = control<QCheckBox>(d, DialBackDialog::CallInId);
+                    ticked = tick(box);
+                    *on = box->isChecked();
+                });
+                return !problem.isEmpty() ? problem : ticked ? QString() : QStringLiteral("the box took no click");
+            },
+            [on](WindowRun& r) {
+                const QString line = summaryLine(r, "callType");
+                const QString shown = QStringLiteral("(") + text(*on ? strings::SummaryOn : strings::SummaryOff) + ")";
+                return line.endsWith(shown) ? QString() : QStringLiteral("call type line ") + line;
+            },
+            {{AllSlots, 8, 2, 13}, {AllSlots, 9, 2, 13}}};
+}
+
 // ---- the channel page ----
 
 // A page's combo set to another entry: `pick` chooses it from the entries.
@@ -556,11 +594,13 @@ Change displayTime() {
     };
     return {QStringLiteral("display time option"),
             [=](WindowRun& r) {
-                return throughDisplay(r, [ticked](CDisplayOptionsDlg* d) {
+                bool toggled = false;
+                const QString problem = throughDisplay(r, [ticked, &toggled](CDisplayOptionsDlg* d) {
                     auto* time = d->findChild<QCheckBox*>(QStringLiteral("time"));
-                    QTest::mouseClick(time, Qt::LeftButton);
+                    toggled = tick(time);
                     *ticked = time->isChecked();
                 }, true);
+                return !problem.isEmpty() ? problem : toggled ? QString() : QStringLiteral("the box took no click");
             },
             [=](WindowRun& r) {
                 bool now = !*ticked;
@@ -658,12 +698,14 @@ Change armedWithLimits(int pageIndex, const char* button, bool warns) {
                 std::vector<int> answered;
                 const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
                     auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
-                    if (!on->isChecked()) QTest::mouseClick(on, Qt::LeftButton);
+                    if (!on->isChecked()) tick(on);
                     typeLimit(d, "high", QStringLiteral("3"));
                     typeLimit(d, "low", QStringLiteral("1"));
                     typeInto(d->findChild<QLineEdit*>(QStringLiteral("duration")), QStringLiteral("000500"), Qt::Key_Tab);
                 }, *entered, false, &answered);
-                if (!problem.isEmpty() || !warns) return problem;
+                if (!problem.isEmpty()) return problem;
+                if (!entered->on) return QStringLiteral("not armed");
+                if (!warns) return QString();
                 return answered == std::vector<int>{strings::NoAlarmNumberWarning} ? QString()
                                                                                     : QStringLiteral("no WARNING 401");
             },
@@ -679,14 +721,16 @@ Change profilingAndNumber(int pageIndex, const char* button) {
     places.push_back({AllSlots, 7, 2, 10});
     return {QStringLiteral("profiling and alarm number on page %1").arg(pageIndex),
             [=](WindowRun& r) {
-                return throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
+                const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
                     auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
-                    if (!on->isChecked()) QTest::mouseClick(on, Qt::LeftButton);
+                    if (!on->isChecked()) tick(on);
                     auto* profiling = d->findChild<QCheckBox*>(QStringLiteral("profiling"));
-                    if (profiling->isVisible() && !profiling->isChecked()) QTest::mouseClick(profiling, Qt::LeftButton);
+                    if (profiling->isVisible() && !profiling->isChecked()) tick(profiling);
                     typeInto(d->findChild<QLineEdit*>(QStringLiteral("alarmNumber")), QStringLiteral("0123456789"),
                              Qt::Key_Tab);
                 }, *entered);
+                if (!problem.isEmpty()) return problem;
+                return entered->on && entered->profiling ? QString() : QStringLiteral("not armed with profiling");
             },
             alarmReadsBack(pageIndex, button, entered, true), places};
 }
@@ -898,7 +942,9 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
                    callInDays(),
                    callTime(),
                    callType(),
-                   randomHours()};
+                   randomHours(),
+                   trigger(),
+                   callIn()};
     QTest::newRow("single-channel family")
         << "single_channel.ini" << Changes{location, identity, startTime(), loggingInterval(), displayTime(), startNow()};
     QTest::newRow("two channels, valve controller")
