@@ -50,6 +50,9 @@ json channelValues(const LoggerSetup& r) {
     };
 }
 
+// A value the logger never reported is unknown, which is not an empty text.
+json knownText(bool known, const std::string& text) { return known ? json(text) : json(nullptr); }
+
 json controllerValues(const LoggerSetup& r) {
     json points = json::array();
     for (const auto& p : r.profilePoints()) points.push_back({p.first, p.second});
@@ -61,8 +64,8 @@ json controllerValues(const LoggerSetup& r) {
         {"controllerParam3", r.controllerParam(3)},
         {"controllerParam4", r.controllerParam(4)},
         {"controllerTimeText", r.controllerTimeText()},
-        {"controllerSetpointText", r.controllerSetpointText()},
-        {"controllerLimitText", r.controllerLimitText()},
+        {"controllerSetpointText", knownText(r.controllerSetpointKnown(), r.controllerSetpointText())},
+        {"controllerLimitText", knownText(r.controllerLimitKnown(), r.controllerLimitText())},
         {"profilePoints", points},
     };
 }
@@ -75,7 +78,8 @@ json bytesJson(const std::uint8_t* data, std::size_t size) {
 
 json settingsJson(const std::vector<Assignment>& values) {
     json settings = json::object();
-    for (const auto& v : values) settings[v.name] = v.value;
+    for (const auto& v : values)
+        settings[v.name] = knownText(!v.value.empty() || !isUnknowableValue(v.name), v.value);
     return settings;
 }
 
@@ -188,6 +192,9 @@ Reason readSettings(const json& object, const std::string& where, std::vector<As
     if (!it->is_object()) return where + "\"settings\" is not an object";
     for (const auto& [name, value] : it->items()) {
         if (!known(name)) return where + "\"" + name + "\" is not a value that can be set";
+        // Unknown stays unknown; older files wrote an empty text for it, which
+        // the setters take as nothing entered too.
+        if (value.is_null() && isUnknowableValue(name)) continue;
         if (!value.is_string()) return where + "\"" + name + "\" is not a text";
         out.push_back({name, value.get<std::string>()});
     }

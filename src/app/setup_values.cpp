@@ -655,6 +655,10 @@ int loggerWideValueRank(const std::string& name) {
     return int(it - t.begin());
 }
 
+bool isUnknowableValue(const std::string& name) {
+    return name == "controllerSetpointText" || name == "controllerLimitText";
+}
+
 bool isOwnValue(const std::string& name) {
     return name == "loggerIdText" || name == "locationText" || name == "meterTotal" || name == "clockTrim";
 }

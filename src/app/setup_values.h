@@ -69,6 +69,10 @@ bool isLoggerWideValueName(const std::string& name);
 int recordValueRank(const std::string& name);
 int loggerWideValueRank(const std::string& name);
 
+// Values the logger never reports (the controller's target and minimum
+// pressure): unknown until entered, and then held as an empty text.
+bool isUnknowableValue(const std::string& name);
+
 // Values that belong to one logger and not to a setup shared by many: its
 // identity, its location, its meter reading and its clock trim.
 bool isOwnValue(const std::string& name);

@@ -87,6 +87,45 @@ TEST(SetupFileRead, ForeignOrDamagedFilesAreRefusedWithTheReason) {
     }
 }
 
+// The controller's target and minimum pressure are never reported: unknown
+// is written as null, not as an empty text, and reads back as nothing to set.
+TEST(SetupFileUnknownValues, UnknownIsNullAndLoadsAsUnknownWhileAnEmptyTextStillReads) {
+    LoggerSetup controller;
+    const LoggerWideSettings wide;
+    const json unknown = recordJson({3, &controller, true}, controller, wide);
+    EXPECT_TRUE(unknown["controllerSetpointText"].is_null());
+    EXPECT_TRUE(unknown["controllerLimitText"].is_null());
+    EXPECT_TRUE(unknown["settings"]["controllerSetpointText"].is_null());
+    EXPECT_TRUE(unknown["settings"]["controllerLimitText"].is_null());
+    controller.setControllerSetpointText("2", 1);
+    const json known = recordJson({3, &controller, true}, controller, wide);
+    EXPECT_EQ(known["controllerSetpointText"], "2");
+    EXPECT_EQ(known["settings"]["controllerSetpointText"], "2");
+
+    for (const json& target : {json(nullptr), json("")}) {
+        json j = goodSetup();
+        j["controllerMode"] = 1;
+        j["records"].push_back({{"index", 3},
+                                {"controller", true},
+                                {"settings", {{"controllerSetpointText", target}, {"controllerLimitText", target},
+                                              {"controllerTimeText", "01:00"}}}});
+        const SetupFile file = parsed(j);
+        std::vector<std::string> names;
+        for (const auto& v : file.records.back().values) names.push_back(v.name + "=" + v.value);
+        const std::vector<std::string> setTime{"controllerTimeText=01:00"};
+        if (target.is_null())
+            EXPECT_EQ(names, setTime);
+        else
+            EXPECT_EQ(names, (std::vector<std::string>{"controllerTimeText=01:00", "controllerSetpointText=",
+                                                       "controllerLimitText="}));
+    }
+    json j = goodSetup();
+    j["records"][0]["settings"]["locationText"] = nullptr;
+    const auto read = parseSetupFile(j.dump());
+    EXPECT_FALSE(read.file.has_value());
+    EXPECT_NE(read.error.find("\"locationText\" is not a text"), std::string::npos) << read.error;
+}
+
 TEST(SetupFileRead, TextThatIsNotJsonOrTooLargeIsRefused) {
     EXPECT_NE(parseSetupFile("{\"format\": 1,").error.find("not valid JSON"), std::string::npos);
     EXPECT_NE(parseSetupFile("").error.find("not valid JSON"), std::string::npos);
