@@ -7,6 +7,7 @@
 #include "ir_run.h"
 #include "modal_answers.h"
 #include "property_sheet1.h"
+#include "link_requests.h"
 #include "stored_setup.h"
 
 #include <QDateTime>
@@ -114,6 +115,7 @@ private slots:
     void answeredNoKeepsTheTextForTheNextSend();
     void multiChannelLoggerOnChannelZeroSendsTheTextItself();
     void multiChannelLoggerOnAnotherChannelAsksNothing();
+    void aReadArrivingWhileTheQuestionIsOpenWaitsForTheAnswer();
 
 private:
     AppFlags flags_;
@@ -224,6 +226,49 @@ void DefaultsFlowTest::multiChannelLoggerOnAnotherChannelAsksNothing() {
     QVERIFY2(setupCommands(run.sim.commands(), before).empty(), qPrintable(joined(setupCommands(run.sim.commands(), before))));
     QCOMPARE(run.edit(1, "location")->text(), QStringLiteral("ZNLTT"));
     QVERIFY(run.sendButton()->isEnabled());
+}
+
+// The logger is read in full again while the question is open (a refresh the
+// link thread asked for itself): the page that asked must outlive its box,
+// and the answer still goes to the logger.
+void DefaultsFlowTest::aReadArrivingWhileTheQuestionIsOpenWaitsForTheAnswer() {
+    ReadWindow run(flags_, "multi_fw852.ini");
+    QVERIFY2(run.read(2), run.sim.error().c_str());
+    const std::size_t before = run.sim.commands().size();
+    const auto selectsOfChannelOne = [&run, before] {
+        const auto all = run.sim.commands();
+        return std::count(all.begin() + std::ptrdiff_t(before), all.end(), std::string("C041001"));
+    };
+    bool readDuringQuestion = false;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        answerer.stop();
+        run.session->block().requests.set(Request::Refresh);
+        readDuringQuestion = QTest::qWaitFor([&] { return selectsOfChannelOne() > 0; }, 20000);
+        QTest::qWait(1000);  // the window handles the state that announces the read
+        box->button(QMessageBox::Yes)->click();
+    });
+    answerer.start();
+    typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
+    QVERIFY(readDuringQuestion);
+    const std::string sent = "C040A5a4e4c545400";
+    QVERIFY2(QTest::qWaitFor(
+                 [&run, &sent] {
+                     // The progress window of the read took the activation and the window
+                     // may have stood by: the window manager and the user bring it back.
+                     if (!run.window.isActiveWindow()) {
+                         run.window.activateWindow();
+                         QTest::keyClick(&run.window, Qt::Key_Shift);
+                     }
+                     const auto all = run.sim.commands();
+                     return std::find(all.begin(), all.end(), sent) != all.end();
+                 },
+                 30000),
+             qPrintable(joined(run.sim.commands()) + QLatin1Char(' ') + run.window.statusText()));
+    QTRY_COMPARE_WITH_TIMEOUT(run.edit(0, "location")->text().trimmed(), QStringLiteral("ZNLTT"), 30000);
 }
 
 QTEST_MAIN(DefaultsFlowTest)
