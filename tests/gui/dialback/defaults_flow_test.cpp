@@ -79,8 +79,16 @@ void typeLocation(QLineEdit* edit, const QString& text) {
 }
 
 // Waits until the pages in front were rebuilt by the read that follows a send.
-bool readAgain(const QPointer<QWidget>& shownPage) {
-    return QTest::qWaitFor([&shownPage] { return shownPage.isNull(); }, 30000);
+// The progress window of the send takes the activation, and the offscreen
+// platform gives it back to no window: do as a window manager does, or the
+// window stands by.
+bool readAgain(QWidget& window, const QPointer<QWidget>& shownPage) {
+    return QTest::qWaitFor(
+        [&window, &shownPage] {
+            if (!window.isActiveWindow()) window.activateWindow();
+            return shownPage.isNull();
+        },
+        30000);
 }
 
 // The start the logger was given ("C040C" minute, hour, day, month, two-digit year).
@@ -131,7 +139,7 @@ void DefaultsFlowTest::singleChannelLoggerAnsweredYesGetsTheDefaults() {
     typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
     QCOMPARE(answers.seen(), QStringList{QStringLiteral("Initialise Logger with default values?")});
     QVERIFY(run.activate());
-    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+    QVERIFY2(readAgain(run.window, shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
 
     const auto sent = setupCommands(run.sim.commands(), before);
     // "C0406" goes only where the logger's input byte lacked the bit the defaults set.
@@ -176,7 +184,7 @@ void DefaultsFlowTest::answeredNoKeepsTheTextForTheNextSend() {
 
     const QPointer<QWidget> shownPage(run.sheet()->widget(0));
     QTest::mouseClick(run.sendButton(), Qt::LeftButton);
-    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+    QVERIFY2(readAgain(run.window, shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
     const auto sent = setupCommands(run.sim.commands(), before);
     QCOMPARE(sent, std::vector<std::string>{"C040A5a4e4c545400"});
     QCOMPARE(run.edit(0, "location")->text().trimmed(), QStringLiteral("ZNLTT"));
@@ -196,7 +204,7 @@ void DefaultsFlowTest::multiChannelLoggerOnChannelZeroSendsTheTextItself() {
     typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
     QCOMPARE(answers.seen(), QStringList{QStringLiteral("Initialising Logger with default values?")});
     QVERIFY(run.activate());
-    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+    QVERIFY2(readAgain(run.window, shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
     const auto sent = setupCommands(run.sim.commands(), before);
     QCOMPARE(sent, std::vector<std::string>{"C040A5a4e4c545400"});
     const std::string outside = stored_setup::changesOutside(storedBefore, run.sim.storedSetup(),

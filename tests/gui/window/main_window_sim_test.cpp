@@ -61,6 +61,23 @@ bool activate(QWidget& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+// Does the same for as long as it lives: as soon as no window has the focus
+// and no question is open, the window gets the activation back.
+class ActivationStandIn : public QObject {
+public:
+    explicit ActivationStandIn(QWidget& window) {
+        const auto giveBack = [&window] {
+            if (!window.isActiveWindow() && QApplication::activeModalWidget() == nullptr) window.activateWindow();
+        };
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, giveBack);
+        connect(&timer_, &QTimer::timeout, this, giveBack);
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
 }  // namespace
 
 class MainWindowSimTest : public QObject {
@@ -92,6 +109,7 @@ void MainWindowSimTest::cleanup() { activity_.reset(); }
 void MainWindowSimTest::fullReadFillsThePagesAndEnablesTheButtons() {
     IrRun run(flags_, "multi_3ch_all_blocks.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
+    ActivationStandIn windowManager(run.window);
     auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     auto* sheet = run.window.findChild<CPropertySheet1*>();
     EmptySheetWatch watch(send, sheet);
@@ -129,8 +147,9 @@ void MainWindowSimTest::controllerPageBringsItsProfilePanel() {
 void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
     IrRun run(flags_, "multi_fw852.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
+    ActivationStandIn windowManager(run.window);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
-    QVERIFY(activate(run.window));
+    pressShift(run.window);  // the user goes on, should the window have stood by meanwhile
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QSignalSpy statuses(run.window.findChild<QWidget*>(QStringLiteral("statusText")), SIGNAL(textChanged(QString)));
     run.window.findChild<QPushButton*>(QStringLiteral("syncClockButton"))->click();
@@ -173,9 +192,11 @@ void MainWindowSimTest::identityQuestionAnsweredNoSendsNothing() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box) box->button(QMessageBox::No)->click();
     });
+    ActivationStandIn windowManager(run.window);
     run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
     QVERIFY(!run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->isEnabled());
-    run.window.activateWindow();  // as a window manager does when the question closes
+    QVERIFY(activate(run.window));
+    pressShift(run.window);  // the user goes on, should the window have stood by meanwhile
     const std::size_t before = run.sim.commands().size();
     // The thread goes on polling; a few polls later nothing but reads has come.
     QTRY_VERIFY_WITH_TIMEOUT(run.sim.commands().size() > before + 2, 20000);

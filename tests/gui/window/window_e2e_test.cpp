@@ -188,9 +188,12 @@ TEST(WindowProgram, FullReadUnderXvfbWithTraceAndCleanClose) {
 // A fatal error shows its message box with the text of the string table; once
 // it is closed the process ends with code 0 and no link thread is left behind.
 struct FatalError {
+    std::string name;
     std::string argument;
     std::string text;
 };
+
+void PrintTo(const FatalError& error, std::ostream* out) { *out << error.argument; }
 
 class StartUpError : public ::testing::TestWithParam<FatalError> {};
 
@@ -268,5 +271,7 @@ TEST(WindowProgram, InvalidSetupEndsWithError101) {
 // ERROR 102 names the argument it did not know after " Letter".
 INSTANTIATE_TEST_SUITE_P(
     Errors, StartUpError,
-    ::testing::Values(FatalError{"-X", strings::loadString(strings::UnknownArgumentError) + " Letter-X"},
-                      FatalError{"-C/dev/no-such-logger", strings::loadString(strings::PortNotAvailableError)}));
+    ::testing::Values(FatalError{"UnknownSwitch", "-X", strings::loadString(strings::UnknownArgumentError) + " Letter-X"},
+                      FatalError{"MissingPort", "-C/dev/no-such-logger",
+                                 strings::loadString(strings::PortNotAvailableError)}),
+    [](const ::testing::TestParamInfo<FatalError>& info) { return info.param.name; });

@@ -759,6 +759,28 @@ Change flowAveraging() {
 // setting in controller mode 1, a pressure otherwise. The logger never reports
 // the target, so the re-read shows control and manual as set and the target
 // as not read.
+// Manual control with the target entered, which every change of the options
+// byte must carry: a valve setting in controller mode 1, a pressure otherwise.
+QString manualWithTarget(WindowRun& r, QWidget* page) {
+    QTest::mouseClick(r.on<QWidget>(page, QString::number(CControlPage::ManualId)), Qt::LeftButton);
+    auto* valves = r.on<QComboBox>(page, QString::number(CControlPage::ValveListId));
+    if (valves->isVisible()) {
+        const QString problem = choose(valves, 1);
+        // The setting is stored as the list is left.
+        QTest::keyClick(valves, Qt::Key_Tab);
+        return problem;
+    }
+    auto* target = r.on<QLineEdit>(page, QString::number(CControlPage::TargetEditId));
+    typeInto(target, QStringLiteral("25"));
+    return target->text().isEmpty() ? QStringLiteral("the target was not taken") : QString();
+}
+
+bool manualShown(WindowRun& r, QWidget* page) {
+    return r.on<QAbstractButton>(page, QString::number(CControlPage::ManualId))->isChecked();
+}
+
+const std::vector<Place> OptionPlaces{{ControllerSlot, 0, 12, 12}, {ControllerSlot, 4, 12, 13}};
+
 Change controlWithTarget() {
     auto on = std::make_shared<bool>(false);
     return {QStringLiteral("control on with a target"),
@@ -767,28 +789,36 @@ Change controlWithTarget() {
                 auto* controlOn = r.on<QPushButton>(page, QString::number(CControlPage::ControlOnId));
                 QTest::mouseClick(controlOn, Qt::LeftButton);
                 *on = controlOn->isChecked();
-                auto* manual = r.on<QWidget>(page, QString::number(CControlPage::ManualId));
-                QTest::mouseClick(manual, Qt::LeftButton);
-                auto* valves = r.on<QComboBox>(page, QString::number(CControlPage::ValveListId));
-                if (valves->isVisible()) {
-                    const QString problem = choose(valves, 1);
-                    // The setting is stored as the list is left.
-                    QTest::keyClick(valves, Qt::Key_Tab);
-                    return problem;
-                }
-                auto* target = r.on<QLineEdit>(page, QString::number(CControlPage::TargetEditId));
-                typeInto(target, QStringLiteral("25"));
-                return target->text().isEmpty() ? QStringLiteral("the target was not taken") : QString();
+                return manualWithTarget(r, page);
             },
             [on](WindowRun& r) {
                 QWidget* page = controllerFront(r);
                 const bool nowOn = r.on<QPushButton>(page, QString::number(CControlPage::ControlOnId))->isChecked();
-                const bool manual =
-                    static_cast<QAbstractButton*>(r.on<QWidget>(page, QString::number(CControlPage::ManualId)))
-                        ->isChecked();
-                return nowOn == *on && manual ? QString() : QStringLiteral("control or manual not as set");
+                return nowOn == *on && manualShown(r, page) ? QString() : QStringLiteral("control or manual not as set");
             },
-            {{ControllerSlot, 0, 12, 12}, {ControllerSlot, 4, 12, 13}}};
+            OptionPlaces};
+}
+
+// Another control interval, stored as its list is left, with the target.
+Change controlInterval() {
+    auto chosen = std::make_shared<int>(0);
+    return {QStringLiteral("control interval with a target"),
+            [chosen](WindowRun& r) {
+                QWidget* page = controllerFront(r);
+                auto* list = r.on<QComboBox>(page, QString::number(CControlPage::ControlIntervalId));
+                *chosen = (list->currentIndex() + 1) % list->count();
+                QString problem = choose(list, *chosen);
+                QTest::keyClick(list, Qt::Key_Tab);
+                if (problem.isEmpty()) problem = manualWithTarget(r, page);
+                return problem;
+            },
+            [chosen](WindowRun& r) {
+                QWidget* page = controllerFront(r);
+                const int shown = r.on<QComboBox>(page, QString::number(CControlPage::ControlIntervalId))->currentIndex();
+                return shown == *chosen && manualShown(r, page) ? QString()
+                                                                 : QStringLiteral("reads entry %1").arg(shown);
+            },
+            OptionPlaces};
 }
 
 // The minimum pressure of a valve controller: never reported by the logger,
@@ -952,7 +982,7 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
         << Changes{location, startTime(), flowAveraging(), controlWithTarget(),
                    minimumPressure({{ControllerSlot, 4, 6, 13}}), profilePoint()};
     QTest::newRow("one channel, pressure controller")
-        << "controller_mode2.ini" << Changes{flowAveraging(), controlWithTarget()};
+        << "controller_mode2.ini" << Changes{flowAveraging(), controlWithTarget(), controlInterval()};
 }
 
 void WindowRoundTripTest::sendWithoutEditsAndEveryChange() {
