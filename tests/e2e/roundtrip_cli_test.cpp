@@ -114,6 +114,10 @@ Logger generated(int index) {
     // A 4-20 mA calibration that spans the converter (T0 + K = 4092), with
     // the zero count a 5 mA offset gives and a 100 m range.
     ini << "line 3 = 0c cc 39 90 00 03 30 0c cc 39 90 00\nat 1:12 = 06 63\n";
+    // Every other one measures depth, with a flow conversion of 1.5 m3/mm.
+    if (index % 2 == 1) ini << "at 4:3 = 05\nat 13:2 = 05 dc\n";
+    // A hub flag and one random hour, on firmware that has a hub.
+    if (firmware > 873 && index % 3 == 0) ini << "at 9:11 = 21\n";
     // The last one keeps the image's clock, whose date (all zero) is invalid.
     if (index == GeneratedCount - 1) ini << "clock = image\n";
     if (pick(0, 1) == 1) {
@@ -375,7 +379,11 @@ std::vector<Edit> analogueEdits(const json& setup, int index) {
         if (spans) edit.kept = {{index, "rangeText"}};
         return edit;
     };
-    const std::string type = settings["analogueType"] == "2" ? "5" : "2";
+    // A channel with a flow conversion keeps one (Depth and Def Pressure), so
+    // the conversion's own edit finds it whichever runs first.
+    const bool conversion = settings.contains("flowFactor");
+    const std::string type = conversion ? (settings["analogueType"] == "5" ? "6" : "5")
+                                        : (settings["analogueType"] == "2" ? "5" : "2");
     edits.push_back(rangeKept({{ch + "analogueType=" + type},
                                {{index, 4, 3, 3}, {index, 13, 2, 3}, {index, 3, 4, 6}, {index, 3, 11, 13}},
                                expectSetting(index, "analogueType", type),
@@ -397,7 +405,7 @@ std::vector<Edit> analogueEdits(const json& setup, int index) {
                                scaling,
                                Check(),
                                "offset"}));
-    if (settings.contains("flowFactor")) {
+    if (conversion) {
         const std::string factor = settings["flowFactor"] == "1.5" ? "2.25" : "1.5";
         edits.push_back({{ch + "flowFactor=" + factor},
                          {{index, 13, 2, 3}},
