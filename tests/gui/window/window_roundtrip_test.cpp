@@ -193,6 +193,7 @@ struct WindowRun : IrRun {
     }
 
     bool read() { return start() && QTest::qWaitFor([this] { return sheet()->count() > 0; }, 30000); }
+    WindowManagerStandIn windowManager{window};
     // The window holds the keyboard after a read without the test giving it
     // back: the progress window a read opens and closes must not keep it.
     bool keyboardBack() {
@@ -227,8 +228,23 @@ struct WindowRun : IrRun {
     bool sendAndReadAgain(std::vector<std::string>& sent) {
         const std::size_t before = sim.commands().size();
         const QPointer<QWidget> shownPage(page(0));
-        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sendCommandButton")), Qt::LeftButton);
-        if (!QTest::qWaitFor([&shownPage] { return shownPage.isNull(); }, 30000)) return false;
+        auto* send = window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
+        // A user's pointer moves onto the button before the click, and that
+        // movement is what wakes a window in stand-by; a move to where the
+        // pointer already is counts for nothing, so it comes from the corner.
+        QTest::mouseMove(send, QPoint(1, 1));
+        QTest::mouseMove(send);
+        QTest::mouseClick(send, Qt::LeftButton);
+        // The offscreen platform leaves no window active for a moment when
+        // the progress window hides, and a tick then puts the window in
+        // stand-by; a user wakes it by moving the pointer, as here.
+        int wakes = 0;
+        const auto readAgain = [&] {
+            if (window.statusText() == text(strings::StatusStandBy))
+                QTest::mouseMove(send, QPoint(2 + ++wakes % 2, 2));
+            return shownPage.isNull();
+        };
+        if (!QTest::qWaitFor(readAgain, 30000)) return false;
         const auto all = sim.commands();
         sent.assign(all.begin() + std::ptrdiff_t(before), all.end());
         return true;
