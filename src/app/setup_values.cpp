@@ -208,17 +208,6 @@ std::vector<RecordValue> pointValues(int point) {
 
 // ---- the record table ------------------------------------------------------
 
-// The logger keeps one option byte for all its channels (line 2 byte 7): every
-// channel record gets the new byte, so that a configuration command another
-// channel sends in the same run carries it too instead of the old one.
-void setDisplayOptions(LoggerSetup& record, std::uint8_t flags, SettingTarget& target) {
-    record.setDisplayOptions(flags);
-    const int channels = std::min(target.recordCount, target.records[0].channelCount());
-    for (int i = 0; i < channels; ++i)
-        if (&target.records[i] != &record)
-            target.records[i].setByte(image_layout::ConfigLine, image_layout::ChannelOptionByte, flags);
-}
-
 std::vector<RecordValue> channelTable() {
     std::vector<RecordValue> t = {
         // The configuration first: it decides what the later values mean.
@@ -271,7 +260,7 @@ std::vector<RecordValue> channelTable() {
          },
          [](LoggerSetup& r, const std::string& t, SetContext& s) {
              const auto v = wholeNumber(t, 0, 255);
-             if (v) setDisplayOptions(r, std::uint8_t(*v), s.target);
+             if (v) setSharedDisplayOptions(r, std::uint8_t(*v), s.target.records, s.target.recordCount);
              return v.has_value();
          }},
         {"pulseAlarmMode", Shown::Channel, always([](const LoggerSetup& r) { return number(r.pulseAlarmMode()); }),

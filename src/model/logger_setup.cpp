@@ -402,6 +402,13 @@ void LoggerSetup::setDisplayOptions(std::uint8_t flags) {
     flags_.configChanged = 1;
 }
 
+void setSharedDisplayOptions(LoggerSetup& record, std::uint8_t flags, LoggerSetup* records, int recordCount) {
+    record.setDisplayOptions(flags);
+    const int channels = std::min(recordCount, records[0].channelCount());
+    for (int i = 0; i < channels; ++i)
+        if (&records[i] != &record) records[i].setByte(ConfigLine, ChannelOptionByte, flags);
+}
+
 // ---- identity ----
 
 bool LoggerSetup::setLoggerIdText(const std::string& text, bool archiveMode) {

@@ -311,3 +311,9 @@ private:
 
     ChangeFlags flags_;
 };
+
+// The logger keeps one option byte for all its channels (line 2 byte 7): every
+// channel record of `records` (the shown records, channel 0 first) gets the new
+// byte, so that a configuration command another channel sends in the same run
+// carries it too instead of the old one.
+void setSharedDisplayOptions(LoggerSetup& record, std::uint8_t flags, LoggerSetup* records, int recordCount);

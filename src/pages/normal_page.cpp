@@ -585,7 +585,7 @@ void CNormalPage::openDisplayOptions() {
     if (dialog.exec() != QDialog::Accepted || locked) return;
     {
         auto guard = m_records.lock();
-        m_records.record->setDisplayOptions(dialog.flags());
+        setSharedDisplayOptions(*m_records.record, dialog.flags(), m_records.record0, m_records.recordCount);
     }
     emit changed();
 }

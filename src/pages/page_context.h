@@ -25,6 +25,7 @@ struct PageRecords {
     LoggerSetup* record0 = nullptr;
     SessionData* session = nullptr;
     std::mutex* dataMutex = nullptr;
+    int recordCount = 1;  // the shown records, channel 0 first from record0
 
     bool loaded() const { return record != nullptr && record0 != nullptr && session != nullptr; }
     std::unique_lock<std::mutex> lock() const {

@@ -564,7 +564,9 @@ void CLoggerConfigDlg::addChannelPages(int count) {
 }
 
 PageRecords CLoggerConfigDlg::pageRecords(int channel) const {
-    return {&link_->records[std::size_t(channel)], &link_->records[0], &link_->session, &link_->dataMutex};
+    const bool offline = flags_.smsMode || flags_.archiveMode;
+    return {&link_->records[std::size_t(channel)], &link_->records[0], &link_->session, &link_->dataMutex,
+            offline ? 1 : LinkBlock::RecordCount};
 }
 
 PageMode CLoggerConfigDlg::pageMode() const {
