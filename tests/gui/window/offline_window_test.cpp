@@ -117,6 +117,7 @@ private:
         QString firmware, interval, startDate;
     };
     void showValues(RunMode mode, const std::string& file, const QString& suffix, bool dialBack, ShownValues& shown);
+    CommandLine commandLineFor(RunMode mode, const std::string& file) const;
 
     AppFlags flags_;
     std::unique_ptr<ActivityFilter> activity_;
@@ -134,6 +135,15 @@ void OfflineWindowTest::init() {
     delay_ = root_->makeDir("prog/sms/delay");
     receipt_ = root_->makeDir("prog/sms/receipt");
     record_ = root_->makeDir("rec") + "/logger.fms";
+}
+
+CommandLine OfflineWindowTest::commandLineFor(RunMode mode, const std::string& file) const {
+    CommandLine commandLine;
+    commandLine.mode = mode;
+    commandLine.filePath = file;
+    commandLine.execDir = prog_;
+    commandLine.dataDir = data_;
+    return commandLine;
 }
 
 void OfflineWindowTest::cleanup() {
@@ -165,11 +175,7 @@ void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
         writeFileText(receipt_ + "/00007.snd", "old report");
         writeFileBytes(data_ + "/00007.fms", recordWith(false));
     }
-    CommandLine commandLine;
-    commandLine.mode = RunMode::Sms;
-    commandLine.filePath = record_;
-    commandLine.execDir = prog_;
-    commandLine.dataDir = data_;
+    CommandLine commandLine = commandLineFor(RunMode::Sms, record_);
     commandLine.pendingView = minusN;
 
     BoxAnswerer answerer;
@@ -225,11 +231,7 @@ void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
 // `dialBack`, also opens and closes the call-back dialog.
 void OfflineWindowTest::showValues(RunMode mode, const std::string& file, const QString& suffix, bool dialBack,
                                    ShownValues& shown) {
-    CommandLine commandLine;
-    commandLine.mode = mode;
-    commandLine.filePath = file;
-    commandLine.execDir = prog_;
-    commandLine.dataDir = data_;
+    CommandLine commandLine = commandLineFor(mode, file);
     OfflineWindow run(flags_, commandLine);
     QVERIFY(run.start());
     // The caption is set at the start already; the logging page comes with the load.
@@ -271,11 +273,7 @@ void OfflineWindowTest::archiveShowsTheLoggerWideValuesAndOpensDialBack() {
 
 void OfflineWindowTest::aRecordFileThatCannotBeReadIsReported() {
     writeFileBytes(record_, std::vector<std::uint8_t>(100, 0x20));
-    CommandLine commandLine;
-    commandLine.mode = RunMode::Sms;
-    commandLine.filePath = record_;
-    commandLine.execDir = prog_;
-    commandLine.dataDir = data_;
+    CommandLine commandLine = commandLineFor(RunMode::Sms, record_);
     BoxAnswerer answerer;
     answerer.script({QStringLiteral("OK")});
     OfflineWindow run(flags_, commandLine);
@@ -298,11 +296,7 @@ void OfflineWindowTest::aControllersRecordShowsTheControllerPage_data() {
 void OfflineWindowTest::aControllersRecordShowsTheControllerPage() {
     QFETCH(int, mode);
     writeFileBytes(record_, controllerRecord(recordWith(false)));
-    CommandLine commandLine;
-    commandLine.mode = RunMode(mode);
-    commandLine.filePath = record_;
-    commandLine.execDir = prog_;
-    commandLine.dataDir = data_;
+    CommandLine commandLine = commandLineFor(RunMode(mode), record_);
     OfflineWindow run(flags_, commandLine);
     QVERIFY(run.start());
     QTRY_VERIFY_WITH_TIMEOUT(run.window.findChild<QWidget*>(QStringLiteral("controllerPage")), 10000);
