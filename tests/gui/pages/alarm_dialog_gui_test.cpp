@@ -1,4 +1,4 @@
-#include "alarm_dlg.h"
+#include "alarm_dialog.h"
 #include "chart_wnd.h"
 #include "ex_time_edit.h"
 #include "help_tip.h"
@@ -19,7 +19,7 @@ using Commands = std::vector<std::string>;
 // The fixture logger logs every second with 10 l/p: a pulse count of n is a
 // rate of 10n l/s, so the pulse input's resolution is 10 and its full scale
 // 655350.
-class AlarmDlgGuiTest : public QObject {
+class AlarmDialogGuiTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,34 +50,34 @@ private:
     void click(QAbstractButton* button);
 
     Logger m_logger;
-    std::unique_ptr<CAlarmDlg> m_dialog;
+    std::unique_ptr<AlarmDialog> m_dialog;
 };
 
-void AlarmDlgGuiTest::init() { m_logger = Logger(); }
+void AlarmDialogGuiTest::init() { m_logger = Logger(); }
 
-void AlarmDlgGuiTest::cleanup() { m_dialog.reset(); }
+void AlarmDialogGuiTest::cleanup() { m_dialog.reset(); }
 
-void AlarmDlgGuiTest::open(const PageMode& mode, int firmware) {
+void AlarmDialogGuiTest::open(const PageMode& mode, int firmware) {
     makePulse(m_logger, firmware);
     for (auto& slot : m_logger.session.wide.alarmProfiles) slot.fill(0xFF);  // every hour OFF
-    m_dialog = std::make_unique<CAlarmDlg>();
+    m_dialog = std::make_unique<AlarmDialog>();
     m_dialog->Init(0, AlarmInput::Pulse, m_logger.page(0), mode);
     m_dialog->show();
     m_dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
 }
 
-void AlarmDlgGuiTest::typeInto(QWidget* edit, const QString& text) {
+void AlarmDialogGuiTest::typeInto(QWidget* edit, const QString& text) {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
 }
 
-void AlarmDlgGuiTest::click(QAbstractButton* button) {
+void AlarmDialogGuiTest::click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
 }
 
-void AlarmDlgGuiTest::okStoresLimitsDelayAndAProfileDrawnWithToolF() {
+void AlarmDialogGuiTest::okStoresLimitsDelayAndAProfileDrawnWithToolF() {
     open();
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Flow Alarm on Channel pair 1"));
     QCOMPARE(m_dialog->fullScale(), 655350.0f);
@@ -132,7 +132,7 @@ void AlarmDlgGuiTest::okStoresLimitsDelayAndAProfileDrawnWithToolF() {
     QCOMPARE(sent[7], std::string("C041B02042808ffffffffffffffff"));
 }
 
-void AlarmDlgGuiTest::cancelStoresNothing() {
+void AlarmDialogGuiTest::cancelStoresNothing() {
     open();
     typeInto(control<QLineEdit>("high"), QStringLiteral("500"));
     click(control<QCheckBox>("alarmOn"));
@@ -142,14 +142,14 @@ void AlarmDlgGuiTest::cancelStoresNothing() {
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);
 }
 
-void AlarmDlgGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem_data() {
+void AlarmDialogGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem_data() {
     QTest::addColumn<bool>("modem");
     QTest::addColumn<bool>("viewOnly");
     QTest::newRow("infra-red") << false << true;
     QTest::newRow("modem") << true << false;
 }
 
-void AlarmDlgGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem() {
+void AlarmDialogGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem() {
     QFETCH(bool, modem);
     QFETCH(bool, viewOnly);
     PageMode mode;
@@ -164,7 +164,7 @@ void AlarmDlgGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem() {
     QCOMPARE(m_logger.records[0].flags().alarmsChanged, viewOnly ? 0 : 1);
 }
 
-void AlarmDlgGuiTest::armedWithoutNumberAsksWarning401() {
+void AlarmDialogGuiTest::armedWithoutNumberAsksWarning401() {
     open();
     auto* number = control<ValidatedEdit>("alarmNumber");
     QCOMPARE(number->text(), QStringLiteral("0123456"));
@@ -189,7 +189,7 @@ void AlarmDlgGuiTest::armedWithoutNumberAsksWarning401() {
     QCOMPARE(m_logger.session.wide.alarmNumberChanged, 1);
 }
 
-void AlarmDlgGuiTest::profilingFrameCollapsesAndExpands() {
+void AlarmDialogGuiTest::profilingFrameCollapsesAndExpands() {
     open();
     QVERIFY(m_dialog->collapsed());
     QVERIFY(!m_dialog->chart(ChartRole::High)->isVisible());
@@ -213,7 +213,7 @@ void AlarmDlgGuiTest::profilingFrameCollapsesAndExpands() {
     QCOMPARE(m_dialog->height(), collapsedHeight);
 }
 
-void AlarmDlgGuiTest::limitsArePulledIntoRange_data() {
+void AlarmDialogGuiTest::limitsArePulledIntoRange_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -223,7 +223,7 @@ void AlarmDlgGuiTest::limitsArePulledIntoRange_data() {
     QTest::newRow("low 0 stays") << "low" << "0" << "0";
 }
 
-void AlarmDlgGuiTest::limitsArePulledIntoRange() {
+void AlarmDialogGuiTest::limitsArePulledIntoRange() {
     QFETCH(QString, edit);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -235,7 +235,7 @@ void AlarmDlgGuiTest::limitsArePulledIntoRange() {
     QCOMPARE(target->text(), shown);
 }
 
-void AlarmDlgGuiTest::onlyTheChosenToolIsDisabled() {
+void AlarmDialogGuiTest::onlyTheChosenToolIsDisabled() {
     open();
     click(control<QCheckBox>("profiling"));
     QVERIFY(!control<QPushButton>("toolD")->isEnabled());
@@ -246,7 +246,7 @@ void AlarmDlgGuiTest::onlyTheChosenToolIsDisabled() {
     QCOMPARE(m_dialog->chart(ChartRole::Low)->tool(), ChartTool::R);
 }
 
-void AlarmDlgGuiTest::scaleButtonsStepBothCharts() {
+void AlarmDialogGuiTest::scaleButtonsStepBothCharts() {
     open();
     click(control<QCheckBox>("profiling"));
     // No bar and no limit yet: 500 resolutions, rounded up in the 1, 2, 4 series.
@@ -259,7 +259,7 @@ void AlarmDlgGuiTest::scaleButtonsStepBothCharts() {
     QCOMPARE(control<QLineEdit>("scaleText")->text(), QStringLiteral("4000 l/s"));
 }
 
-void AlarmDlgGuiTest::helpKeyShowsTheControlsText() {
+void AlarmDialogGuiTest::helpKeyShowsTheControlsText() {
     open();
     auto* high = control<QLineEdit>("high");
     high->setFocus();
@@ -272,7 +272,7 @@ void AlarmDlgGuiTest::helpKeyShowsTheControlsText() {
     helpTip::hide();
 }
 
-void AlarmDlgGuiTest::locksByMode_data() {
+void AlarmDialogGuiTest::locksByMode_data() {
     QTest::addColumn<bool>("sms");
     QTest::addColumn<bool>("archive");
     QTest::addColumn<bool>("readOnly");
@@ -285,7 +285,7 @@ void AlarmDlgGuiTest::locksByMode_data() {
     QTest::newRow("read-only") << false << false << true << false << false << false;
 }
 
-void AlarmDlgGuiTest::locksByMode() {
+void AlarmDialogGuiTest::locksByMode() {
     QFETCH(bool, sms);
     QFETCH(bool, archive);
     QFETCH(bool, readOnly);
@@ -319,5 +319,5 @@ void AlarmDlgGuiTest::locksByMode() {
     QCOMPARE(m_logger.records[0].flags().alarmsChanged, 0);
 }
 
-QTEST_MAIN(AlarmDlgGuiTest)
-#include "alarm_dlg_gui_test.moc"
+QTEST_MAIN(AlarmDialogGuiTest)
+#include "alarm_dialog_gui_test.moc"
