@@ -3,7 +3,7 @@
 #include "clock.h"
 #include "page_assembly.h"
 #include "shown_setup.h"
-#include "window_run.h"
+#include "window_context.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -114,7 +114,7 @@ private:
     void beginClosing();
     void commitFocusedEdit();
 
-    WindowRun run_;
+    WindowContext run_;
     std::unique_ptr<LinkPacing> pacing_;
     std::unique_ptr<MainWindowControls> controls_;
     QtLinkHost* host_ = nullptr;

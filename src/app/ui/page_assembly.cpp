@@ -10,13 +10,13 @@
 #include "send_command.h"
 #include "string_ids.h"
 #include "ui_text.h"
-#include "window_run.h"
+#include "window_context.h"
 
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 
-PageAssembly::PageAssembly(MainWindowControls& controls, const WindowRun& run, QWidget& window)
+PageAssembly::PageAssembly(MainWindowControls& controls, const WindowContext& run, QWidget& window)
     : QObject(&window), controls_(controls), run_(run), window_(window) {
     // The profile panel stands in for the logging page while the controller page is in front.
     connect(controls_.sheet, &QTabWidget::currentChanged, this, &PageAssembly::showSideDialogFor);
@@ -60,9 +60,9 @@ bool PageAssembly::controllerPageFirst() const {
 void PageAssembly::ensureSideDialogs() {
     if (loggingPage_) return;
     auto* sideLayout = static_cast<QVBoxLayout*>(controls_.side->layout());
-    loggingPage_ = new CLoggingPage(controls_.side);
-    connect(loggingPage_, &CLoggingPage::dialBackRequested, this, &PageAssembly::openDialBackFromLoggingPage);
-    profileList_ = new CProfilePanel(controls_.side);
+    loggingPage_ = new LoggingPage(controls_.side);
+    connect(loggingPage_, &LoggingPage::dialBackRequested, this, &PageAssembly::openDialBackFromLoggingPage);
+    profileList_ = new ProfilePanel(controls_.side);
     profileList_->setObjectName(QStringLiteral("profileList"));
     profileList_->hide();
     sideLayout->insertWidget(0, profileList_);

@@ -4,12 +4,12 @@
 #include <functional>
 #include <optional>
 
-class CLoggingPage;
-class CProfilePanel;
+class LoggingPage;
+class ProfilePanel;
 struct LinkBlock;
 struct MainWindowControls;
 class QWidget;
-struct WindowRun;
+struct WindowContext;
 
 // Which pages the sheet shows and which one is in front.
 struct PageLayout {
@@ -35,7 +35,7 @@ public:
     // dialogs live in a library above the window, so the program sets it.
     using DialBackOpener = std::function<bool(QWidget*, LinkBlock&, int, bool)>;
 
-    PageAssembly(MainWindowControls& controls, const WindowRun& run, QWidget& window);
+    PageAssembly(MainWindowControls& controls, const WindowContext& run, QWidget& window);
 
     void setDialBackOpener(DialBackOpener opener) { dialBackOpener_ = std::move(opener); }
 
@@ -60,10 +60,10 @@ private:
     void openDialBackFromLoggingPage();
 
     MainWindowControls& controls_;
-    const WindowRun& run_;
+    const WindowContext& run_;
     QWidget& window_;
-    CLoggingPage* loggingPage_ = nullptr;   // dialog 138
-    CProfilePanel* profileList_ = nullptr;  // dialog 107
+    LoggingPage* loggingPage_ = nullptr;   // dialog 138
+    ProfilePanel* profileList_ = nullptr;  // dialog 107
     DialBackOpener dialBackOpener_;
     bool offline_ = false;
 };

@@ -8,7 +8,7 @@
 #include "setup_file.h"
 #include "string_ids.h"
 #include "ui_text.h"
-#include "window_run.h"
+#include "window_context.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -29,7 +29,7 @@ QString chooserCaption(int buttonTextId) { return loadText(buttonTextId).remove(
 
 }  // namespace
 
-SetupFileActions::SetupFileActions(QWidget& window, const WindowRun& run, PageAssembly& pages)
+SetupFileActions::SetupFileActions(QWidget& window, const WindowContext& run, PageAssembly& pages)
     : QObject(&window), window_(window), run_(run), pages_(pages) {}
 
 SetupFileActions::~SetupFileActions() = default;

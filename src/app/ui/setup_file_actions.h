@@ -10,7 +10,7 @@
 class PageAssembly;
 class QWidget;
 struct SetupFile;
-struct WindowRun;
+struct WindowContext;
 
 // The setup-file buttons of the main window: "Save Setup As...", "Load
 // Setup..." and "Review Changes...", over the setup as the last read or load
@@ -18,7 +18,7 @@ struct WindowRun;
 class SetupFileActions : public QObject {
     Q_OBJECT
 public:
-    SetupFileActions(QWidget& window, const WindowRun& run, PageAssembly& pages);
+    SetupFileActions(QWidget& window, const WindowContext& run, PageAssembly& pages);
     ~SetupFileActions() override;
 
     // Keeps the shown setup as read, for the review of changes.
@@ -40,7 +40,7 @@ private:
     void showEditedRecords();
 
     QWidget& window_;
-    const WindowRun& run_;
+    const WindowContext& run_;
     PageAssembly& pages_;
     std::unique_ptr<SetupFile> setupAsRead_;
 };

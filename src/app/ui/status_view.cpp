@@ -5,12 +5,12 @@
 #include "status_panel.h"
 #include "string_ids.h"
 #include "ui_text.h"
-#include "window_run.h"
+#include "window_context.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-StatusView::StatusView(MainWindowControls& controls, const WindowRun& run, QObject* parent)
+StatusView::StatusView(MainWindowControls& controls, const WindowContext& run, QObject* parent)
     : QObject(parent), controls_(controls), run_(run) {
     animationTimer_.setInterval(AnimationMs);
     connect(&animationTimer_, &QTimer::timeout, this, &StatusView::onAnimationTick);

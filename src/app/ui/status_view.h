@@ -7,7 +7,7 @@
 #include <QTimer>
 
 struct MainWindowControls;
-struct WindowRun;
+struct WindowContext;
 
 // The comms status of the main window: the status text, the animated status
 // picture and the buttons that need a shown setup (Refresh, Send Command and
@@ -17,7 +17,7 @@ class StatusView : public QObject {
 public:
     static constexpr int AnimationMs = 300;
 
-    StatusView(MainWindowControls& controls, const WindowRun& run, QObject* parent);
+    StatusView(MainWindowControls& controls, const WindowContext& run, QObject* parent);
 
     // Status text, animation and buttons of a state code as the table gives them.
     void show(const LinkEventInfo& info);
@@ -39,7 +39,7 @@ private:
     void onAnimationTick();
 
     MainWindowControls& controls_;
-    const WindowRun& run_;
+    const WindowContext& run_;
     QTimer animationTimer_;
     StatusAnimation animation_;
     bool setupShown_ = false;

@@ -4,13 +4,13 @@
 #include "hour_up_down.h"
 #include "link_block.h"
 #include "main_window_controls.h"
-#include "window_run.h"
+#include "window_context.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <ctime>
 
-WindowClock::WindowClock(MainWindowControls& controls, WindowRun& run, QObject* parent)
+WindowClock::WindowClock(MainWindowControls& controls, WindowContext& run, QObject* parent)
     : QObject(parent), controls_(controls), run_(run) {
     timer_.setInterval(ClockMs);
     connect(&timer_, &QTimer::timeout, this, [this] { update(true); });

@@ -8,7 +8,7 @@
 #include <optional>
 
 struct MainWindowControls;
-struct WindowRun;
+struct WindowContext;
 
 // The logger clock of the main window: the date and time shown (the logger's
 // clock as read, running on, or the PC's time plus an hour offset while the
@@ -19,7 +19,7 @@ public:
     static constexpr int ClockMs = 1000;
     static constexpr int HourSeconds = 3600;
 
-    WindowClock(MainWindowControls& controls, WindowRun& run, QObject* parent);
+    WindowClock(MainWindowControls& controls, WindowContext& run, QObject* parent);
 
     // Starts the once-a-second update of the shown time if it is not running.
     void start();
@@ -44,7 +44,7 @@ private:
     void setModelClockOffset(int seconds);
 
     MainWindowControls& controls_;
-    WindowRun& run_;
+    WindowContext& run_;
     QTimer timer_;
     bool syncChecked_ = false;
     int hourOffsetSeconds_ = 0;  // whole hours in seconds

@@ -6,7 +6,7 @@
 #include "string_ids.h"
 #include "ui_text.h"
 #include "window_clock.h"
-#include "window_run.h"
+#include "window_context.h"
 
 #include <QMessageBox>
 
@@ -26,7 +26,7 @@ private:
 
 }  // namespace
 
-WindowSend::WindowSend(QWidget& window, const WindowRun& run, const PageAssembly& pages, const WindowClock& clock)
+WindowSend::WindowSend(QWidget& window, const WindowContext& run, const PageAssembly& pages, const WindowClock& clock)
     : window_(window), run_(run), pages_(pages), clock_(clock) {}
 
 SendOutcome WindowSend::queueCommands() {

@@ -5,7 +5,7 @@
 class PageAssembly;
 class QWidget;
 class WindowClock;
-struct WindowRun;
+struct WindowContext;
 
 // Send Command of the main window (button 1903, or Enter on a page's send
 // control): clears the queue, asks the identity question in the online modes,
@@ -13,7 +13,7 @@ struct WindowRun;
 // and tells the caller whether to set the send request.
 class WindowSend {
 public:
-    WindowSend(QWidget& window, const WindowRun& run, const PageAssembly& pages, const WindowClock& clock);
+    WindowSend(QWidget& window, const WindowContext& run, const PageAssembly& pages, const WindowClock& clock);
 
     // Cancelled: the identity question was answered No. ValueUnknown: nothing
     // was queued and the message has been shown.
@@ -25,7 +25,7 @@ private:
     SendResult queueOfflineCommands();
 
     QWidget& window_;
-    const WindowRun& run_;
+    const WindowContext& run_;
     const PageAssembly& pages_;
     const WindowClock& clock_;
 };

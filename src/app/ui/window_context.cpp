@@ -1,17 +1,17 @@
-#include "window_run.h"
+#include "window_context.h"
 
 #include "app_flags.h"
 #include "link_block.h"
 #include "session.h"
 #include "setup_apply.h"
 
-bool WindowRun::offline() const { return flags.smsMode || flags.archiveMode; }
+bool WindowContext::offline() const { return flags.smsMode || flags.archiveMode; }
 
-bool WindowRun::online() const { return !flags.pendingView && !offline(); }
+bool WindowContext::online() const { return !flags.pendingView && !offline(); }
 
-bool WindowRun::modem() const { return session && session->mode() == RunMode::Modem; }
+bool WindowContext::modem() const { return session && session->mode() == RunMode::Modem; }
 
-PageMode WindowRun::pageMode() const {
+PageMode WindowContext::pageMode() const {
     PageMode mode;
     mode.modem = modem();
     mode.sms = flags.smsMode;
@@ -20,17 +20,17 @@ PageMode WindowRun::pageMode() const {
     return mode;
 }
 
-PageRecords WindowRun::pageRecords(int channel) const {
+PageRecords WindowContext::pageRecords(int channel) const {
     return {&link->records[std::size_t(channel)], &link->records[0], &link->session, &link->dataMutex,
             offline() ? 1 : LinkBlock::RecordCount};
 }
 
-std::vector<RecordPlace> WindowRun::shownPlaces() const {
+std::vector<RecordPlace> WindowContext::shownPlaces() const {
     if (offline()) return offlinePlaces(link->records[0], link->session.wide);
     return onlinePlaces(link->records, LinkBlock::ControllerRecord);
 }
 
-bool WindowRun::setupFilled() const {
+bool WindowContext::setupFilled() const {
     auto lock = link->lockData();
     return !link->records[0].untouched();
 }

@@ -12,8 +12,8 @@ class Session;
 // What the parts of the main window share of the run they show: the
 // application's flags, the session and its link block (none before a run is
 // attached).
-struct WindowRun {
-    explicit WindowRun(AppFlags& appFlags) : flags(appFlags) {}
+struct WindowContext {
+    explicit WindowContext(AppFlags& appFlags) : flags(appFlags) {}
 
     AppFlags& flags;
     Session* session = nullptr;
