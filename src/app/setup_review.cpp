@@ -180,7 +180,9 @@ std::string alarmValueWords(const std::string& name, long count, const PageConte
     const std::string unit = pulse ? encodings::pulseUnitPerSecond(r.pulseType())
                                    : encodings::analogueTypeUnit(r.analogueType(), c.record0.firmwareNumber(c.wide));
     std::string text = encodings::formatText("%g", value);
-    if (!unit.empty()) text += " " + unit;
+    // The unit texts start with the blank that parts them from a number.
+    const auto unitStart = unit.find_first_not_of(' ');
+    if (unitStart != std::string::npos) text += " " + unit.substr(unitStart);
     if (c.withCounts) text += " (count " + std::to_string(count) + ")";
     return text;
 }

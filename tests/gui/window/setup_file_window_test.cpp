@@ -137,7 +137,7 @@ void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
         box->accept();
     });
     QVERIFY(!run.window.loadSetupFrom(path));
-    QVERIFY2(message.contains(QStringLiteral("channel count 3, this logger has 2")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("a logger with 3 channels, this logger has 2 channels")), qPrintable(message));
     QVERIFY(run.window.reviewOfChanges().empty());
 }
 
