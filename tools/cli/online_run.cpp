@@ -38,7 +38,10 @@ int OnlineRun::run() {
     const bool apply = options_.action == CliAction::Apply;
     if (options_.action == CliAction::Set || options_.action == CliAction::Send || apply) {
         if (!applyAndSend()) return fail(error_);
-        if (!waitForSendAndReRead()) return fail(error_);
+        if (!waitForSendAndReRead()) {
+            const int status = fail(error_);
+            return partlySent_ ? PartlySentStatus : status;
+        }
         shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
     }
     printSetup();
@@ -72,6 +75,7 @@ bool OnlineRun::applyAndSend() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
     CliAnswers answers(options_, false);
+    beforeSend_ = SendSnapshot{block.records, session_.data(), {}};
     SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, answers, false};
     if (options_.setupFile && !applyFile(target)) return false;
     for (const auto& assignment : options_.assignments) {
@@ -99,6 +103,8 @@ bool OnlineRun::applyAndSend() {
         error_ = oneLine(result.message());
         return false;
     }
+    beforeSend_->send = send;
+    sendsEndedBefore_ = block.sendLog.sendsEnded;
     block.requests.set(Request::Send);
     return true;
 }
@@ -132,6 +138,11 @@ bool OnlineRun::waitForSendAndReRead() {
     while (auto code = host_.nextState(deadline_)) {
         block.requests.set(Request::Poll);
         if (*code == IrSending || *code == ModemSending) sending = true;
+        if (auto report = partialSendReport()) {
+            error_ = *report;
+            partlySent_ = true;
+            return false;
+        }
         if (!sending || !fullReadDone(*code)) continue;
         auto lock = block.lockData();
         const std::size_t left = session_.data().commands.size();
@@ -142,6 +153,18 @@ bool OnlineRun::waitForSendAndReRead() {
     error_ = host_.programEnded() ? endedReason(host_)
                                   : "the send did not finish within " + std::to_string(options_.timeoutSeconds) + " s";
     return false;
+}
+
+std::optional<std::string> OnlineRun::partialSendReport() {
+    LinkBlock& block = session_.block();
+    auto lock = block.lockData();
+    if (block.sendLog.sendsEnded == sendsEndedBefore_ || block.sendLog.end == SendLog::End::Finished)
+        return std::nullopt;
+    std::vector<Assignment> changed = applied_;
+    changed.insert(changed.end(), options_.assignments.begin(), options_.assignments.end());
+    const auto lines =
+        partialSendLines(partialSend(*beforeSend_, changed, block.sendLog, session_.data().commands.size()));
+    return errorLines(lines.front(), {lines.begin() + 1, lines.end()});
 }
 
 void OnlineRun::printSetup() {
