@@ -237,3 +237,23 @@ TEST(SetupDiff, TextsOfTheFilesArePrintedEscaped) {
     EXPECT_EQ(setupDifferences(parsed(goodSetup()), parsed(other)),
               (std::vector<std::string>{"ch0.locationText: Mill Lane -> A\\nch0.locationText: X -> Y\\x1b[2J"}));
 }
+
+TEST(SetupFileName, EndingIsAddedOnlyWhenMissing) {
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {
+        {"/tmp/tmpl_3ch", "/tmp/tmpl_3ch.json"},
+        {"/tmp/tmpl_3ch.json", "/tmp/tmpl_3ch.json"},
+        {"/tmp/TMPL.JSON", "/tmp/TMPL.JSON"},
+        {"/tmp/setup.json.bak", "/tmp/setup.json.bak.json"},
+        {"json", "json.json"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(withSetupFileEnding(c.given), c.written) << c.given;
+}
+
+TEST(SetupFileName, SuggestionCarriesIdentityAndDate) {
+    EXPECT_EQ(suggestedSetupFileName("NW0010", 2026, 12, 3), "NW0010_2026-12-03.json");
+    EXPECT_EQ(suggestedSetupFileName("NW 0/1", 2026, 1, 30), "NW0_1_2026-01-30.json");
+    EXPECT_EQ(suggestedSetupFileName("", 2026, 1, 30), "logger_2026-01-30.json");
+}
