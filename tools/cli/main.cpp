@@ -18,8 +18,8 @@ enum ExitStatus { Done = 0, Failed = 1, Usage = 2, PortUnavailable = 3 };
 
 constexpr const char* ExitStatusText =
     "Exit status: 0 done; 1 failed (one line on standard error says why); 2 usage error or not a\n"
-    "setup file; 3 the port could not be opened; 4 (set, apply) the send broke part-way: standard\n"
-    "error lists each value the logger acknowledged and each it did not.\n";
+    "setup file; 3 the port could not be opened; 4 (set, apply) the send broke part-way after the\n"
+    "logger took some values: standard error lists each value it acknowledged and each it did not.\n";
 
 using SteadyClock = std::chrono::steady_clock;
 

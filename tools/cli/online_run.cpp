@@ -1,5 +1,6 @@
 #include "online_run.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -138,11 +139,7 @@ bool OnlineRun::waitForSendAndReRead() {
     while (auto code = host_.nextState(deadline_)) {
         block.requests.set(Request::Poll);
         if (*code == IrSending || *code == ModemSending) sending = true;
-        if (auto report = partialSendReport()) {
-            error_ = *report;
-            partlySent_ = true;
-            return false;
-        }
+        if (partialSendReported()) return false;
         if (!sending || !fullReadDone(*code)) continue;
         auto lock = block.lockData();
         const std::size_t left = session_.data().commands.size();
@@ -155,16 +152,18 @@ bool OnlineRun::waitForSendAndReRead() {
     return false;
 }
 
-std::optional<std::string> OnlineRun::partialSendReport() {
+bool OnlineRun::partialSendReported() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
-    if (block.sendLog.sendsEnded == sendsEndedBefore_ || block.sendLog.end == SendLog::End::Finished)
-        return std::nullopt;
+    if (block.sendLog.sendsEnded == sendsEndedBefore_ || block.sendLog.end == SendLog::End::Finished) return false;
     std::vector<Assignment> changed = applied_;
     changed.insert(changed.end(), options_.assignments.begin(), options_.assignments.end());
-    const auto lines =
-        partialSendLines(partialSend(*beforeSend_, changed, block.sendLog, session_.data().commands.size()));
-    return errorLines(lines.front(), {lines.begin() + 1, lines.end()});
+    const PartialSend report = partialSend(*beforeSend_, changed, block.sendLog, session_.data().commands.size());
+    const auto lines = partialSendLines(report);
+    error_ = errorLines(lines.front(), {lines.begin() + 1, lines.end()});
+    // Nothing acknowledged leaves the logger as it was: a plain failure.
+    partlySent_ = std::any_of(report.values.begin(), report.values.end(), [](const ValueSent& v) { return v.acknowledged; });
+    return true;
 }
 
 void OnlineRun::printSetup() {

@@ -30,8 +30,9 @@ private:
     bool waitForSendAndReRead();
     void printSetup();
     int fail(const std::string& message);
-    // A send that broke part-way: the report of what the logger acknowledged.
-    std::optional<std::string> partialSendReport();
+    // True when the send broke part-way; the error is then the report of what
+    // the logger acknowledged.
+    bool partialSendReported();
 
     Session& session_;
     CliHost& host_;
