@@ -401,6 +401,12 @@ void CNormalPage::applyLocks() {
 void CNormalPage::showAlarmPicture(QPushButton* button, bool on) {
     button->setIcon(pagePictures::alarm(on, button->iconSize()));
     button->setProperty("alarmOn", on);
+    // The bell is the button's only face: its words go to the tooltip and to screen readers.
+    const QString input = button == m_pulseAlarm ? QStringLiteral("Pulse") : QStringLiteral("Analogue");
+    const QString words = input + (on ? QStringLiteral(" alarm on: click to change it")
+                                      : QStringLiteral(" alarm off: click to set it"));
+    button->setToolTip(words);
+    button->setAccessibleName(words);
 }
 
 bool CNormalPage::storeIdentity(const std::string& typed) {

@@ -556,10 +556,12 @@ void NormalPageGuiTest::alarmButtonShowsTheStoredAlarm() {
     auto* button = control<QPushButton>(page, "pulseAlarm");
     QVERIFY(button->isVisible());
     QVERIFY(button->property("alarmOn").toBool());
+    QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm on: click to change it"));
     answerAlarmDialog(true);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 0);
     QVERIFY(!button->property("alarmOn").toBool());
+    QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm off: click to set it"));
     answerAlarmDialog(true);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);
