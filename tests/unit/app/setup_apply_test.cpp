@@ -28,6 +28,7 @@ struct Shown {
         LoggerSetup image = test_image::multiChannel(0x05, 900);
         if (controllerMode != 0) test_image::addController(image, controllerMode);
         records.fill(image);
+        data.wide.firmwareA = 900;  // as the decoder reads the image's number
     }
     std::vector<RecordPlace> places() { return onlinePlaces(records, 3); }
     SetupFile setup() { return currentSetup(places(), records[0], data.wide); }
@@ -82,7 +83,7 @@ TEST(SetupApply, AFileThatDoesNotFitChangesNothing) {
         {"value not held", [](SetupFile& f) { f.records[0].values.push_back({"flowFactor", "1.5"}); },
          "ch0.flowFactor: this logger does not hold this value"},
         {"value refused", [](SetupFile& f) { f.loggerWide.push_back({"trigger", "7"}); },
-         "trigger: this logger refuses the value \"7\""},
+         "trigger: value refused: trigger=7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
