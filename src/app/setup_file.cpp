@@ -1,5 +1,8 @@
 #include "setup_file.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -271,6 +274,23 @@ SetupFileRead readSetupFile(const std::string& path) {
 
 FileStatus writeSetupFile(const std::string& path, const std::string& text) {
     return writeFileAtomically(path, Bytes(text.begin(), text.end()));
+}
+
+std::string withSetupFileEnding(const std::string& path) {
+    static const std::string Ending = ".json";
+    std::string tail = path.size() >= Ending.size() ? path.substr(path.size() - Ending.size()) : std::string();
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return tail == Ending ? path : path + Ending;
+}
+
+std::string suggestedSetupFileName(const std::string& identity, int year, int month, int day) {
+    std::string name;
+    for (unsigned char c : identity)
+        if (c != ' ') name += std::isalnum(c) || c == '-' || c == '_' ? char(c) : '_';
+    if (name.empty()) name = "logger";
+    char date[16];
+    std::snprintf(date, sizeof date, "_%04d-%02d-%02d", year, month, day);
+    return name + date + ".json";
 }
 
 std::vector<Assignment> flatValues(const SetupFile& file) {

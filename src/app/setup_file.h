@@ -83,6 +83,13 @@ SetupFileRead readSetupFile(const std::string& path);
 // the old file whole.
 FileStatus writeSetupFile(const std::string& path, const std::string& text);
 
+// The path with ".json" added when it has no such ending (any case), so that
+// the file shows under the "*.json" filter of Load Setup.
+std::string withSetupFileEnding(const std::string& path);
+// A name to offer when a setup is saved: the logger's identity (characters
+// unfit for a file name replaced) and the date, "NW0010_2026-12-13.json".
+std::string suggestedSetupFileName(const std::string& identity, int year, int month, int day);
+
 // Every value of a setup as one list with record prefixes ("ch1.pulseValue"),
 // records by index, then the logger-wide values.
 std::vector<Assignment> flatValues(const SetupFile& file);

@@ -322,6 +322,8 @@ void CAlarmDlg::setCollapsed(bool collapse) {
     const int d = collapse ? -m_collapseBy : m_collapseBy;
     for (QWidget* w : m_inside) w->setVisible(!collapse);
     m_frame->resize(m_frame->width(), m_frame->height() + d);
+    // Collapsed, the frame would only be an empty bar across the dialog.
+    m_frame->setVisible(!collapse);
     for (QWidget* w : m_below) w->move(w->x(), w->y() + d);
     setFixedSize(width(), height() + d);
     m_collapsed = collapse;

@@ -205,9 +205,11 @@ void AlarmDlgGuiTest::profilingFrameCollapsesAndExpands() {
     QCOMPARE(control<QPushButton>("ok")->y(), collapsedOkY + d);
     const QGroupBox* frame = m_dialog->findChild<QGroupBox*>();
     QCOMPARE(d, frame->geometry().bottom() - profiling->geometry().bottom() - 25);
+    QVERIFY(frame->isVisible());
     click(profiling);
     QVERIFY(m_dialog->collapsed());
     QCOMPARE(m_dialog->height(), collapsedHeight);
+    QVERIFY2(!frame->isVisible(), "a collapsed frame leaves no empty bar");
     click(control<QCheckBox>("alarmOn"));
     QVERIFY(!profiling->isEnabled());
     QCOMPARE(m_dialog->height(), collapsedHeight);

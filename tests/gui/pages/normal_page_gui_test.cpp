@@ -8,6 +8,7 @@
 #include "validated_edit.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -451,6 +452,9 @@ void NormalPageGuiTest::rowsByFirmwareAndAlarmBits() {
     CNormalPage* page = addPage(0);
     QCOMPARE(control<QComboBox>(page, "pulseType")->isVisible(), pulseRow);
     QCOMPARE(control<QComboBox>(page, "analogueType")->isVisible(), analogueRow);
+    // A row the channel does not have leaves no empty frame behind.
+    QCOMPARE(control<QFrame>(page, "pulseFrame")->isVisible(), pulseRow);
+    QCOMPARE(control<QFrame>(page, "analogueFrame")->isVisible(), analogueRow);
     QCOMPARE(control<QPushButton>(page, "display")->isVisible(), display);
     QVERIFY(control<QLineEdit>(page, "id")->isVisible());
     QVERIFY(control<QLineEdit>(page, "location")->isVisible());
@@ -525,10 +529,12 @@ void NormalPageGuiTest::alarmButtonShowsTheStoredAlarm() {
     auto* button = control<QPushButton>(page, "pulseAlarm");
     QVERIFY(button->isVisible());
     QVERIFY(button->property("alarmOn").toBool());
+    QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm on: click to change it"));
     answerAlarmDialog(true);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 0);
     QVERIFY(!button->property("alarmOn").toBool());
+    QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm off: click to set it"));
     answerAlarmDialog(true);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);

@@ -170,3 +170,23 @@ TEST(SetupDiff, OneLinePerDifferingValueAndShape) {
                                         "ch0.locationText: Mill Lane -> \"\"", "alarmNumber: 07700900111 -> (none)"}));
     EXPECT_TRUE(setupDifferences(parsed(other), parsed(other)).empty());
 }
+
+TEST(SetupFileName, EndingIsAddedOnlyWhenMissing) {
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {
+        {"/tmp/tmpl_3ch", "/tmp/tmpl_3ch.json"},
+        {"/tmp/tmpl_3ch.json", "/tmp/tmpl_3ch.json"},
+        {"/tmp/TMPL.JSON", "/tmp/TMPL.JSON"},
+        {"/tmp/setup.json.bak", "/tmp/setup.json.bak.json"},
+        {"json", "json.json"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(withSetupFileEnding(c.given), c.written) << c.given;
+}
+
+TEST(SetupFileName, SuggestionCarriesIdentityAndDate) {
+    EXPECT_EQ(suggestedSetupFileName("NW0010", 2026, 12, 3), "NW0010_2026-12-03.json");
+    EXPECT_EQ(suggestedSetupFileName("NW 0/1", 2026, 1, 30), "NW0_1_2026-01-30.json");
+    EXPECT_EQ(suggestedSetupFileName("", 2026, 1, 30), "logger_2026-01-30.json");
+}
