@@ -303,7 +303,7 @@ TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredYesIsSentAgain) {
 TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredNoStaysQueuedAndIsReported) {
     startSim("single_channel.ini");
     ProgramResult result;
-    std::thread run([&] { result = cli({"set", "ch0.loggerIdText=NW0777", "alarmNumber=0123"}); });
+    std::thread run([&] { result = cli({"set", "ch0.loggerIdText=NW0777", "prePowerTime=5"}); });
     ASSERT_TRUE(sim_->waitForCommand("I", std::chrono::seconds(10)));
     ASSERT_TRUE(sim_->control("no-ack 1"));
     run.join();
