@@ -5,6 +5,7 @@
 #include "string_ids.h"
 #include "string_table.h"
 #include "encodings.h"
+#include "entry_checks.h"
 #include "firmware.h"
 #include "image_layout.h"
 #include "shown_setup.h"
@@ -422,15 +423,11 @@ std::vector<RecordValue> controllerTable() {
     t.push_back({"controllerSetpointText", Shown::Controller,
                  always([](const LoggerSetup& r) { return r.controllerSetpointText(); }),
                  [](LoggerSetup& r, const std::string& text, SetContext& s) {
-                     r.setControllerSetpointText(text, s.target.records[0].controllerMode());
-                     return true;
+                     return r.setControllerSetpointText(text, s.target.records[0].controllerMode());
                  }});
     t.push_back({"controllerLimitText", Shown::Controller,
                  always([](const LoggerSetup& r) { return r.controllerLimitText(); }),
-                 [](LoggerSetup& r, const std::string& text, SetContext&) {
-                     r.setControllerLimitText(text);
-                     return true;
-                 }});
+                 [](LoggerSetup& r, const std::string& text, SetContext&) { return r.setControllerLimitText(text); }});
     for (int i = 0; i < LoggerSetup::ControllerDateCount; ++i)
         t.push_back({"controllerDate" + number(i), Shown::Controller,
                      always([i](const LoggerSetup& r) { return r.controllerDateText(i); }),
@@ -480,16 +477,9 @@ const std::vector<WideValue>& wideTable() {
     using R0 = const LoggerSetup&;
     static const std::vector<WideValue> table = {
         {"alarmNumber", [](R0, W w) -> Text { return w.alarmNumber; },
-         [](LoggerWideSettings& w, const std::string& t) {
-             w.setAlarmNumber(t);
-             return true;
-         },
-         alarmsViewOnly},
+         [](LoggerWideSettings& w, const std::string& t) { return w.setAlarmNumber(t); }, alarmsViewOnly},
         {"prePowerTime", [](R0, W w) -> Text { return encodings::prePowerText(w.prePowerCode); },
-         [](LoggerWideSettings& w, const std::string& t) {
-             w.setPrePowerText(t);
-             return true;
-         }},
+         [](LoggerWideSettings& w, const std::string& t) { return w.setPrePowerText(t); }},
         {"startNow", WideGetter(), wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setStartNow(v != 0); })},
         {"startTime", [](R0, W w) -> Text { return w.startTimeText; },
          [](LoggerWideSettings& w, const std::string& t) { return w.setStartTimeText(t); }},
@@ -589,12 +579,19 @@ std::optional<std::pair<int, std::string>> recordName(const std::string& name) {
     return std::make_pair(name[2] - '0', name.substr(4));
 }
 
-std::string refused(const std::string& name, const std::string& value) {
-    return "value refused: " + name + "=" + value;
+// The rule a refused text breaks, for the values whose texts have one of
+// their own; a number out of its range or a text of the wrong form names
+// where to find what the value takes.
+std::string refusalReason(const std::string& name, const std::string& text) {
+    std::optional<std::string> problem;
+    if (name == "locationText") problem = entry::loggerTextProblem(text, LoggerSetup::LocationCapacity);
+    else if (name == "alarmNumber" || name == "hostNumber") problem = entry::phoneNumberProblem(text);
+    else if (name == "prePowerTime") problem = entry::decimalProblem(text, 0.0, LoggerWideSettings::PrePowerMaxSeconds);
+    return problem ? *problem : "not a text this value takes (see --help and the manual page)";
 }
 
 std::string refusedFor(const std::string& name, const std::string& reason) {
-    return name + " refused: " + reason;
+    return printableText(name) + " refused: " + reason;
 }
 
 Verdict verdictOf(const RecordValue& entry, const LoggerSetup& record, const ValueContext& context) {
@@ -617,14 +614,14 @@ std::optional<std::string> setRecordEntry(const RecordValue& entry, const std::s
     if (entry.offer && !same)
         if (auto reason = entry.offer(*place.record, context, text)) return refusedFor(name, *reason);
     SetContext setContext{target, place.channel};
-    if (!entry.set(*place.record, text, setContext)) return refused(name, text);
+    if (!entry.set(*place.record, text, setContext)) return refusalMessage(name, text);
     return std::nullopt;
 }
 
 std::optional<std::string> setWideEntry(const WideValue& entry, const std::string& name, const std::string& text,
                                         const LoggerSetup& record0, LoggerWideSettings& wide) {
     if (const auto verdict = verdictOf(entry, record0, wide)) return refusedFor(name, verdict->reason);
-    if (!entry.set(wide, text)) return refused(name, text);
+    if (!entry.set(wide, text)) return refusalMessage(name, text);
     return std::nullopt;
 }
 
@@ -637,20 +634,26 @@ RecordPlace placeOf(SettingTarget& target, int index) {
 
 }  // namespace
 
+std::string refusalMessage(const std::string& name, const std::string& value) {
+    const auto dot = name.find('.');
+    return "value refused: " + printableText(name) + "=\"" + printableExcerpt(value) + "\": " +
+           refusalReason(dot == std::string::npos ? name : name.substr(dot + 1), value);
+}
+
 RecordPlace offlinePlace(LoggerSetup& record, const LoggerWideSettings& wide) {
     return {wide.currentChannel, &record, offlineRecordIsController(record, wide)};
 }
 
 std::optional<std::string> setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target) {
     const RecordValue* entry = findRecordValue(value.name);
-    if (!entry) return "unknown setting: " + value.name;
+    if (!entry) return "unknown setting: " + printableExcerpt(value.name);
     return setRecordEntry(*entry, value.name, value.value, place, target);
 }
 
 std::optional<std::string> setLoggerWideValue(const Assignment& value, const LoggerSetup& record0,
                                               LoggerWideSettings& wide) {
     const WideValue* entry = findWideValue(value.name);
-    if (!entry) return "unknown setting: " + value.name;
+    if (!entry) return "unknown setting: " + printableExcerpt(value.name);
     return setWideEntry(*entry, value.name, value.value, record0, wide);
 }
 
@@ -672,13 +675,13 @@ std::optional<std::string> loggerWideValue(const std::string& name, const Logger
 
 std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {
     if (auto rec = recordName(a.name)) {
-        if (rec->first >= target.recordCount) return "no such record: " + a.name;
+        if (rec->first >= target.recordCount) return "no such record: " + printableExcerpt(a.name);
         const RecordValue* entry = findRecordValue(rec->second);
-        if (!entry) return "unknown setting: " + a.name;
+        if (!entry) return "unknown setting: " + printableExcerpt(a.name);
         return setRecordEntry(*entry, a.name, a.value, placeOf(target, rec->first), target);
     }
     const WideValue* entry = findWideValue(a.name);
-    if (!entry) return "unknown setting: " + a.name;
+    if (!entry) return "unknown setting: " + printableExcerpt(a.name);
     return setWideEntry(*entry, a.name, a.value, target.records[0], target.data.wide);
 }
 

@@ -109,7 +109,7 @@ void CLoggingPage::buildControls() {
     m_sampling = combo(SamplingIntervalId, "samplingInterval");
     connect(m_sampling, qOverload<int>(&QComboBox::activated), this, [this] { onIntervalChosen(false); });
     // An interval the logger holds that the list does not offer shows as such, not as a blank.
-    for (QComboBox* list : {m_logging, m_sampling}) list->setPlaceholderText(QStringLiteral("(not in list)"));
+    for (QComboBox* list : {m_logging, m_sampling}) list->setPlaceholderText(QStringLiteral("(other)"));
     m_memActionLabel = label(MemActionLabelId, "memActionLabel");
     m_memAction = combo(MemActionId, "memAction");
     connect(m_memAction, qOverload<int>(&QComboBox::activated), this, &CLoggingPage::onMemActionChosen);
@@ -378,7 +378,8 @@ void CLoggingPage::refreshCallInSummary() {
     m_callBack->setVisible(c.firmware < CallBackButtonBelow);
     m_callInDays->setText(daysLine(c));
     // An empty number would leave "Host No." standing alone.
-    const std::string host = c.host.empty() ? std::string("not set") : c.host;
+    const bool noHost = c.host.find_first_not_of(' ') == std::string::npos;
+    const std::string host = noHost ? std::string("not set") : c.host;
     m_hostNumber->setText(QString::asprintf(utf8(strings::loadString(strings::SummaryHostText)).constData(),
                                             host.c_str()));
     if (c.firmware > HostLineUpTo) m_hostNumber->hide();
