@@ -312,7 +312,7 @@ TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredNoStaysQueuedAndIsReported) {
     // Nothing was acknowledged, so the logger holds what it held: a failure,
     // not a partial send, with every value named as not acknowledged.
     EXPECT_NE(result.err.find("not acknowledged: ch0.loggerIdText=NW0777"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("not acknowledged: alarmNumber=0123"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("not acknowledged: prePowerTime=5"), std::string::npos) << result.err;
     const auto commands = sim_->commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "C0402" "4e57" "0777" "00"), 0);
 }
