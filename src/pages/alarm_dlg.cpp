@@ -190,8 +190,7 @@ CAlarmDlg::Limits CAlarmDlg::readRecords() {
         limits.caption = encodings::analogueTypeName(r.analogueType());
         limits.unit = encodings::analogueTypeUnit(r.analogueType(), limits.firmware);
         const long largest = (r.byteAt(3, 9) >> 4) != 0 ? 16383 : 4095;
-        const bool controller = r.controllerMode() != 0;
-        m_fullScale = static_cast<float>(analogue::countToValue(r, controller, largest).value_or(0));
+        m_fullScale = static_cast<float>(analogue::countToValue(r, false, largest).value_or(0));
         const long steps = largest - encodings::readWord(r, 1, 12);
         m_resolution = m_fullScale / static_cast<float>(steps > 0 ? steps : largest);
     }
