@@ -552,19 +552,22 @@ bool CLoggerConfigDlg::setupFilled() const {
     return !link_->records[0].untouched();
 }
 
-void CLoggerConfigDlg::addChannelPages(int count) {
+void CLoggerConfigDlg::addChannelPages(int count, int firstChannel) {
     std::vector<CNormalPage*> pages;
     for (int channel = 0; channel < count; ++channel) {
         auto* page = new CNormalPage;
         page->setObjectName(QStringLiteral("channelPage%1").arg(channel));
         connect(page, &CNormalPage::sendCommandRequested, this, &CLoggerConfigDlg::onSendCommand);
-        sheet_->addPage(page, QStringLiteral("%1 %2").arg(loadText(strings::ChannelPageTitle)).arg(channel + 1));
+        sheet_->addPage(page, QStringLiteral("%1 %2")
+                                  .arg(loadText(strings::ChannelPageTitle))
+                                  .arg(firstChannel + channel + 1));
         pages.push_back(page);
     }
     // Channels 0 and 1 are told of each other for the quadrature pulse types.
+    // A page's channel decides its choices and its alarm profile slots.
     for (int channel = 0; channel < count; ++channel) {
         CNormalPage* partner = channel < 2 && count > 1 ? pages[std::size_t(1 - channel)] : nullptr;
-        pages[std::size_t(channel)]->load(pageRecords(channel), channel, partner, pageMode());
+        pages[std::size_t(channel)]->load(pageRecords(channel), firstChannel + channel, partner, pageMode());
     }
 }
 
@@ -707,7 +710,9 @@ void CLoggerConfigDlg::loadOfflineSetup() {
     const ShownSetup shown = loadShownSetup(*link_, ShownLoad::OfflineLoad, std::time(nullptr));
     ensureSideDialogs();
     sheet_->removeAllPages();
-    addChannelPages(shown.channelCount);
+    // A record file holds the record of the channel the logger was set to,
+    // and is sent as that channel; an archive's record is sent as channel 0.
+    addChannelPages(shown.channelCount, flags_.smsMode ? shown.currentChannel : 0);
     if (shown.controller) addControllerPage(shown.controllerRecord);
     fitToPages();
     loggingPage_->show();

@@ -162,7 +162,8 @@ private:
     void showReadPages(const ShownSetup& shown);
     void showPagesAfterAnswer();
     void loadOfflineSetup();
-    void addChannelPages(int count);
+    // Pages for records 0 .. count - 1, which are channels firstChannel on.
+    void addChannelPages(int count, int firstChannel = 0);
     // The records and mode the pages edit; the pages take the data lock themselves.
     PageRecords pageRecords(int channel) const;
     PageMode pageMode() const;
