@@ -177,7 +177,9 @@ AlarmDialog::Limits AlarmDialog::readRecords() {
     const LoggerSetup& r0 = *m_records.record0;
     const LoggerWideSettings& w = m_records.session->wide;
     limits.firmware = r0.firmwareNumber(w);
-    limits.hasProfiling = w.hasProfiling != 0;
+    // Profiles that were never read (a record file, an archive) are not shown
+    // as charts of zeros, and no hour of them is ever written or sent.
+    limits.hasProfiling = w.hasProfiling != 0 && w.profilesRead != 0;
     m_intervalMs = w.intervalMs();
     const bool pulse = m_input == AlarmInput::Pulse;
     if (pulse) {

@@ -129,6 +129,7 @@ void CLoggerConfigDlg::attachProgressWindow(ProgressWindow* window) {
 // ---- the link thread's steps and the pacing --------------------------------
 
 void CLoggerConfigDlg::onLinkState(int code) {
+    send_->reportBrokenSend();
     const LinkEventInfo& info = linkEvent(code);
     status_->show(info);
     showLinkEvent(info);
@@ -144,6 +145,7 @@ void CLoggerConfigDlg::showLinkEvent(const LinkEventInfo& info) {
     pacing_->fullReadAnnounced();
     if (info.event == LinkEvent::Loaded) return loadOfflineSetup();
     if (!run_.setupFilled()) return;
+    send_->noteRead();
     status_->setAnimation(LinkAnimation::Receiving);
     loadSetupIntoPages();
 }
@@ -216,6 +218,9 @@ void CLoggerConfigDlg::showReadPages(const ShownSetup& shown) {
     if (shown.controller) layout.controllerRecord = shown.controllerRecord;
     layout.frontPage = shown.frontPage;
     layout.offline = run_.offline();
+    // A record file holds the record of the channel the logger was set to,
+    // and is sent as that channel; an archive's record is sent as channel 0.
+    layout.firstChannel = run_.flags.smsMode ? shown.currentChannel : 0;
     pages_->rebuild(layout);
     finishLoading(shown);
 }

@@ -30,9 +30,10 @@ void PageAssembly::rebuild(const PageLayout& layout) {
         for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = link.records[i].flags();
     }
     offline_ = layout.offline;
+    firstChannel_ = layout.firstChannel;
     ensureSideDialogs();
     controls_.sheet->removeAllPages();
-    addChannelPages(layout.channelCount);
+    addChannelPages(layout.channelCount, layout.firstChannel);
     if (layout.controllerRecord) addControllerPage(*layout.controllerRecord);
     if (layout.keepChangeFlags) {
         auto lock = link.lockData();
@@ -69,19 +70,21 @@ void PageAssembly::ensureSideDialogs() {
     sideLayout->insertWidget(0, loggingPage_);
 }
 
-void PageAssembly::addChannelPages(int count) {
+void PageAssembly::addChannelPages(int count, int firstChannel) {
     std::vector<CNormalPage*> pages;
     for (int channel = 0; channel < count; ++channel) {
         auto* page = new CNormalPage;
         page->setObjectName(QStringLiteral("channelPage%1").arg(channel));
         connect(page, &CNormalPage::sendCommandRequested, this, &PageAssembly::sendCommandRequested);
-        controls_.sheet->addPage(page, QStringLiteral("%1 %2").arg(loadText(strings::ChannelPageTitle)).arg(channel + 1));
+        controls_.sheet->addPage(
+            page, QStringLiteral("%1 %2").arg(loadText(strings::ChannelPageTitle)).arg(firstChannel + channel + 1));
         pages.push_back(page);
     }
     // Channels 0 and 1 are told of each other for the quadrature pulse types.
+    // A page's channel decides its choices and its alarm profile slots.
     for (int channel = 0; channel < count; ++channel) {
         CNormalPage* partner = channel < 2 && count > 1 ? pages[std::size_t(1 - channel)] : nullptr;
-        pages[std::size_t(channel)]->Load(run_.pageRecords(channel), channel, partner, run_.pageMode());
+        pages[std::size_t(channel)]->Load(run_.pageRecords(channel), firstChannel + channel, partner, run_.pageMode());
     }
 }
 

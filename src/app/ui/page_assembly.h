@@ -14,6 +14,7 @@ struct WindowContext;
 // Which pages the sheet shows and which one is in front.
 struct PageLayout {
     int channelCount = 0;                 // channel pages, records 0 .. channelCount - 1
+    int firstChannel = 0;                 // the channel record 0 is of
     std::optional<int> controllerRecord;  // the controller page's record, when the logger has one
     int frontPage = 0;
     // An offline file's one record: the logging page stays beside the
@@ -45,6 +46,8 @@ public:
     // The page in front as Send Command names it: a channel, or ControllerPage.
     int frontChannel() const;
     int currentIndex() const;
+    // The channel of the first channel page, as the last rebuild was given it.
+    int firstChannel() const { return firstChannel_; }
     bool controllerPageFirst() const;
 
 signals:
@@ -53,7 +56,7 @@ signals:
 
 private:
     void ensureSideDialogs();
-    void addChannelPages(int count);
+    void addChannelPages(int count, int firstChannel);
     void addControllerPage(int record);
     void fitToPages();
     void showSideDialogFor(int pageIndex);
@@ -66,4 +69,5 @@ private:
     ProfilePanel* profileList_ = nullptr;  // dialog 107
     DialBackOpener dialBackOpener_;
     bool offline_ = false;
+    int firstChannel_ = 0;
 };

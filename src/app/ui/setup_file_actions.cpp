@@ -115,6 +115,7 @@ void SetupFileActions::showEditedRecords() {
         }
     }
     layout.frontPage = std::max(pages_.currentIndex(), 0);
+    layout.firstChannel = pages_.firstChannel();
     layout.offline = run_.offline();
     layout.keepChangeFlags = true;
     pages_.rebuild(layout);

@@ -60,7 +60,26 @@ SendResult WindowSend::queueOnlineCommands() {
     send.clockOffset = clock_.clockOffset();
     AnsweredPrompter alreadyAnswered(true);
     auto lock = run_.link->lockData();
+    brokenSendWatch_.noteSend(*run_.link, send, brokenSendWatch_.editedSinceRead(*run_.link));
     return sendCommandsOnline(run_.link->session, run_.link->records, send, alreadyAnswered);
+}
+
+void WindowSend::noteRead() {
+    auto lock = run_.link->lockData();
+    brokenSendWatch_.noteRead(*run_.link);
+}
+
+void WindowSend::reportBrokenSend() {
+    if (run_.link == nullptr) return;
+    std::optional<PartialSend> broken;
+    {
+        auto lock = run_.link->lockData();
+        broken = brokenSendWatch_.brokenSend(*run_.link);
+    }
+    if (!broken) return;
+    QString text;
+    for (const auto& line : partialSendLines(*broken)) text += QString::fromStdString(line) + QLatin1Char('\n');
+    QMessageBox::warning(&window_, loadText(strings::MainCaption), text.trimmed());
 }
 
 SendResult WindowSend::queueOfflineCommands() {

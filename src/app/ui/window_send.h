@@ -1,6 +1,7 @@
 #pragma once
 
 #include "send_command.h"
+#include "send_report.h"
 
 class PageAssembly;
 class QWidget;
@@ -18,6 +19,10 @@ public:
     // Cancelled: the identity question was answered No. ValueUnknown: nothing
     // was queued and the message has been shown.
     SendOutcome queueCommands();
+    // After a full read has been shown: the setup the next send starts from.
+    void noteRead();
+    // Shows which values a send that broke part-way left on the logger, once.
+    void reportBrokenSend();
 
 private:
     bool askIdentityQuestion();
@@ -28,4 +33,5 @@ private:
     const WindowContext& run_;
     const PageAssembly& pages_;
     const WindowClock& clock_;
+    BrokenSendWatch brokenSendWatch_;
 };
