@@ -145,7 +145,6 @@ void CLoggerConfigDlg::showLinkEvent(const LinkEventInfo& info) {
     pacing_->fullReadAnnounced();
     if (info.event == LinkEvent::Loaded) return loadOfflineSetup();
     if (!run_.setupFilled()) return;
-    send_->noteRead();
     status_->setAnimation(LinkAnimation::Receiving);
     loadSetupIntoPages();
 }
@@ -196,6 +195,8 @@ void CLoggerConfigDlg::onSendCommand() {
 
 void CLoggerConfigDlg::loadSetupIntoPages() {
     const ShownSetup shown = loadShownSetup(*run_.link, ShownLoad::FullRead, std::time(nullptr));
+    // The values as read, decoded: what a send that breaks is measured against.
+    send_->noteRead();
     // A page that asked a question waits for the answer inside its own handler,
     // with the box its child: removing it now would delete both under it.
     if (QApplication::activeModalWidget() != nullptr) {
