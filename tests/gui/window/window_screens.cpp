@@ -12,11 +12,13 @@
 #include "progress_window.h"
 #include "qt_link_host.h"
 #include "review_dialog.h"
+#include "window_questions.h"
 #include "session.h"
 #include "session_data.h"
 #include "screen_look.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -106,6 +108,39 @@ bool renderReviewDialogs(const QString& dir) {
            save(nothing, dir + QStringLiteral("/review_nothing.png"));
 }
 
+// Saves the next modal box that `open` shows, then closes it unanswered.
+bool saveNextBox(const QString& path, const std::function<void()>& open) {
+    bool saved = false;
+    QTimer::singleShot(500, [&saved, path] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        saved = box->grab().save(path);
+        box->done(0);
+    });
+    open();
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+// The questions of SMS mode and those before edits are dropped or after a
+// setup file is loaded.
+bool renderQuestions(const QString& dir) {
+    AppFlags flags;
+    CLoggerConfigDlg window(flags);
+    window.show();
+    bool ok = saveNextBox(dir + QStringLiteral("/question_pending_view.png"),
+                          [&window] { window.host().choosePendingView(); });
+    ok = saveNextBox(dir + QStringLiteral("/question_delete_pending.png"),
+                     [&window] { windowQuestions::deletePending(&window); }) && ok;
+    ok = saveNextBox(dir + QStringLiteral("/question_drop_edits.png"),
+                     [&window] {
+                         windowQuestions::dropUnsentEdits(&window, QStringLiteral("Refresh reads the logger again"));
+                     }) && ok;
+    ok = saveNextBox(dir + QStringLiteral("/setup_loaded.png"),
+                     [&window] { windowQuestions::reviewLoadedValues(&window, 3); }) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,5 +166,6 @@ int main(int argc, char** argv) {
     ok = renderDebugWindow(dir) && ok;
     ok = renderProgressWindow(dir) && ok;
     ok = renderReviewDialogs(dir) && ok;
+    ok = renderQuestions(dir) && ok;
     return ok ? 0 : 1;
 }
