@@ -20,6 +20,9 @@
 constexpr int SetupFileFormat = 1;
 // A setup file is a few tens of kilobytes; anything far larger is not one.
 constexpr std::size_t SetupFileMaxBytes = 4u * 1024u * 1024u;
+// A setup file nests four deep; the limit is checked before the text is
+// parsed, so no deeply nested text reaches code that recurses over it.
+constexpr int SetupFileMaxDepth = 16;
 
 struct ShownRecord {
     int index;
@@ -75,7 +78,9 @@ struct SetupFileRead {
     std::string error;  // one line for the user when file is empty
 };
 
-// The setup in a text; a foreign or damaged text is refused with the reason.
+// The setup in a text; a foreign or damaged text is refused with the reason
+// (naming what was found, quoting at most a short escaped excerpt). A value
+// or a record named twice is refused.
 SetupFileRead parseSetupFile(const std::string& text);
 // Reads and parses a file, refusing one larger than SetupFileMaxBytes.
 SetupFileRead readSetupFile(const std::string& path);

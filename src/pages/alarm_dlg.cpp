@@ -14,6 +14,7 @@
 #include "session_data.h"
 #include "string_ids.h"
 #include "string_table.h"
+#include "telephone_entry.h"
 #include "validated_edit.h"
 
 #include <QCheckBox>
@@ -413,6 +414,7 @@ void CAlarmDlg::accept() {
         QDialog::accept();
         return;
     }
+    if (!telephoneNumberAccepted(this, QStringLiteral("The alarm number"), *m_alarmNumber)) return;
     if (m_alarmOn->isChecked() && m_alarmNumber->text().isEmpty()) {
         const auto answer = QMessageBox::warning(this, windowTitle(), text(strings::NoAlarmNumberWarning),
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

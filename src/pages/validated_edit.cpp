@@ -41,6 +41,8 @@ bool ValidatedEdit::isPlusToFront(QChar c) const {
 void ValidatedEdit::putPlusInFront() {
     if (text().contains(QLatin1Char('+'))) return;
     setText((QStringLiteral("+") + text()).left(PlusTextLength));
+    // Typed by the user, though set here: the text is an edit like any other.
+    setModified(true);
 }
 
 void ValidatedEdit::keyPressEvent(QKeyEvent* event) {

@@ -28,6 +28,10 @@ struct CliOptions {
     PendingViewChoice view = PendingViewChoice::Ask;
 };
 
+// The exit status of `set` and `apply` when a send broke part-way: some values
+// are on the logger and some are not (listed on standard error).
+constexpr int PartlySentStatus = 4;
+
 struct CliParseResult {
     std::optional<CliOptions> options;
     std::string error;  // set when options is empty

@@ -46,6 +46,8 @@ private slots:
     void archiveIdentityIsAcceptedButNotStored();
     void locationIsSentInOneOrTwoParts_data();
     void locationIsSentInOneOrTwoParts();
+    void pastedLocationLosesItsControlCharacters_data();
+    void pastedLocationLosesItsControlCharacters();
     void pulseValueKeepsTheRegister();
     void pulseValueWithoutDivisorIsRefused();
     void pulseTypeChangeSendsTheCalibration();
@@ -221,6 +223,31 @@ void NormalPageGuiTest::locationIsSentInOneOrTwoParts() {
     QStringList sent;
     for (const auto& c : m_logger.channelCommands(0)) sent << QString::fromStdString(c);
     QCOMPARE(sent, commands);
+}
+
+void NormalPageGuiTest::pastedLocationLosesItsControlCharacters_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("escape sequence loses its control character") << QStringLiteral("\x1b[2JMill") << QStringLiteral("[2JMill");
+    QTest::newRow("bell, tab, line break are dropped") << QStringLiteral("Mill\a\t\nLane") << QStringLiteral("MillLane");
+}
+
+// Pasted text meets the rules of typing before it reaches the setter: no
+// control character ever reaches the record (the setter would refuse it).
+void NormalPageGuiTest::pastedLocationLosesItsControlCharacters() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    makePulse(m_logger);
+    CNormalPage* page = addPage(0);
+    auto* location = control<ValidatedEdit>(page, "location");
+    location->setFocus();
+    location->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(location, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!inputRejected::isRaised());
+    leave();
+    QCOMPARE(location->text(), stored);
+    QCOMPARE(QString::fromStdString(m_logger.records[0].locationText()), stored);
 }
 
 void NormalPageGuiTest::pulseValueKeepsTheRegister() {
