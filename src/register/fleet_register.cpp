@@ -204,8 +204,15 @@ RegisterError FleetRegister::fault(const std::string& doing, const std::exceptio
         if (reason.find("password") != std::string::npos && hasInlinePassword(address_.connect))
             reason = "the server refused the login";
     }
-    std::replace(reason.begin(), reason.end(), '\n', ' ');
-    while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+    // One line: the engines' line breaks and tabs become single blanks.
+    std::string line;
+    for (char c : reason) {
+        const bool blank = c == '\n' || c == '\t' || c == ' ';
+        if (!blank) line += c;
+        else if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    reason = line;
     return {"register " + address_.shown + ": " + doing + ": " + reason};
 }
 

@@ -22,6 +22,7 @@ public:
 
 private:
     bool waitForFullRead(const char* what);
+    bool readLogger();
     bool applyAndSend();
     bool applyFile(SettingTarget& target);
     bool appliedValuesReadBack();
