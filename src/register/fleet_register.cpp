@@ -20,6 +20,7 @@ using soci::into;
 using soci::use;
 
 constexpr int StoreAttempts = 40;
+constexpr int MigrationAttempts = 4;
 
 // A store that met another writer (an SQLite file locked by a second
 // program, the same version number taken at the same moment on PostgreSQL)
@@ -239,15 +240,22 @@ std::unique_ptr<FleetRegister> FleetRegister::open(const RegisterAddress& addres
         FleetRegister shown(address, nullptr);
         throw shown.fault("cannot open", e);
     }
-    try {
-        reg->inTransaction([&](soci::session& sql) {
-            migrateRegister(sql, address.engine);
-            return 0;
-        });
-    } catch (const std::exception& e) {
-        throw reg->fault("cannot prepare its tables", e);
+    // Two programs opening a new register at once both make its tables; on
+    // PostgreSQL the second fails on the first's and then finds them made.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            reg->inTransaction([&](soci::session& sql) {
+                migrateRegister(sql, address.engine);
+                return 0;
+            });
+            return reg;
+        } catch (const soci::soci_error& e) {
+            if (attempt >= MigrationAttempts) throw reg->fault("cannot prepare its tables", e);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+        } catch (const std::exception& e) {
+            throw reg->fault("cannot prepare its tables", e);
+        }
     }
-    return reg;
 }
 
 int FleetRegister::schemaVersion() {
