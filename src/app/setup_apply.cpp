@@ -9,15 +9,29 @@ namespace {
 
 std::string prefixed(int channel, const std::string& name) { return "ch" + std::to_string(channel) + "." + name; }
 
+std::string familyWords(int family) {
+    constexpr int MultiChannelFamily = 23;
+    return family == MultiChannelFamily ? "a multi-channel logger"
+                                        : "a single-channel logger (family " + std::to_string(family) + ")";
+}
+
+std::string channelWords(int count) { return std::to_string(count) + (count == 1 ? " channel" : " channels"); }
+
+std::string controllerWords(int mode) {
+    return mode == 0 ? "no pressure controller" : "a pressure controller in mode " + std::to_string(mode);
+}
+
+// Refusals in the words of the logger's kind, not its codes.
 void checkShape(const SetupFile& file, const LoggerSetup& record0, std::vector<std::string>& refusals) {
-    auto mismatch = [&](const char* what, int inFile, int here) {
-        if (inFile != here)
-            refusals.push_back(std::string("the file is of a logger with ") + what + " " + std::to_string(inFile) +
-                               ", this logger has " + std::to_string(here));
-    };
-    mismatch("family", file.family, loggerFamily(record0));
-    mismatch("channel count", file.channelCount, record0.channelCount());
-    mismatch("controller mode", file.controllerMode, record0.controllerMode());
+    const int family = loggerFamily(record0);
+    if (file.family != family)
+        refusals.push_back("the file is of " + familyWords(file.family) + ", this logger is " + familyWords(family));
+    if (file.channelCount != record0.channelCount())
+        refusals.push_back("the file is of a logger with " + channelWords(file.channelCount) + ", this logger has " +
+                           channelWords(record0.channelCount()));
+    if (file.controllerMode != record0.controllerMode())
+        refusals.push_back("the file is of a logger with " + controllerWords(file.controllerMode) +
+                           ", this logger has " + controllerWords(record0.controllerMode()));
 }
 
 // The place in a copy that stands where `original` stood.

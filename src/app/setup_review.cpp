@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
+#include "alarm_values.h"
+#include "encodings.h"
 #include "setup_apply.h"
 #include "string_ids.h"
 #include "string_table.h"
@@ -19,7 +22,7 @@ constexpr Label Labels[] = {
     {"sensorKind", "Sensor kind"},
     {"analogueType", "Analogue input type"},
     {"pulseType", "Pulse input type"},
-    {"memoryAction", "Memory when full (0 roll over, 1 stop)"},
+    {"memoryAction", "Memory when full"},
     {"rangeText", "Analogue range"},
     {"offsetText", "Analogue offset"},
     {"flowFactor", "Flow factor"},
@@ -48,20 +51,20 @@ constexpr Label Labels[] = {
     {"prePowerTime", "Transducer pre-power time (s)"},
     {"startTime", "Logging start time"},
     {"startDate", "Logging start date"},
-    {"loggingInterval", "Logging interval (position in the list)"},
-    {"samplingInterval", "Sampling interval (position in the list)"},
+    {"loggingInterval", "Logging interval"},
+    {"samplingInterval", "Sampling interval"},
     {"hostNumber", "Host number"},
-    {"callType", "Call type (0 data, 1 SMS)"},
+    {"callType", "Call type"},
     {"fullSms", "Full SMS"},
     {"callInOn", "Call-in on"},
     {"routingNumber", "Routing number"},
-    {"trigger", "Call-in trigger (0 interval, 1 time, 2 two times)"},
+    {"trigger", "Call-in trigger"},
     {"firstCallInTime", "First call-in time"},
     {"secondCallInTime", "Second call-in time"},
     {"messagesLeft", "Messages left"},
     {"randomHours", "Random hours"},
     {"hubListen", "Hub listening time"},
-    {"callInDays", "Call-in days (Sunday first)"},
+    {"callInDays", "Call-in days"},
 };
 
 // Numbered values: the stem's words and how the number reads.
@@ -138,18 +141,108 @@ std::vector<FlagGroup> wideFlagGroups(const LoggerWideSettings& w) {
 
 bool startsWith(const std::string& text, const char* stem) { return text.rfind(stem, 0) == 0; }
 
-std::string shown(const std::string& value) { return value.empty() ? "(empty)" : value; }
+// What a value's page shows it with: the record's scaling and the logger's
+// logging interval and firmware.
+struct PageContext {
+    const LoggerSetup* record;  // none for logger-wide values
+    const LoggerSetup& record0;
+    const LoggerWideSettings& wide;
+    bool withCounts;
+};
+
+std::optional<long> wholeNumber(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6)
+        return std::nullopt;
+    return std::stol(text);
+}
+
+// Entry `index` of a list of `size` page texts starting at string `first`.
+std::optional<std::string> listText(int first, long index, long size) {
+    if (index < 0 || index >= size) return std::nullopt;
+    return strings::loadString(first + static_cast<int>(index));
+}
+
+bool isAlarmValue(const std::string& name) {
+    for (const char* stem : {"pulseValueA", "pulseValueB", "analogueValueA", "analogueValueB"})
+        if (name == stem) return true;
+    for (const char* stem : {"pulseHighProfile", "pulseLowProfile", "analogueHighProfile", "analogueLowProfile"})
+        if (startsWith(name, stem)) return true;
+    return false;
+}
+
+// A raw alarm count as the alarm dialog shows it: in the input's units.
+std::string alarmValueWords(const std::string& name, long count, const PageContext& c) {
+    if (count == NoAlarmValue) return "none";
+    const bool pulse = startsWith(name, "pulse");
+    const LoggerSetup& r = *c.record;
+    const double value = alarmValueOfCount(r, c.wide, pulse ? AlarmInput::Pulse : AlarmInput::Analogue,
+                                           static_cast<std::uint16_t>(count));
+    const std::string unit = pulse ? encodings::pulseUnitPerSecond(r.pulseType())
+                                   : encodings::analogueTypeUnit(r.analogueType(), c.record0.firmwareNumber(c.wide));
+    std::string text = encodings::formatText("%g", value);
+    // The unit texts start with the blank that parts them from a number.
+    const auto unitStart = unit.find_first_not_of(' ');
+    if (unitStart != std::string::npos) text += " " + unit.substr(unitStart);
+    if (c.withCounts) text += " (count " + std::to_string(count) + ")";
+    return text;
+}
+
+std::string callInDaysWords(const std::string& days) {
+    static const char* const Names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::string text;
+    for (std::size_t day = 0; day < days.size() && day < 7; ++day)
+        if (days[day] == '1') text += (text.empty() ? "" : ", ") + std::string(Names[day]);
+    return text.empty() ? "none" : text;
+}
+
+// The words of a value whose `set` text is a code; nothing for a value that
+// reads the same on its page, or a code outside its list.
+std::optional<std::string> codeWords(const std::string& name, long code, const PageContext& c) {
+    const LoggerWideSettings& w = c.wide;
+    if (c.record && isAlarmValue(name)) return alarmValueWords(name, code, c);
+    if (name == "pulseDelay" || name == "analogueDelay") {
+        if (code > 255) return std::nullopt;
+        return encodings::alarmDelayText(static_cast<std::uint8_t>(code), w.intervalMs());
+    }
+    if (name == "pulseAlarmMode" || name == "analogueAlarmMode") {
+        static const char* const Modes[] = {"Off", "On", "On, profiling"};
+        if (code > 2) return std::nullopt;
+        return std::string(Modes[code]);
+    }
+    if (name == "analogueType") return encodings::analogueTypeName(static_cast<int>(code));
+    if (name == "pulseType") return encodings::pulseTypeName(static_cast<int>(code));
+    if (name == "memoryAction") return listText(strings::MemActionFirst, code, 2);
+    if (name == "callType") return listText(strings::CallTypeFirst, code, 2);
+    if (name == "trigger") return listText(strings::TriggerFirst, code, 3);
+    if (name == "callInOn" || name == "fullSms") return std::string(code != 0 ? "On" : "Off");
+    if (name == "loggingInterval" || name == "samplingInterval") {
+        if (code > 7) return std::nullopt;
+        const int intervalCode = encodings::intervalCodeAtPosition(static_cast<int>(code), w.startStopMode);
+        return encodings::intervalText(intervalCode, w.startStopMode, w.fastestStartStopMs);
+    }
+    return std::nullopt;
+}
+
+// A value as its page shows it: durations as hh:mm:ss, modes and lists in
+// their words, alarm values in the input's units.
+std::string pageWords(const std::string& name, const std::string& value, const PageContext& c) {
+    if (value.empty()) return "(empty)";
+    if (name == "callInDays") return callInDaysWords(value);
+    const auto code = wholeNumber(value);
+    if (!code) return value;
+    return codeWords(name, *code, c).value_or(value);
+}
 
 // Lines for the values that differ, then one per raised flag none of them explains.
 std::vector<std::string> groupLines(const std::vector<Assignment>& before, const std::vector<Assignment>& after,
-                                    const std::vector<FlagGroup>& flags) {
+                                    const std::vector<FlagGroup>& flags, const PageContext& context) {
     std::vector<std::string> lines;
     std::vector<std::string> changed;
     for (const auto& value : after) {
         auto old = std::find_if(before.begin(), before.end(), [&](const Assignment& a) { return a.name == value.name; });
-        const std::string was = old == before.end() ? "(not read)" : shown(old->value);
+        const std::string was = old == before.end() ? "(not read)" : pageWords(value.name, old->value, context);
         if (old != before.end() && old->value == value.value) continue;
-        lines.push_back(plainName(value.name) + ": " + was + " -> " + shown(value.value));
+        lines.push_back(plainName(value.name) + ": " + was + " -> " + pageWords(value.name, value.value, context));
         changed.push_back(value.name);
     }
     for (const auto& group : flags) {
@@ -184,13 +277,14 @@ std::string plainName(const std::string& name) {
 }
 
 std::vector<ReviewGroup> reviewChanges(const SetupFile& asRead, const std::vector<RecordPlace>& places,
-                                       const LoggerSetup& record0, const LoggerWideSettings& wide) {
+                                       const LoggerSetup& record0, const LoggerWideSettings& wide, bool withCounts) {
     const SetupFile now = currentSetup(places, record0, wide);
     std::vector<ReviewGroup> groups;
     auto add = [&groups](std::string title, std::vector<std::string> lines) {
         if (!lines.empty()) groups.push_back({std::move(title), std::move(lines)});
     };
-    add("Logger", groupLines(asRead.loggerWide, now.loggerWide, wideFlagGroups(wide)));
+    add("Logger", groupLines(asRead.loggerWide, now.loggerWide, wideFlagGroups(wide),
+                             PageContext{nullptr, record0, wide, withCounts}));
     for (const auto& place : places) {
         const SetupFileRecord* before = recordAt(asRead, place.channel);
         const SetupFileRecord* after = recordAt(now, place.channel);
@@ -198,7 +292,7 @@ std::vector<ReviewGroup> reviewChanges(const SetupFile& asRead, const std::vecto
                                                    : strings::loadString(strings::ChannelPageTitle) + " " +
                                                          std::to_string(place.channel + 1);
         add(title, groupLines(before ? before->values : std::vector<Assignment>{}, after->values,
-                              recordFlagGroups(*place.record)));
+                              recordFlagGroups(*place.record), PageContext{place.record, record0, wide, withCounts}));
     }
     return groups;
 }

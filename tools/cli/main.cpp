@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
     const OfflineRun::SessionState state{[&session] { return session.pendingView(); },
                                          [&session] { return session.loadFailure(); },
-                                         session.keeper()};
+                                         &session.keeper()};
     const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(), state).run()
                                : OnlineRun(session, host, options).run();
     return stopAndExit(session, started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance, status);

@@ -33,7 +33,7 @@ int OfflineRun::sendState() const {
 int OfflineRun::run() {
     if (!waitForLoad() || !loadedWhole()) return fail(error_);
     loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
-    state_.keeper.keepRead(block_, ShownLoad::OfflineLoad, std::time(nullptr));
+    if (state_.keeper) state_.keeper->keepRead(block_, ShownLoad::OfflineLoad, std::time(nullptr));
     if (!loadedLogger()) return fail(error_);
     if (options_.action == CliAction::DeletePending) {
         if (!sendDelete()) return fail(error_);
@@ -123,11 +123,11 @@ bool OfflineRun::applyAndSend() {
                      "taken them.";
             return false;
         }
-        state_.keeper.noteSend(block_, ShownLoad::OfflineLoad);
+        if (state_.keeper) state_.keeper->noteSend(block_, ShownLoad::OfflineLoad);
     }
     const std::string messageBefore = host_.lastMessage();
     const bool loaded = waitForSendAndLoad();
-    state_.keeper.keepSend(block_, ShownLoad::OfflineLoad, false, std::time(nullptr));
+    if (state_.keeper) state_.keeper->keepSend(block_, ShownLoad::OfflineLoad, false, std::time(nullptr));
     if (!loaded) return false;
     if (host_.lastMessage() != messageBefore) {
         error_ = host_.lastMessage();

@@ -24,7 +24,7 @@ public:
     struct SessionState {
         std::function<bool()> pendingView;         // the run's pending view flag
         std::function<std::string()> loadFailure;  // why the file was not read
-        RegisterKeeper& keeper;                    // keeps the load and the send
+        RegisterKeeper* keeper = nullptr;          // keeps the load and the send, when set
     };
 
     OfflineRun(LinkBlock& block, SessionData& data, CliHost& host, const CliOptions& options,

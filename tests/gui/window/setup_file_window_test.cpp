@@ -95,7 +95,7 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
     review->click();
     const QStringList expected{QStringLiteral("Logger"), QStringLiteral("Alarm number: (empty) -> 07700900111"),
                                QStringLiteral("Routing number: 0 -> 3"), QStringLiteral("Channel 2"),
-                               QStringLiteral("Pulse alarm value A: 0 -> 300")};
+                               QStringLiteral("Pulse alarm value A: 0 l/s -> 0.333333 l/s")};
     QCOMPARE(shown, expected);
 
     // As a window manager does when the review closes; a user at the window
@@ -137,7 +137,7 @@ void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
         box->accept();
     });
     QVERIFY(!run.window.loadSetupFrom(path));
-    QVERIFY2(message.contains(QStringLiteral("channel count 3, this logger has 2")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("a logger with 3 channels, this logger has 2 channels")), qPrintable(message));
     QVERIFY(run.window.reviewOfChanges().empty());
 }
 

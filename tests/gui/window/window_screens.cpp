@@ -95,8 +95,9 @@ bool renderProgressWindow(const QString& dir) {
 bool renderReviewDialogs(const QString& dir) {
     const std::vector<ReviewGroup> groups = {
         {"Logger", {"Alarm number: (empty) -> 07700900111", "Routing number: 0 -> 3", "Call-in settings: sent again as it is"}},
-        {"Channel 2", {"Value per pulse: 1.000 -> 2.500", "Pulse alarm value A: 0 -> 300",
-                       "Pulse high alarm profile, 03:00 to 04:00: off -> 77"}},
+        {"Channel 2", {"Value per pulse: 1.000 -> 2.500", "Pulse alarm mode: Off -> On, profiling",
+                       "Pulse alarm value A: 0 l/s -> 1.11111 l/s", "Pulse alarm delay: 00:30:00 -> 01:00:00",
+                       "Pulse high alarm profile, 03:00 to 04:00: none -> 0.0855556 l/s"}},
         {"Controller", {"Averaging time: 02:30 -> 03:20"}},
     };
     ReviewDialog review(groups);

@@ -74,9 +74,9 @@ TEST(SetupApply, AFileThatDoesNotFitChangesNothing) {
         std::function<void(SetupFile&)> spoil;
         const char* reason;
     } cases[] = {
-        {"family", [](SetupFile& f) { f.family = 5; }, "family 5, this logger has 23"},
-        {"channels", [](SetupFile& f) { f.channelCount = 3; }, "channel count 3, this logger has 2"},
-        {"controller", [](SetupFile& f) { f.controllerMode = 1; }, "controller mode 1, this logger has 0"},
+        {"family", [](SetupFile& f) { f.family = 5; }, "the file is of a single-channel logger (family 5), this logger is a multi-channel logger"},
+        {"channels", [](SetupFile& f) { f.channelCount = 3; }, "the file is of a logger with 3 channels, this logger has 2 channels"},
+        {"controller", [](SetupFile& f) { f.controllerMode = 1; }, "the file is of a logger with a pressure controller in mode 1, this logger has no pressure controller"},
         {"record not shown", [](SetupFile& f) { f.records.push_back({3, true, {}}); },
          "record 3 of the file is not shown here"},
         {"value not held", [](SetupFile& f) { f.records[0].values.push_back({"flowFactor", "1.5"}); },
@@ -130,7 +130,54 @@ TEST(SetupReview, ListsEachChangedValueByPageAndFlagsSentUnchanged) {
               "  Host number: (empty) -> 0123456789\n"
               "  Alarm number: sent again as it is\n"
               "Channel 2\n"
-              "  Pulse alarm value A: 0 -> 300\n"
+              "  Pulse alarm value A: 0 l/s -> 300 l/s\n"
               "Controller\n"
               "  Summer time date 1: " + oldDate->value + " -> 01/04/27\n");
+}
+
+// Each kind of value reads in the review as its page shows it, not as the
+// code the logger stores. The logger logs every 15 minutes and counts one
+// litre a pulse, so an alarm count of 1000 pulses an interval is 1.11111 l/s;
+// a delay counts logging intervals, 0 standing for 256.
+TEST(SetupReview, ValuesReadInTheWordsAndUnitsOfTheirPages) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* line;  // the review's line ends with this
+    } cases[] = {
+        {"ch0.pulseDelay", "4", "Pulse alarm delay: 64:00:00 -> 01:00:00"},
+        {"ch0.analogueDelay", "2", "Analogue alarm delay: 64:00:00 -> 00:30:00"},
+        {"ch0.pulseAlarmMode", "2", "Pulse alarm mode: Off -> On, profiling"},
+        {"ch0.analogueAlarmMode", "1", "Analogue alarm mode: Off -> On"},
+        {"ch0.pulseValueA", "1000", "Pulse alarm value A: 0 l/s -> 1.11111 l/s"},
+        {"callType", "1", "Call type: Data -> SMS"},
+        {"trigger", "2", "Call-in trigger: Interval -> Time x 2"},
+        {"callInDays", "0100010", "Call-in days: none -> Mon, Fri"},
+        {"loggingInterval", "3", "Logging interval: 15 min -> 1 min"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown shown;
+        shown.set("ch0.pulseValue", "1");
+        shown.set("loggingInterval", "1");
+        const SetupFile asRead = shown.setup();
+        shown.set(c.name, c.value);
+        const std::string text = reviewText(shown.review(asRead));
+        EXPECT_NE(text.find(std::string("  ") + c.line + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST(SetupReview, RawCountsOnlyWhenAsked) {
+    Shown shown;
+    shown.set("ch0.pulseValue", "1");
+    shown.set("loggingInterval", "1");
+    const SetupFile asRead = shown.setup();
+    shown.set("ch0.pulseValueA", "1000");
+    const auto places = shown.places();
+    EXPECT_EQ(reviewText(reviewChanges(asRead, places, shown.records[0], shown.data.wide, true)),
+              "Logger\n  Logging interval: sent again as it is\n"
+              "Channel 1\n  Pulse alarm value A: 0 l/s (count 0) -> 1.11111 l/s (count 1000)\n");
+    EXPECT_EQ(reviewText(shown.review(asRead)),
+              "Logger\n  Logging interval: sent again as it is\n"
+              "Channel 1\n  Pulse alarm value A: 0 l/s -> 1.11111 l/s\n");
 }
