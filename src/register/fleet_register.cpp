@@ -4,6 +4,8 @@
 #include <soci/soci.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -106,22 +108,22 @@ int renamedLogger(soci::session& sql, const std::string& before, const std::stri
     return id;
 }
 
-void insertValues(soci::session& sql, const char* table, const char* owner, int ownerId,
-                  const std::vector<RegisterValue>& values, bool dropOwn) {
-    std::vector<int> ids;
-    std::vector<int> positions;
-    std::vector<std::string> names;
-    std::vector<std::string> texts;
-    for (const auto& v : values) {
-        if (dropOwn && v.own) continue;
-        ids.push_back(ownerId);
-        positions.push_back(static_cast<int>(positions.size()));
-        names.push_back(v.name);
-        texts.push_back(v.value);
-    }
-    if (ids.empty()) return;
-    sql << std::string("insert into ") + table + "(" + owner + ", position, name, value) values(:o, :p, :n, :v)",
-        use(ids), use(positions), use(names), use(texts);
+// The values in the setup-file form, in order: [["ch0.pulseValue", "1.000"], ...].
+std::string valuesText(const std::vector<RegisterValue>& values, bool dropOwn) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& v : values)
+        if (!dropOwn || !v.own) list.push_back({v.name, v.value});
+    return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::vector<RegisterValue> valuesFromText(const std::string& text) {
+    std::vector<RegisterValue> values;
+    const auto list = nlohmann::json::parse(text, nullptr, false);
+    if (!list.is_array()) return values;
+    for (const auto& pair : list)
+        if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+            values.push_back({pair[0].get<std::string>(), pair[1].get<std::string>(), false});
+    return values;
 }
 
 int storeIntent(soci::session& sql, const IntendedSetup& setup) {
@@ -129,25 +131,26 @@ int storeIntent(soci::session& sql, const IntendedSetup& setup) {
     for (const auto& v : setup.values)
         if (!v.own) kept.push_back(v);
     const std::string digest = valuesDigest(kept);
+    const std::string values = valuesText(kept, true);
     int id = 0;
-    sql << "insert into intents(family, channel_count, controller_mode, firmware, setup_text, values_digest) "
-           "values(:f, :c, :m, :w, :t, :d) returning id",
+    sql << "insert into intents(family, channel_count, controller_mode, firmware, setup_text, values_text, "
+           "values_digest) values(:f, :c, :m, :w, :t, :v, :d) returning id",
         use(setup.shape.family), use(setup.shape.channelCount), use(setup.shape.controllerMode),
-        use(setup.shape.firmware), use(setup.setupText), use(digest), into(id);
-    insertValues(sql, "intent_values", "intent_id", id, kept, true);
+        use(setup.shape.firmware), use(setup.setupText), use(values), use(digest), into(id);
     return id;
 }
 
-std::vector<RegisterValue> valuesOf(soci::session& sql, const char* table, const char* owner, int ownerId) {
-    std::vector<RegisterValue> values;
-    std::string name;
-    std::string value;
-    soci::statement st = (sql.prepare << std::string("select name, value from ") + table + " where " + owner +
-                                             " = :o order by position",
-                          into(name), into(value), use(ownerId));
-    st.execute();
-    while (st.fetch()) values.push_back({name, value, false});
-    return values;
+// Each intended value that the read does not hold as intended, in the
+// intended setup's order.
+void valueDifferences(const std::vector<RegisterValue>& read, const std::vector<RegisterValue>& intended,
+                      std::vector<ValueDifference>& out) {
+    std::map<std::string, const std::string*> held;
+    for (const auto& v : read) held[v.name] = &v.value;
+    for (const auto& v : intended) {
+        const auto found = held.find(v.name);
+        if (found == held.end()) out.push_back({v.name, std::nullopt, v.value});
+        else if (*found->second != v.value) out.push_back({v.name, *found->second, v.value});
+    }
 }
 
 void shapeDifferences(const SetupShape& read, const SetupShape& intended, std::vector<ValueDifference>& out) {
@@ -280,17 +283,17 @@ int FleetRegister::storeVersion(const NewVersion& v) {
             const std::string commands = joinLines(v.commands);
             const int readBack = v.readBack ? 1 : 0;
             const int sent = static_cast<int>(v.commands.size());
+            const std::string values = valuesText(v.values, false);
             int id = 0;
             sql << "insert into versions(logger_id, number, kind, identity, taken_at, link, login, program_version, "
-                   "family, channel_count, controller_mode, firmware, setup_text, values_digest, read_back, "
-                   "sent_text, commands, commands_sent, commands_acknowledged) "
-                   "values(:l, :n, :k, :i, :t, :li, :lo, :p, :f, :c, :m, :w, :s, :d, :r, :st, :cm, :cs, :ca) "
+                   "family, channel_count, controller_mode, firmware, setup_text, values_text, values_digest, "
+                   "read_back, sent_text, commands, commands_sent, commands_acknowledged) "
+                   "values(:l, :n, :k, :i, :t, :li, :lo, :p, :f, :c, :m, :w, :s, :vt, :d, :r, :st, :cm, :cs, :ca) "
                    "returning id",
                 use(logger), use(number), use(kind), use(v.identity), use(v.takenAt), use(v.link), use(v.login),
                 use(v.programVersion), use(v.shape.family), use(v.shape.channelCount), use(v.shape.controllerMode),
-                use(v.shape.firmware), use(v.setupText), use(digest), use(readBack), use(v.sentText),
+                use(v.shape.firmware), use(v.setupText), use(values), use(digest), use(readBack), use(v.sentText),
                 use(commands), use(sent), use(v.commandsAcknowledged), into(id);
-            insertValues(sql, "version_values", "version_id", id, v.values, false);
             // Only a version that shows what the logger holds answers compliance.
             if (v.kind != VersionKind::Pending && v.readBack)
                 sql << "update loggers set last_version_id = :v, last_seen = :t, last_link = :k where id = :l",
@@ -448,10 +451,12 @@ std::optional<IntendedSetup> FleetRegister::intended(const std::string& identity
             into(intent, ind), use(identity);
         if (!sql_->got_data() || ind != soci::i_ok) return std::nullopt;
         IntendedSetup setup;
-        *sql_ << "select family, channel_count, controller_mode, firmware, setup_text from intents where id = :n",
+        std::string values;
+        *sql_ << "select family, channel_count, controller_mode, firmware, setup_text, values_text from intents "
+                 "where id = :n",
             into(setup.shape.family), into(setup.shape.channelCount), into(setup.shape.controllerMode),
-            into(setup.shape.firmware), into(setup.setupText), use(intent);
-        setup.values = valuesOf(*sql_, "intent_values", "intent_id", intent);
+            into(setup.shape.firmware), into(setup.setupText), into(values), use(intent);
+        setup.values = valuesFromText(values);
         return setup;
     } catch (const std::exception& e) {
         throw fault("cannot read the intended setup of " + identity, e);
@@ -472,13 +477,12 @@ constexpr const char* InGroup = "(:g1 = '' or l.group_name = :g2)";
 ComplianceReport FleetRegister::compliance(const std::string& group, const std::string& notReadSince) {
     try {
         ComplianceReport report;
-        std::map<std::string, std::size_t> entryOf;
         // The digests sort out the loggers that hold their intended setup;
         // only the others are compared value by value.
         soci::rowset<soci::row> loggers =
             (sql_->prepare << std::string("select l.identity, l.group_name, l.last_seen, v.id, v.family, "
                                           "v.channel_count, v.controller_mode, i.family, i.channel_count, "
-                                          "i.controller_mode") +
+                                          "i.controller_mode, v.values_text, i.values_text") +
                                   ScopedLoggers + "where " + InGroup +
                                   " and (v.id is null or v.values_digest <> i.values_digest or v.family <> i.family "
                                   "or v.channel_count <> i.channel_count or v.controller_mode <> i.controller_mode) "
@@ -486,33 +490,16 @@ ComplianceReport FleetRegister::compliance(const std::string& group, const std::
              use(group), use(group));
         for (const auto& r : loggers) {
             ComplianceEntry entry{textAt(r, 0), textAt(r, 1), textAt(r, 2), r.get_indicator(3) == soci::i_null, {}};
-            if (!entry.neverRead)
+            if (!entry.neverRead) {
                 shapeDifferences({intAt(r, 4), intAt(r, 5), intAt(r, 6), 0}, {intAt(r, 7), intAt(r, 8), intAt(r, 9), 0},
                                  entry.differences);
-            entryOf[entry.identity] = report.differing.size();
+                valueDifferences(valuesFromText(textAt(r, 10)), valuesFromText(textAt(r, 11)), entry.differences);
+                // Another digest with no differing value: the last read holds
+                // more values than the intended setup names, and every named one is equal.
+                if (entry.differences.empty()) continue;
+            }
             report.differing.push_back(entry);
         }
-        soci::rowset<soci::row> values =
-            (sql_->prepare << std::string("select l.identity, iv.name, iv.value, vv.value") + ScopedLoggers +
-                                  "join intent_values iv on iv.intent_id = i.id "
-                                  "left join version_values vv on vv.version_id = v.id and vv.name = iv.name "
-                                  "where " + InGroup + " and v.values_digest <> i.values_digest "
-                                  "and (vv.value is null or vv.value <> iv.value) order by l.identity, iv.position",
-             use(group), use(group));
-        for (const auto& r : values) {
-            auto found = entryOf.find(textAt(r, 0));
-            if (found == entryOf.end()) continue;
-            std::optional<std::string> read;
-            if (r.get_indicator(3) != soci::i_null) read = textAt(r, 3);
-            report.differing[found->second].differences.push_back({textAt(r, 1), read, textAt(r, 2)});
-        }
-        // Another digest with no differing value: the last read holds more
-        // values than the intended setup names, and every named one is equal.
-        report.differing.erase(std::remove_if(report.differing.begin(), report.differing.end(),
-                                              [](const ComplianceEntry& e) {
-                                                  return !e.neverRead && e.differences.empty();
-                                              }),
-                               report.differing.end());
         if (!notReadSince.empty()) {
             soci::rowset<soci::row> stale =
                 (sql_->prepare << std::string(LoggerColumns) + "where " + InGroup +

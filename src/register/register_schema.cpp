@@ -18,9 +18,8 @@ std::vector<std::string> firstSchema(RegisterEngine engine) {
     return {
         "create table intents (" + id +
             ", family integer not null, channel_count integer not null, controller_mode integer not null, "
-            "firmware integer not null, setup_text text not null, values_digest text not null)",
-        "create table intent_values (intent_id integer not null references intents(id), position integer not null, "
-        "name text not null, value text not null, primary key (intent_id, name))",
+            "firmware integer not null, setup_text text not null, values_text text not null, "
+            "values_digest text not null)",
         "create table logger_groups (name text primary key, intent_id integer references intents(id))",
         "create table loggers (" + id +
             ", identity text not null unique, group_name text, intent_id integer references intents(id), "
@@ -30,11 +29,9 @@ std::vector<std::string> firstSchema(RegisterEngine engine) {
             "identity text not null, taken_at text not null, link text not null, login text not null, "
             "program_version text not null, family integer not null, channel_count integer not null, "
             "controller_mode integer not null, firmware integer not null, setup_text text not null, "
-            "values_digest text not null, read_back integer not null, sent_text text not null, "
+            "values_text text not null, values_digest text not null, read_back integer not null, sent_text text not null, "
             "commands text not null, commands_sent integer not null, commands_acknowledged integer not null, "
             "unique (logger_id, number))",
-        "create table version_values (version_id integer not null references versions(id), "
-        "position integer not null, name text not null, value text not null, primary key (version_id, name))",
         "create index loggers_group on loggers(group_name)",
         "create index loggers_last_seen on loggers(last_seen)",
     };

@@ -250,11 +250,13 @@ TEST_P(FleetRegisterTest, TwoWritersAtOnceLoseNothing) {
 
 TEST_P(FleetRegisterTest, FailedStoreLeavesNothingHalfWritten) {
     fleet_->storeVersion(readOf("NW0001", "1.000"));
-    NewVersion broken = readOf("NW0001", "2.000");
-    broken.values.push_back(broken.values.back());  // the same name twice breaks the value table's key
-    EXPECT_THROW(fleet_->storeVersion(broken), RegisterError);
-    EXPECT_EQ(fleet_->versions("NW0001").size(), 1u);
-    EXPECT_EQ(fleet_->storeVersion(readOf("NW0001", "3.000")), 2);
+    // A table the store cannot write: the new logger's row, written first, must go as well.
+    fleet_->session() << "alter table versions rename column login to login_name";
+    EXPECT_THROW(fleet_->storeVersion(readOf("NW0002", "2.000")), RegisterError);
+    fleet_->session() << "alter table versions rename column login_name to login";
+    EXPECT_FALSE(fleet_->knows("NW0002"));
+    EXPECT_EQ(fleet_->loggers().size(), 1u);
+    EXPECT_EQ(fleet_->storeVersion(readOf("NW0002", "3.000")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FleetRegisterTest, ::testing::Values(RegisterEngine::Sqlite, RegisterEngine::Postgres),
