@@ -119,20 +119,21 @@ void RegisterKeeper::noteSend(LinkBlock& block, ShownLoad load) {
 void RegisterKeeper::keepSend(LinkBlock& block, ShownLoad load, bool readBack, std::time_t now) {
     if (!keeping() || !sent_) return;
     const bool pending = load == ShownLoad::OfflineLoad;
+    const bool readAfter = readBack && !pending;
     NewVersion version;
     std::size_t unacknowledged = sent_->commands.size();
     {
         auto lock = block.lockData();
         if (!pending) unacknowledged = std::min(block.session.commands.size(), sent_->commands.size());
-        if (readBack && !pending) version = versionOfShownSetup(block, load);
+        if (readAfter) version = versionOfShownSetup(block, load);
     }
-    if (!readBack || pending) {
+    if (!readAfter) {
         // Without a read after it, the version shows what was sent, not what the logger holds.
         version = *sent_;
         version.identity = identityAtRead_.empty() ? sent_->identity : identityAtRead_;
     }
     version.kind = pending ? VersionKind::Pending : VersionKind::Send;
-    version.readBack = readBack && !pending;
+    version.readBack = readAfter;
     version.identityBefore = identityAtRead_;
     version.takenAt = utcText(now);
     version.sentText = sent_->setupText;
