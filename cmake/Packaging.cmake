@@ -20,6 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies (Qt, the C++ runtime) are read from the installed binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripComments.cmake)
 
 set(CPACK_DEBIAN_SIM_PACKAGE_NAME loggersim)
 set(CPACK_DEBIAN_SIM_DESCRIPTION

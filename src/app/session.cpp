@@ -34,6 +34,8 @@ Session::StartResult Session::start() {
     return StartResult::ModeNotAvailable;
 }
 
+std::string Session::portName() const { return port_ ? port_->deviceName() : std::string(); }
+
 Session::StartResult Session::openPort(int portNumber, const std::string& portDevice) {
     PortTable ports;
     for (const auto& [key, value] : commandLine_.directoryEntries) ports.applyDirectoryEntry(key, value);

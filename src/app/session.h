@@ -51,6 +51,8 @@ public:
     int idleLimitMs() const;
     // The caption suffix of the mode, e.g. " (IR Online)".
     std::string captionSuffix() const;
+    // The serial device the run opened ("/dev/ttyS0"); empty in SMS and archive modes.
+    std::string portName() const;
     // The run's one pending view flag. Set by -N; in SMS mode the SMS thread
     // sets it when the user chooses to view the pending setup and clears it
     // when there is none or it was deleted, so read it after the setup was

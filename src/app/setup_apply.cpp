@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "entry_checks.h"
 #include "shown_setup.h"
 
 namespace {
@@ -52,11 +53,11 @@ void putValue(const std::string& name, const std::string& text, Get get, Set set
               std::vector<std::string>& refusals, std::vector<Assignment>& values) {
     const auto now = get();
     if (!now) {
-        refusals.push_back(name + ": this logger does not hold this value");
+        refusals.push_back(printableText(name) + ": this logger does not hold this value");
         return;
     }
     if (*now != text && !set()) {
-        refusals.push_back(name + ": this logger refuses the value \"" + text + "\"");
+        refusals.push_back(refusalMessage(name, text));
         return;
     }
     values.push_back({name, text});
@@ -126,9 +127,10 @@ std::vector<std::string> valuesNotReadBack(const std::vector<Assignment>& values
     std::vector<std::string> lines;
     for (const auto& value : values) {
         auto it = std::find_if(current.begin(), current.end(), [&](const Assignment& v) { return v.name == value.name; });
-        const std::string readBack = it == current.end() ? "nothing" : "\"" + it->value + "\"";
+        const std::string readBack = it == current.end() ? "nothing" : "\"" + printableExcerpt(it->value) + "\"";
         if (it == current.end() || it->value != value.value)
-            lines.push_back(value.name + ": \"" + value.value + "\" sent, " + readBack + " read back");
+            lines.push_back(printableText(value.name) + ": \"" + printableExcerpt(value.value) + "\" sent, " + readBack +
+                            " read back");
     }
     return lines;
 }

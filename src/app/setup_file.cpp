@@ -1,5 +1,9 @@
 #include "setup_file.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -8,6 +12,7 @@
 #include "safe_file.h"
 
 #include "decoders.h"
+#include "entry_checks.h"
 #include "encodings.h"
 
 using nlohmann::json;
@@ -174,28 +179,49 @@ namespace {
 // Thrown nowhere: each check returns the reason it failed, empty when it holds.
 using Reason = std::string;
 
+std::string quotedKey(const std::string& key) { return "\"" + printableExcerpt(key) + "\""; }
+
+// A value of the file as written, for a message: JSON with every character
+// beyond ASCII escaped has no control character left; cut short.
+std::string asWritten(const json& value) {
+    constexpr std::size_t Longest = 40;
+    const std::string text = value.dump(-1, ' ', true, json::error_handler_t::replace);
+    return text.size() > Longest ? text.substr(0, Longest) + "..." : text;
+}
+
 Reason readInt(const json& object, const char* key, int& out) {
     const auto it = object.find(key);
     if (it == object.end()) return std::string("\"") + key + "\" is missing";
     if (!it->is_number_integer()) return std::string("\"") + key + "\" is not a whole number";
-    const auto value = it->get<long long>();
-    if (value < -1000000 || value > 1000000) return std::string("\"") + key + "\" is out of range";
-    out = int(value);
+    constexpr long long Largest = 1000000;
+    const bool inRange = it->is_number_unsigned() ? it->get<unsigned long long>() <= Largest
+                                                  : std::llabs(it->get<long long>()) <= Largest;
+    if (!inRange) return std::string("\"") + key + "\" " + asWritten(*it) + " is out of range";
+    out = int(it->get<long long>());
     return {};
 }
 
+// Why a name is not one the record takes: a value of the other kind of
+// record says what the record is marked as.
+Reason unknownRecordValue(const std::string& name, bool controller) {
+    if (isRecordValueName(name, !controller))
+        return quotedKey(name) + (controller ? " is a value of a channel record, but the record is marked as the controller"
+                                             : " is a value of the controller record, but the record is marked as a channel");
+    return quotedKey(name) + " is not a value that can be set";
+}
+
 Reason readSettings(const json& object, const std::string& where, std::vector<Assignment>& out,
-                    const std::function<bool(const std::string&)>& known,
+                    const std::function<Reason(const std::string&)>& unknown,
                     const std::function<int(const std::string&)>& rank) {
     const auto it = object.find("settings");
     if (it == object.end()) return where + "\"settings\" is missing";
     if (!it->is_object()) return where + "\"settings\" is not an object";
     for (const auto& [name, value] : it->items()) {
-        if (!known(name)) return where + "\"" + name + "\" is not a value that can be set";
+        if (auto why = unknown(name); !why.empty()) return where + why;
         // Unknown stays unknown; older files wrote an empty text for it, which
         // the setters take as nothing entered too.
         if (value.is_null() && isUnknowableValue(name)) continue;
-        if (!value.is_string()) return where + "\"" + name + "\" is not a text";
+        if (!value.is_string()) return where + quotedKey(name) + " is not a text but " + asWritten(value);
         out.push_back({name, value.get<std::string>()});
     }
     std::stable_sort(out.begin(), out.end(),
@@ -204,10 +230,13 @@ Reason readSettings(const json& object, const std::string& where, std::vector<As
 }
 
 Reason readRecord(const json& r, SetupFile& file, std::set<int>& seen) {
-    if (!r.is_object()) return "a record is not an object";
+    if (!r.is_object()) return "a record is not an object but " + asWritten(r);
     SetupFileRecord record{};
+    const auto index = r.find("index");
+    if (index != r.end() && index->is_number_integer() &&
+        (index->is_number_unsigned() ? index->get<unsigned long long>() > 3 : index->get<long long>() < 0))
+        return "record index " + asWritten(*index) + " is out of range (0 to 3)";
     if (auto why = readInt(r, "index", record.index); !why.empty()) return "a record's " + why;
-    if (record.index < 0 || record.index > 3) return "record index " + std::to_string(record.index) + " is out of range";
     if (!seen.insert(record.index).second) return "record " + std::to_string(record.index) + " is listed twice";
     const auto controller = r.find("controller");
     if (controller == r.end() || !controller->is_boolean())
@@ -216,7 +245,10 @@ Reason readRecord(const json& r, SetupFile& file, std::set<int>& seen) {
     const bool isController = record.controller;
     const std::string where = "record " + std::to_string(record.index) + ": ";
     if (auto why = readSettings(
-            r, where, record.values, [isController](const std::string& n) { return isRecordValueName(n, isController); },
+            r, where, record.values,
+            [isController](const std::string& n) {
+                return isRecordValueName(n, isController) ? Reason() : unknownRecordValue(n, isController);
+            },
             recordValueRank);
         !why.empty())
         return why;
@@ -229,7 +261,7 @@ Reason readSetup(const json& j, SetupFile& file) {
     const auto format = j.find("format");
     if (format == j.end()) return "it has no \"format\" (not a setup file)";
     if (!format->is_number_integer() || format->get<long long>() != SetupFileFormat)
-        return "its format " + format->dump() + " is not format " + std::to_string(SetupFileFormat) +
+        return "its format " + asWritten(*format) + " is not format " + std::to_string(SetupFileFormat) +
                ", the one this program reads";
     for (auto [key, out] : {std::pair<const char*, int*>{"family", &file.family},
                             {"channelCount", &file.channelCount},
@@ -243,7 +275,48 @@ Reason readSetup(const json& j, SetupFile& file) {
         if (auto why = readRecord(r, file, seen); !why.empty()) return why;
     std::sort(file.records.begin(), file.records.end(),
               [](const SetupFileRecord& a, const SetupFileRecord& b) { return a.index < b.index; });
-    return readSettings(j, "", file.loggerWide, isLoggerWideValueName, loggerWideValueRank);
+    return readSettings(
+        j, "", file.loggerWide,
+        [](const std::string& n) { return isLoggerWideValueName(n) ? Reason() : quotedKey(n) + " is not a value that can be set"; },
+        loggerWideValueRank);
+}
+
+// Lists and objects nested deeper than the limit, found by counting brackets
+// outside strings, before anything parses the text.
+Reason nestingProblem(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > SetupFileMaxDepth)
+                return "it nests lists or objects more than " + std::to_string(SetupFileMaxDepth) + " deep";
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
+// Parses the text, noting the first key an object names twice: the parser
+// itself would keep the last one silently.
+json parseNotingDuplicates(const std::string& text, Reason& duplicate) {
+    std::vector<std::set<std::string>> keys;
+    const json::parser_callback_t noteKeys = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) keys.emplace_back();
+        else if (event == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+        else if (event == json::parse_event_t::key && !keys.empty() && duplicate.empty() &&
+                 !keys.back().insert(parsed.get<std::string>()).second)
+            duplicate = quotedKey(parsed.get<std::string>()) + " is given twice in one object";
+        return true;
+    };
+    return json::parse(text, noteKeys, false);
 }
 
 }  // namespace
@@ -252,8 +325,11 @@ SetupFileRead parseSetupFile(const std::string& text) {
     if (text.size() > SetupFileMaxBytes)
         return {std::nullopt, "not a setup file: it is larger than " + std::to_string(SetupFileMaxBytes / (1024 * 1024)) +
                                   " MiB"};
-    const json j = json::parse(text, nullptr, false);
+    if (auto why = nestingProblem(text); !why.empty()) return {std::nullopt, "not a setup file: " + why};
+    Reason duplicate;
+    const json j = parseNotingDuplicates(text, duplicate);
     if (j.is_discarded()) return {std::nullopt, "not a setup file: it is not valid JSON"};
+    if (!duplicate.empty()) return {std::nullopt, "not a setup file: " + duplicate};
     SetupFile file;
     if (auto why = readSetup(j, file); !why.empty()) return {std::nullopt, "not a setup file: " + why};
     return {std::move(file), {}};
@@ -266,13 +342,30 @@ SetupFileRead readSetupFile(const std::string& path) {
     if (!status) return {std::nullopt, failureMessage(status)};
     std::string text(bytes.begin(), bytes.end());
     SetupFileRead read = parseSetupFile(text);
-    if (!read.file) read.error = path + ": " + read.error;
+    if (!read.file) read.error = printableText(path) + ": " + read.error;
     else read.text = std::move(text);
     return read;
 }
 
 FileStatus writeSetupFile(const std::string& path, const std::string& text) {
     return writeFileAtomically(path, Bytes(text.begin(), text.end()));
+}
+
+std::string withSetupFileEnding(const std::string& path) {
+    static const std::string Ending = ".json";
+    std::string tail = path.size() >= Ending.size() ? path.substr(path.size() - Ending.size()) : std::string();
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return tail == Ending ? path : path + Ending;
+}
+
+std::string suggestedSetupFileName(const std::string& identity, int year, int month, int day) {
+    std::string name;
+    for (unsigned char c : identity)
+        if (c != ' ') name += std::isalnum(c) || c == '-' || c == '_' ? char(c) : '_';
+    if (name.empty()) name = "logger";
+    char date[16];
+    std::snprintf(date, sizeof date, "_%04d-%02d-%02d", year, month, day);
+    return name + date + ".json";
 }
 
 std::vector<Assignment> flatValues(const SetupFile& file) {
@@ -288,14 +381,14 @@ namespace {
 
 std::string shownText(const std::optional<std::string>& value) {
     if (!value) return "(none)";
-    return value->empty() ? "\"\"" : *value;
+    return value->empty() ? "\"\"" : printableText(*value);
 }
 
 }  // namespace
 
 std::string differenceLine(const std::string& name, const std::optional<std::string>& from,
                            const std::optional<std::string>& to) {
-    return name + ": " + shownText(from) + " -> " + shownText(to);
+    return printableText(name) + ": " + shownText(from) + " -> " + shownText(to);
 }
 
 namespace {

@@ -20,6 +20,9 @@
 constexpr int SetupFileFormat = 1;
 // A setup file is a few tens of kilobytes; anything far larger is not one.
 constexpr std::size_t SetupFileMaxBytes = 4u * 1024u * 1024u;
+// A setup file nests four deep; the limit is checked before the text is
+// parsed, so no deeply nested text reaches code that recurses over it.
+constexpr int SetupFileMaxDepth = 16;
 
 struct ShownRecord {
     int index;
@@ -76,13 +79,22 @@ struct SetupFileRead {
     std::string text{};  // readSetupFile: the file's text, as it stands
 };
 
-// The setup in a text; a foreign or damaged text is refused with the reason.
+// The setup in a text; a foreign or damaged text is refused with the reason
+// (naming what was found, quoting at most a short escaped excerpt). A value
+// or a record named twice is refused.
 SetupFileRead parseSetupFile(const std::string& text);
 // Reads and parses a file, refusing one larger than SetupFileMaxBytes.
 SetupFileRead readSetupFile(const std::string& path);
 // Writes the text beside the file and renames it over, so a failure leaves
 // the old file whole.
 FileStatus writeSetupFile(const std::string& path, const std::string& text);
+
+// The path with ".json" added when it has no such ending (any case), so that
+// the file shows under the "*.json" filter of Load Setup.
+std::string withSetupFileEnding(const std::string& path);
+// A name to offer when a setup is saved: the logger's identity (characters
+// unfit for a file name replaced) and the date, "NW0010_2026-12-13.json".
+std::string suggestedSetupFileName(const std::string& identity, int year, int month, int day);
 
 // Every value of a setup as one list with record prefixes ("ch1.pulseValue"),
 // records by index, then the logger-wide values.

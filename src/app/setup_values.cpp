@@ -5,6 +5,7 @@
 #include "string_ids.h"
 #include "string_table.h"
 #include "encodings.h"
+#include "entry_checks.h"
 #include "image_layout.h"
 
 #include <algorithm>
@@ -304,15 +305,11 @@ std::vector<RecordValue> controllerTable() {
     t.push_back({"controllerSetpointText", Shown::Controller,
                  always([](const LoggerSetup& r) { return r.controllerSetpointText(); }),
                  [](LoggerSetup& r, const std::string& text, SetContext& s) {
-                     r.setControllerSetpointText(text, s.target.records[0].controllerMode());
-                     return true;
+                     return r.setControllerSetpointText(text, s.target.records[0].controllerMode());
                  }});
     t.push_back({"controllerLimitText", Shown::Controller,
                  always([](const LoggerSetup& r) { return r.controllerLimitText(); }),
-                 [](LoggerSetup& r, const std::string& text, SetContext&) {
-                     r.setControllerLimitText(text);
-                     return true;
-                 }});
+                 [](LoggerSetup& r, const std::string& text, SetContext&) { return r.setControllerLimitText(text); }});
     for (int i = 0; i < LoggerSetup::ControllerDateCount; ++i)
         t.push_back({"controllerDate" + number(i), Shown::Controller,
                      always([i](const LoggerSetup& r) { return r.controllerDateText(i); }),
@@ -362,15 +359,9 @@ const std::vector<WideValue>& wideTable() {
     using R0 = const LoggerSetup&;
     static const std::vector<WideValue> table = {
         {"alarmNumber", [](R0, W w) -> Text { return w.alarmNumber; },
-         [](LoggerWideSettings& w, const std::string& t) {
-             w.setAlarmNumber(t);
-             return true;
-         }},
+         [](LoggerWideSettings& w, const std::string& t) { return w.setAlarmNumber(t); }},
         {"prePowerTime", [](R0, W w) -> Text { return encodings::prePowerText(w.prePowerCode); },
-         [](LoggerWideSettings& w, const std::string& t) {
-             w.setPrePowerText(t);
-             return true;
-         }},
+         [](LoggerWideSettings& w, const std::string& t) { return w.setPrePowerText(t); }},
         {"startNow", WideGetter(), wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setStartNow(v != 0); })},
         {"startTime", [](R0, W w) -> Text { return w.startTimeText; },
          [](LoggerWideSettings& w, const std::string& t) { return w.setStartTimeText(t); }},
@@ -470,11 +461,24 @@ std::optional<std::pair<int, std::string>> recordName(const std::string& name) {
     return std::make_pair(name[2] - '0', name.substr(4));
 }
 
-std::string refused(const std::string& name, const std::string& value) {
-    return "value refused: " + name + "=" + value;
+// The rule a refused text breaks, for the values whose texts have one of
+// their own; a number out of its range or a text of the wrong form names
+// where to find what the value takes.
+std::string refusalReason(const std::string& name, const std::string& text) {
+    std::optional<std::string> problem;
+    if (name == "locationText") problem = entry::loggerTextProblem(text, LoggerSetup::LocationCapacity);
+    else if (name == "alarmNumber" || name == "hostNumber") problem = entry::phoneNumberProblem(text);
+    else if (name == "prePowerTime") problem = entry::decimalProblem(text, 0.0, LoggerWideSettings::PrePowerMaxSeconds);
+    return problem ? *problem : "not a text this value takes (see --help and the manual page)";
 }
 
 }  // namespace
+
+std::string refusalMessage(const std::string& name, const std::string& value) {
+    const auto dot = name.find('.');
+    return "value refused: " + printableText(name) + "=\"" + printableExcerpt(value) + "\": " +
+           refusalReason(dot == std::string::npos ? name : name.substr(dot + 1), value);
+}
 
 bool setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target) {
     const RecordValue* entry = findRecordValue(value.name);
@@ -503,16 +507,16 @@ std::optional<std::string> loggerWideValue(const std::string& name, const Logger
 
 std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {
     if (auto rec = recordName(a.name)) {
-        if (rec->first >= target.recordCount) return "no such record: " + a.name;
+        if (rec->first >= target.recordCount) return "no such record: " + printableExcerpt(a.name);
         const RecordValue* entry = findRecordValue(rec->second);
-        if (!entry) return "unknown setting: " + a.name;
+        if (!entry) return "unknown setting: " + printableExcerpt(a.name);
         SetContext context{target, rec->first};
-        if (!entry->set(target.records[rec->first], a.value, context)) return refused(a.name, a.value);
+        if (!entry->set(target.records[rec->first], a.value, context)) return refusalMessage(a.name, a.value);
         return std::nullopt;
     }
     const WideValue* entry = findWideValue(a.name);
-    if (!entry) return "unknown setting: " + a.name;
-    if (!entry->set(target.data.wide, a.value)) return refused(a.name, a.value);
+    if (!entry) return "unknown setting: " + printableExcerpt(a.name);
+    if (!entry->set(target.data.wide, a.value)) return refusalMessage(a.name, a.value);
     return std::nullopt;
 }
 

@@ -26,6 +26,10 @@ struct SettingTarget {
     bool archiveMode = false;
 };
 
+// "value refused: NAME=\"TEXT\": " and the rule the text breaks, with the
+// name and the text escaped for printing.
+std::string refusalMessage(const std::string& name, const std::string& value);
+
 // Nothing on success, else why the value was refused (naming it).
 std::optional<std::string> applySetting(const Assignment& assignment, SettingTarget& target);
 

@@ -17,4 +17,7 @@ public:
     virtual int ReadByte(std::uint8_t& byte) = 0;
     // Stores the line speed and applies it to an open port: 1 or -1.
     virtual int SetBaud(std::uint32_t rate) = 0;
+    // True once the far end has gone (device removed, line hung up): no
+    // later read or write can succeed, so nobody need wait for an answer.
+    virtual bool gone() const { return false; }
 };

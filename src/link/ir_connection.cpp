@@ -194,6 +194,11 @@ int IrConnection::send() {
         total = block_.session.commands.size();
     }
     progress_.open(static_cast<int>(total), ProgressKind::Sending);
+    {
+        std::lock_guard<std::mutex> lock(block_.dataMutex);
+        block_.sendLog.begin();
+    }
+    SendLog::End end = SendLog::End::Finished;
     int sent = 0;
     bool clockSent = false;
     std::time_t clockTime = 0;
@@ -204,6 +209,7 @@ int IrConnection::send() {
             if (block_.session.commands.empty()) break;
             command = block_.session.commands.at(0);
         }
+        const std::string queued = command;
         bool startRebuilt = false;
         if (contains(command, ClockOperation)) {
             clockTime = clock_.now() + static_cast<std::time_t>(wide.clockOffset.count());
@@ -218,17 +224,34 @@ int IrConnection::send() {
             {
                 std::lock_guard<std::mutex> lock(block_.dataMutex);
                 block_.session.commands.dropFront(1);
+                block_.sendLog.acknowledged.push_back(queued);
             }
             if (startRebuilt) clockSent = false;
             progress_.setPosition(++sent);
             continue;
         }
-        // Not acknowledged: the command stays at the head of the queue.
+        // Not acknowledged: the command stays at the head of the queue. A
+        // line that is gone cannot carry a retry, and a stopping thread asks
+        // nothing.
+        if (link_.portGone()) {
+            end = SendLog::End::LinkGone;
+            break;
+        }
+        if (block_.requests.stopRequested()) {
+            end = SendLog::End::Stopped;
+            break;
+        }
         const std::string question = encodings::formatText(
             strings::loadString(strings::CommandsNotSentWarning).c_str(), sent, static_cast<int>(total));
-        // A stopping thread asks nothing; the commands stay queued.
-        if (block_.requests.stopRequested() || !block_.host.askYesNo(question)) break;
+        if (!block_.host.askYesNo(question)) {
+            end = SendLog::End::NotAcknowledged;
+            break;
+        }
         link_.WakeUp();
+    }
+    {
+        std::lock_guard<std::mutex> lock(block_.dataMutex);
+        block_.sendLog.finish(end);
     }
     block_.requests.set(Request::Refresh);
     progress_.close();

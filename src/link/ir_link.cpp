@@ -27,7 +27,7 @@ void IrLink::WakeUp() {
 bool IrLink::ReadReplyLine(LoggerSetup& record, int k) {
     ReplyLineReader reader;
     std::time_t deadline = clock_.now() + LineTimeoutSeconds;
-    while (clock_.now() < deadline && !stop_.stopRequested()) {
+    while (clock_.now() < deadline && !stop_.stopRequested() && !port_.gone()) {
         std::uint8_t byte = 0;
         if (port_.ReadByte(byte) != BytePort::ReadOk) continue;
         const ReplyLineReader::Step step = reader.feed(byte);

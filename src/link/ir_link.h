@@ -37,6 +37,8 @@ public:
     // line, which is stored after them. True when exactly `expected` numbered
     // lines came in order. Never writes past the last line of the image.
     bool ReadBlock(LoggerSetup& record, int expected);
+    // The far end has gone: nothing sent will be answered.
+    bool portGone() const { return port_.gone(); }
 
 private:
     void log(const std::string& text, bool good);

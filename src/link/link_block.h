@@ -2,6 +2,8 @@
 
 #include <array>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "decoders.h"
 #include "link_host.h"
@@ -9,6 +11,25 @@
 #include "logger_setup.h"
 #include "session_data.h"
 
+
+// How the last Send Command went on the link, for the report of a send that
+// broke part-way: the commands still queued after it are the ones the logger
+// did not acknowledge.
+struct SendLog {
+    enum class End { Finished, LinkGone, NotAcknowledged, Stopped };
+    int sendsEnded = 0;                     // counts ended sends, so a waiter sees a new one end
+    End end = End::Finished;                // how the last one ended
+    std::vector<std::string> acknowledged;  // its commands the logger acknowledged, as queued, in order
+
+    void begin() {
+        end = End::Finished;
+        acknowledged.clear();
+    }
+    void finish(End how) {
+        end = how;
+        ++sendsEnded;
+    }
+};
 
 // What the main window hands to the link thread of its mode: the records the
 // thread fills, the session's shared data, the five requests and the host.
@@ -33,6 +54,7 @@ struct LinkBlock {
     std::mutex dataMutex;
     std::array<LoggerSetup, RecordCount> records;
     SessionData& session;
+    SendLog sendLog;
     LinkRequests requests;
     LinkHost& host;
 };

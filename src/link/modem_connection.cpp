@@ -338,13 +338,17 @@ bool ModemConnection::decodeLoggerOrEnd(const LoggerSetup& record) {
 
 
 int ModemConnection::send() {
-    if (!modem_.SendFrameAcked(modemframe::BatchKind, 0, 0)) return failWith(strings::SendChannelChangeWarning);
     LoggerWideSettings wide;
     LoggerSetup record0;
     {
         std::lock_guard<std::mutex> lock(block_.dataMutex);
         wide = block_.session.wide;
         record0.copyImageFrom(block_.records[0]);
+        block_.sendLog.begin();
+    }
+    if (!modem_.SendFrameAcked(modemframe::BatchKind, 0, 0)) {
+        endSendLog(modem_.port().gone() ? SendLog::End::LinkGone : SendLog::End::NotAcknowledged);
+        return failWith(strings::SendChannelChangeWarning);
     }
     dataBuffer_.fill(0);
     bool clockSent = false;
@@ -357,6 +361,7 @@ int ModemConnection::send() {
             if (block_.session.commands.empty()) break;
             command = block_.session.commands.at(0);
         }
+        const std::string queued = command;
         if (startsWith(command, sendreplacements::ClockOperation)) {
             clockTime = clock_.now() + static_cast<std::time_t>(wide.clockOffset.count());
             command = sendreplacements::clockCommand(clockTime);
@@ -367,17 +372,26 @@ int ModemConnection::send() {
         }
         const auto frame = modemframe::convertCommand(command, dataBuffer_);
         // A command that no frame can carry stays queued like an unacknowledged one.
-        if (!frame || !modem_.SendFrameAcked(modemframe::CommandKind, frame->op, frame->sub, dataBuffer_))
+        if (!frame || !modem_.SendFrameAcked(modemframe::CommandKind, frame->op, frame->sub, dataBuffer_)) {
+            endSendLog(modem_.port().gone() ? SendLog::End::LinkGone : SendLog::End::NotAcknowledged);
             return failWith(strings::CommandFrameWarning);
+        }
         {
             std::lock_guard<std::mutex> lock(block_.dataMutex);
             block_.session.commands.dropFront(1);
+            block_.sendLog.acknowledged.push_back(queued);
         }
         block_.requests.set(Request::Refresh);
         dataBuffer_.fill(0);
         next = ModemConnectedReading;
     }
+    endSendLog(SendLog::End::Finished);
     return next;
+}
+
+void ModemConnection::endSendLog(SendLog::End end) {
+    std::lock_guard<std::mutex> lock(block_.dataMutex);
+    block_.sendLog.finish(end);
 }
 
 

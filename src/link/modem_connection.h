@@ -69,6 +69,8 @@ private:
     int listen();
     int fullRead();
     int send();
+    // Notes under the data lock how the send ended.
+    void endSendLog(SendLog::End end);
 
     bool readChannelFrames(int channel, int changeWarning, int frameWarning, int internalsWarning);
     bool returnToChannelZero();

@@ -88,6 +88,7 @@ int SerialPort::SetDevice(const std::string& path) { return open(path); }
 
 int SerialPort::open(const std::string& path) {
     close();
+    gone_ = false;
     deviceName_ = path;
     lastError_.clear();
     const int handle = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -172,8 +173,14 @@ bool SerialPort::WriteByte(std::uint8_t byte) {
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitWritable(handle_, WriteWaitLimitMs))
             continue;
+        if (written < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV)) gone_ = true;
         return false;
     }
+}
+
+int SerialPort::goneAfter(SteadyClock::time_point deadline) {
+    gone_ = true;
+    return failAfter(deadline);
 }
 
 int SerialPort::ReadByte(std::uint8_t& byte) {
@@ -189,8 +196,8 @@ int SerialPort::ReadByte(std::uint8_t& byte) {
             const ssize_t got = ::read(handle_, &byte, 1);
             if (got == 1) return ReadOk;
             if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-            return failAfter(deadline);  // 0 bytes or EIO: the far end is gone
+            return goneAfter(deadline);  // 0 bytes or EIO: the far end is gone
         }
-        return failAfter(deadline);  // POLLHUP, POLLERR or POLLNVAL without data
+        return goneAfter(deadline);  // POLLHUP, POLLERR or POLLNVAL without data
     }
 }

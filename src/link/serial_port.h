@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,7 @@ public:
     // Takes effect at the next open or SetBaud.
     void setStopBits(std::uint8_t code) { stopBits_ = code; }
 
+    bool gone() const override { return gone_; }
     bool isOpen() const { return handle_ >= 0; }
     std::uint32_t baudRate() const { return baudRate_; }
     int portIndex() const { return portIndex_; }
@@ -52,7 +54,11 @@ private:
     bool raiseModemLines();
     void failOpen(const std::string& path, int error);
 
+    // Notes that the far end went away and fails the read after its time-out.
+    int goneAfter(std::chrono::steady_clock::time_point deadline);
+
     int handle_ = -1;
+    bool gone_ = false;
     std::uint32_t baudRate_ = DefaultBaudRate;
     std::uint8_t stopBits_ = OneStopBit;
     int portIndex_ = 1;

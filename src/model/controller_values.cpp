@@ -5,6 +5,7 @@
 
 #include "analogue.h"
 #include "encodings.h"
+#include "entry_checks.h"
 #include "logger_setup.h"
 
 namespace {
@@ -13,6 +14,8 @@ constexpr int LongestDurationHours = 29;
 constexpr std::uint8_t NoDurationTens = 10;  // what "00:00" stores
 constexpr std::uint8_t EmptyDateMark = 0xFF;
 constexpr const char* BlankTimeMask = "  :  ";
+// Above any pressure a controller reaches; the record's ceiling cuts lower.
+constexpr double ControllerPressureTextMax = 10000.0;
 
 struct DatePosition {
     int line;
@@ -65,8 +68,9 @@ double LoggerSetup::controllerPressureCeiling() const {
     return analogue::countToValue(*this, true, analogue::FullScaleCount).value_or(0.0);
 }
 
-void LoggerSetup::setControllerSetpointText(const std::string& text, int controllerMode) {
-    if (blank(text)) return;
+bool LoggerSetup::setControllerSetpointText(const std::string& text, int controllerMode) {
+    if (blank(text)) return true;
+    if (entry::decimalProblem(text, 0.0, controllerMode == 1 ? 255.0 : ControllerPressureTextMax)) return false;
     std::string stored;
     if (controllerMode == 1) {
         stored = encodings::formatText("%d", std::clamp(std::atoi(text.c_str()), 0, 255));
@@ -74,18 +78,21 @@ void LoggerSetup::setControllerSetpointText(const std::string& text, int control
         const double value = std::min(encodings::leadingNumber(text), controllerPressureCeiling());
         stored = encodings::formatText("%.01f", value);
     }
-    if (stored == controllerSetpointText_) return;
+    if (stored == controllerSetpointText_) return true;
     controllerSetpointText_ = stored;
     flags_.controllerSetpointChanged = 1;
+    return true;
 }
 
-void LoggerSetup::setControllerLimitText(const std::string& text) {
-    if (blank(text)) return;
+bool LoggerSetup::setControllerLimitText(const std::string& text) {
+    if (blank(text)) return true;
+    if (entry::decimalProblem(text, 0.0, ControllerPressureTextMax)) return false;
     const double value = std::min(encodings::leadingNumber(text), controllerPressureCeiling());
     const std::string stored = encodings::formatText("%.01f", value);
-    if (stored == controllerLimitText_) return;
+    if (stored == controllerLimitText_) return true;
     controllerLimitText_ = stored;
     flags_.controllerLimitChanged = 1;
+    return true;
 }
 
 std::string LoggerSetup::profilePointTimeText(int point) const {

@@ -1,4 +1,5 @@
 // The location setter and the default setup it applies for the text "ZNLTT".
+#include "entry_checks.h"
 #include "image_layout.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
@@ -21,8 +22,9 @@ constexpr std::array<std::uint8_t, PayloadSize> DefaultCalibration{12, 0,  0x30,
 
 bool LoggerSetup::setLocationText(const std::string& text, LoggerWideSettings& wide,
                                   SetupHost& host) {
-    const std::string location = text.substr(0, LocationCapacity);
+    const std::string& location = text;
     if (location == locationText_) return true;
+    if (entry::loggerTextProblem(location, LocationCapacity)) return false;
     locationText_ = location;
     flags_.locationChanged = 1;
     if (location != DefaultsTrigger) return true;

@@ -201,9 +201,10 @@ public:
     void rebuildChoices(int channel, const LoggerSetup& record0, const LoggerWideSettings& wide);
 
     // ---- location ----
-    // Stores the location (cut to 24 characters) and raises locationChanged on a
-    // difference. "ZNLTT" puts the logger back to its defaults: the question and
-    // the pressing of Send Command go through the host. Always succeeds.
+    // Stores the location and raises locationChanged on a difference. A text
+    // the logger cannot hold (entry::loggerTextProblem) is refused: false,
+    // nothing changed. "ZNLTT" puts the logger back to its defaults: the
+    // question and the pressing of Send Command go through the host.
     bool setLocationText(const std::string& text, LoggerWideSettings& wide, SetupHost& host);
 
     // ---- controller values (controller record) ----
@@ -229,11 +230,13 @@ public:
     // pressure, "%.01f", limited to the value of count 4092 of this record's
     // analogue conversion. A blank text changes nothing (an unknown value stays
     // unknown).
-    void setControllerSetpointText(const std::string& text, int controllerMode);
+    // A text that is not such a number (negative, or above 255 in mode 1) is
+    // refused: false, nothing changed.
+    bool setControllerSetpointText(const std::string& text, int controllerMode);
     const std::string& controllerLimitText() const { return controllerLimitText_; }
     bool controllerLimitKnown() const { return !controllerLimitText_.empty(); }
     // A pressure, "%.01f", limited like the set-point; a blank text changes nothing.
-    void setControllerLimitText(const std::string& text);
+    bool setControllerLimitText(const std::string& text);
     // The engineering value of count 4092 (set-point and limit ceiling).
     double controllerPressureCeiling() const;
 

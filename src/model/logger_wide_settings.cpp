@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "encodings.h"
+#include "entry_checks.h"
 
 int LoggerWideSettings::intervalMs() const {
     return encodings::intervalMs(loggingIntervalCode, startStopMode, fastestStartStopMs);
@@ -34,19 +35,22 @@ void LoggerWideSettings::selectCallInPeriod(int position) {
     callInChanged = 1;
 }
 
-void LoggerWideSettings::setAlarmNumber(const std::string& text) {
-    const std::string cut = text.substr(0, AlarmNumberCapacity);
-    if (cut == alarmNumber) return;
-    alarmNumber = cut;
+bool LoggerWideSettings::setAlarmNumber(const std::string& text) {
+    if (text == alarmNumber) return true;
+    if (entry::phoneNumberProblem(text)) return false;
+    alarmNumber = text;
     alarmNumberChanged = 1;
+    return true;
 }
 
-void LoggerWideSettings::setPrePowerText(const std::string& text) {
-    if (text == encodings::prePowerText(prePowerCode)) return;
+bool LoggerWideSettings::setPrePowerText(const std::string& text) {
+    if (text == encodings::prePowerText(prePowerCode)) return true;
+    if (entry::decimalProblem(text, 0.0, PrePowerMaxSeconds)) return false;
     const std::uint8_t code = encodings::prePowerCodeFor(encodings::leadingNumber(text));
-    if (code == prePowerCode) return;
+    if (code == prePowerCode) return true;
     prePowerCode = code;
     startChanged = 1;
+    return true;
 }
 
 void LoggerWideSettings::setStartNow(bool now) { startMode = now ? 2 : 0; }
@@ -147,7 +151,8 @@ bool isTimeOfDay(const std::string& text) {
 }  // namespace
 
 bool LoggerWideSettings::setHostNumber(const std::string& text) {
-    return storeCallIn(hostNumber, text.substr(0, HostNumberLength), callInChanged);
+    if (text != hostNumber && entry::phoneNumberProblem(text)) return false;
+    return storeCallIn(hostNumber, text, callInChanged);
 }
 
 bool LoggerWideSettings::setCallType(int type) {

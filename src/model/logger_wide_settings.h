@@ -89,11 +89,14 @@ struct LoggerWideSettings {
     // Dial-back period by list position: stores its text when the position
     // differs, raises callInChanged in either case.
     void selectCallInPeriod(int position);
-    // Cut to AlarmNumberCapacity characters; flag on a difference.
-    void setAlarmNumber(const std::string& text);
+    // Flag on a difference; a text that is not a telephone number
+    // (entry::phoneNumberProblem) is refused: false, nothing changed.
+    bool setAlarmNumber(const std::string& text);
     // Pre-power time in seconds as typed; a text differing from the shown one
-    // stores the code (capped at 126 s) and raises startChanged.
-    void setPrePowerText(const std::string& text);
+    // stores the code and raises startChanged. A text that is not a number
+    // of 0..PrePowerMaxSeconds is refused: false, nothing changed.
+    static constexpr double PrePowerMaxSeconds = 126.0;
+    bool setPrePowerText(const std::string& text);
     // Start now (startMode 2) or not (0). The start group is sent while the
     // mode is not 0, so no other flag is needed.
     void setStartNow(bool now);
@@ -126,7 +129,7 @@ struct LoggerWideSettings {
     // Each stores a value that differs and then raises callInChanged; a value
     // out of its range is refused (false) and changes nothing.
     static constexpr std::size_t MessagesLeftLength = 3;
-    bool setHostNumber(const std::string& text);  // cut to HostNumberLength
+    bool setHostNumber(const std::string& text);  // a telephone number, as the alarm number
     bool setCallType(int type);                   // 0 data, 1 SMS
     bool setFullSms(int on);                      // 0 or 1
     bool setCallInOn(int on);                     // 0 or 1

@@ -14,6 +14,7 @@
 #include "session_data.h"
 #include "string_ids.h"
 #include "string_table.h"
+#include "telephone_entry.h"
 #include "validated_edit.h"
 
 #include <QCheckBox>
@@ -323,6 +324,8 @@ void CAlarmDlg::setCollapsed(bool collapse) {
     const int d = collapse ? -m_collapseBy : m_collapseBy;
     for (QWidget* w : m_inside) w->setVisible(!collapse);
     m_frame->resize(m_frame->width(), m_frame->height() + d);
+    // Collapsed, the frame would only be an empty bar across the dialog.
+    m_frame->setVisible(!collapse);
     for (QWidget* w : m_below) w->move(w->x(), w->y() + d);
     setFixedSize(width(), height() + d);
     m_collapsed = collapse;
@@ -411,6 +414,7 @@ void CAlarmDlg::accept() {
         QDialog::accept();
         return;
     }
+    if (!telephoneNumberAccepted(this, QStringLiteral("The alarm number"), *m_alarmNumber)) return;
     if (m_alarmOn->isChecked() && m_alarmNumber->text().isEmpty()) {
         const auto answer = QMessageBox::warning(this, windowTitle(), text(strings::NoAlarmNumberWarning),
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

@@ -108,6 +108,8 @@ void CLoggingPage::buildControls() {
     m_samplingLabel = label(SamplingIntervalLabelId, "samplingLabel");
     m_sampling = combo(SamplingIntervalId, "samplingInterval");
     connect(m_sampling, qOverload<int>(&QComboBox::activated), this, [this] { onIntervalChosen(false); });
+    // An interval the logger holds that the list does not offer shows as such, not as a blank.
+    for (QComboBox* list : {m_logging, m_sampling}) list->setPlaceholderText(QStringLiteral("(other)"));
     m_memActionLabel = label(MemActionLabelId, "memActionLabel");
     m_memAction = combo(MemActionId, "memAction");
     connect(m_memAction, qOverload<int>(&QComboBox::activated), this, &CLoggingPage::onMemActionChosen);
@@ -384,8 +386,11 @@ void CLoggingPage::refreshCallInSummary() {
     m_callBack->setProperty("callInActive", callInActive(c));
     m_callBack->setVisible(c.firmware < CallBackButtonBelow);
     m_callInDays->setText(daysLine(c));
+    // An empty number would leave "Host No." standing alone.
+    const bool noHost = c.host.find_first_not_of(' ') == std::string::npos;
+    const std::string host = noHost ? std::string("not set") : c.host;
     m_hostNumber->setText(QString::asprintf(utf8(strings::loadString(strings::SummaryHostText)).constData(),
-                                            c.host.c_str()));
+                                            host.c_str()));
     if (c.firmware > HostLineUpTo) m_hostNumber->hide();
     if (c.firmware < DataCallsOnlyBelow) {
         m_callType->setText(text(strings::SummaryCallTypeData));

@@ -95,6 +95,8 @@ void CNormalPage::buildControls() {
     m_pulseFrame = new QFrame(this);
     m_analogueFrame = new QFrame(this);
     for (QFrame* frame : {m_pulseFrame, m_analogueFrame}) frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_pulseFrame->setObjectName(QStringLiteral("pulseFrame"));
+    m_analogueFrame->setObjectName(QStringLiteral("analogueFrame"));
 
     m_idLabel = label(IdLabelId, text(strings::ChannelIdLabel), "idLabel");
     m_id = new ValidatedEdit(IdId, this);
@@ -249,6 +251,9 @@ void CNormalPage::chooseRows(int firmware, int alarmBits) {
     m_analogueAlarm->setProperty("alarms", (alarmBits & 2) != 0);
     if (m_pulseRow) fillPulseRow();
     if (m_analogueRow) fillAnalogueRow();
+    // A row the channel does not have leaves no empty frame behind.
+    m_pulseFrame->setVisible(m_pulseRow);
+    m_analogueFrame->setVisible(m_analogueRow);
 }
 
 void CNormalPage::fillPulseRow() {
@@ -396,6 +401,12 @@ void CNormalPage::applyLocks() {
 void CNormalPage::showAlarmPicture(QPushButton* button, bool on) {
     button->setIcon(pagePictures::alarm(on, button->iconSize()));
     button->setProperty("alarmOn", on);
+    // The bell is the button's only face: its words go to the tooltip and to screen readers.
+    const QString input = button == m_pulseAlarm ? QStringLiteral("Pulse") : QStringLiteral("Analogue");
+    const QString words = input + (on ? QStringLiteral(" alarm on: click to change it")
+                                      : QStringLiteral(" alarm off: click to set it"));
+    button->setToolTip(words);
+    button->setAccessibleName(words);
 }
 
 bool CNormalPage::storeIdentity(const std::string& typed) {

@@ -1,9 +1,17 @@
 #include "page_pictures.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 namespace {
+
+// Outlines and strokes that stand out on the window colour in use, so that
+// the pictures read on a light and on a dark desktop alike.
+bool darkDesktop() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+QColor outlineInk() { return darkDesktop() ? QColor(225, 225, 225) : QColor(Qt::black); }
+QColor slashInk() { return darkDesktop() ? QColor(200, 200, 200) : QColor(90, 90, 90); }
 
 QPixmap blank(const QSize& size) {
     QPixmap pixmap(size);
@@ -18,7 +26,7 @@ void drawBell(QPainter& p, qreal x, qreal y, qreal s, const QColor& body) {
     bell.cubicTo(x + 0.3 * s, y + 0.6 * s, x + 0.2 * s, y + 0.1 * s, x + 0.5 * s, y + 0.1 * s);
     bell.cubicTo(x + 0.8 * s, y + 0.1 * s, x + 0.7 * s, y + 0.6 * s, x + 0.85 * s, y + 0.75 * s);
     bell.closeSubpath();
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(outlineInk(), 1));
     p.setBrush(body);
     p.drawPath(bell);
     p.drawEllipse(QPointF(x + 0.5 * s, y + 0.84 * s), 0.09 * s, 0.09 * s);
@@ -36,7 +44,7 @@ void drawWaves(QPainter& p, qreal x, qreal y, qreal s) {
 }
 
 void drawSlash(QPainter& p, const QRectF& box) {
-    p.setPen(QPen(QColor(90, 90, 90), 1.6));
+    p.setPen(QPen(slashInk(), 1.6));
     p.drawLine(box.topLeft() + QPointF(2, 2), box.bottomRight() - QPointF(2, 2));
 }
 
@@ -50,7 +58,7 @@ void drawHandset(QPainter& p, qreal x, qreal y, qreal s, const QColor& colour) {
     handset.cubicTo(x + 0.55 * s, y + 0.35 * s, x + 0.45 * s, y + 0.35 * s, x + 0.38 * s, y + 0.4 * s);
     handset.lineTo(x + 0.3 * s, y + 0.55 * s);
     handset.closeSubpath();
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(outlineInk(), 1));
     p.setBrush(colour);
     p.drawPath(handset);
     p.drawRoundedRect(QRectF(x + 0.25 * s, y + 0.55 * s, 0.5 * s, 0.3 * s), 2, 2);
@@ -141,7 +149,7 @@ QPixmap toolPixmap(ChartTool tool, const QSize& size, bool chosen) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     if (chosen) p.fillRect(pixmap.rect(), QColor(255, 255, 208));
-    drawTool(p, tool, QRectF(1, 1, size.width() - 2, size.height() - 2), chosen ? QColor(0, 0, 160) : Qt::black);
+    drawTool(p, tool, QRectF(1, 1, size.width() - 2, size.height() - 2), chosen ? QColor(0, 0, 160) : outlineInk());
     return pixmap;
 }
 

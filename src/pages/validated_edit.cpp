@@ -41,6 +41,8 @@ bool ValidatedEdit::isPlusToFront(QChar c) const {
 void ValidatedEdit::putPlusInFront() {
     if (text().contains(QLatin1Char('+'))) return;
     setText((QStringLiteral("+") + text()).left(PlusTextLength));
+    // Typed by the user, though set here: the text is an edit like any other.
+    setModified(true);
 }
 
 void ValidatedEdit::keyPressEvent(QKeyEvent* event) {
@@ -57,6 +59,8 @@ void ValidatedEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (character && refusesCharacter(typed[0])) return;
+    // Enter commits an edit as leaving it does: a refused text goes back.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) restoreRefusedText();
     QLineEdit::keyPressEvent(event);
 }
 
@@ -133,6 +137,10 @@ void ValidatedEdit::showHelp() { helpTip::showAt(mapToGlobal(rect().bottomRight(
 
 void ValidatedEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    restoreRefusedText();
+}
+
+void ValidatedEdit::restoreRefusedText() {
     if (!m_setter || !inputRejected::isRaised()) return;
     setText(m_restore);
     m_setter(m_restore.toStdString());

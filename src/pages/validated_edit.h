@@ -42,6 +42,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A text the setter refused gives way to the last accepted one, with the help shown.
+    void restoreRefusedText();
     bool refusesCharacter(QChar c) const;
     bool isPlusToFront(QChar c) const;
     void putPlusInFront();

@@ -3,6 +3,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "entry_checks.h"
+
+// Texts that came from the logger, its record file or the user are escaped
+// (printableText), so no control character reaches the report and none can
+// break or forge its lines.
 namespace report {
 
 namespace {
@@ -30,22 +35,22 @@ void appendHead(std::string& out, const Head& head) {
     const std::tm& t = head.written;
     out += "0\n";
     out += "00:00 00/00/00\n";
-    out += head.loggerId + "(Channel " + std::to_string(head.channel) + " of " +
+    out += printableText(head.loggerId) + "(Channel " + std::to_string(head.channel) + " of " +
            std::to_string(head.channelCount) + ")  \n";
-    out += head.location + "\n";
+    out += printableText(head.location) + "\n";
     out += twoDigits(t.tm_hour) + ":" + twoDigits(t.tm_min) + " " + twoDigits(t.tm_mday) + "/" +
            twoDigits(t.tm_mon + 1) + "/" + twoDigits(t.tm_year % 100) + " \n";
-    out += "Logger Setup (SMS on +" + head.telephone + ") \n \n";
+    out += "Logger Setup (SMS on +" + printableText(head.telephone) + ") \n \n";
 }
 
 void appendTextChange(std::string& out, const char* heading, const Change<std::string>& change) {
     out += heading;
-    out += "    " + change.received + "\n";
-    out += "->  " + change.edited + "\n";
+    out += "    " + printableText(change.received) + "\n";
+    out += "->  " + printableText(change.edited) + "\n";
 }
 
 std::string callInLine(const CallIn& c, const char* separator) {
-    return c.hostNumber + separator + (c.sms ? "SMS" : "DATA") + "(" + (c.on ? "ON" : "OFF") +
+    return printableText(c.hostNumber) + separator + (c.sms ? "SMS" : "DATA") + "(" + (c.on ? "ON" : "OFF") +
            "), Routing to " + std::to_string(c.routingNumber) + "\n    ";
 }
 
@@ -102,8 +107,8 @@ std::string formatReport(const Content& c) {
     if (c.callIn) appendCallIn(out, *c.callIn);
     if (c.alarms) appendAlarms(out, *c.alarms);
     if (c.alarmNumber) {
-        out += "Alarm Number\n    " + c.alarmNumber->received;
-        out += "\n->  " + c.alarmNumber->edited;
+        out += "Alarm Number\n    " + printableText(c.alarmNumber->received);
+        out += "\n->  " + printableText(c.alarmNumber->edited);
     }
     if (c.channels) appendChannels(out, *c.channels);
     return out;

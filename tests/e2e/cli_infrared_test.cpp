@@ -274,7 +274,7 @@ TEST_F(InfraRedCli, RefusedValueIsNamedAndNothingIsSent) {
     startSim("single_channel.ini");
     const auto result = cli({"set", "ch0.loggerIdText=A$0001"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("ch0.loggerIdText=A$0001"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("value refused: ch0.loggerIdText=\"A$0001\""), std::string::npos) << result.err;
     for (const auto& c : sim_->commands()) EXPECT_EQ(c.rfind("C0402", 0), std::string::npos) << c;
 }
 
@@ -309,7 +309,10 @@ TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredNoStaysQueuedAndIsReported) {
     run.join();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("WARNING 201"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("not acknowledged"), std::string::npos) << result.err;
+    // Nothing was acknowledged, so the logger holds what it held: a failure,
+    // not a partial send, with every value named as not acknowledged.
+    EXPECT_NE(result.err.find("not acknowledged: ch0.loggerIdText=NW0777"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("not acknowledged: alarmNumber=0123"), std::string::npos) << result.err;
     const auto commands = sim_->commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "C0402" "4e57" "0777" "00"), 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame_title_look.h"
 #include "read_only_look.h"
 
 #include <QApplication>
@@ -20,6 +21,13 @@ inline void applyScreenLook(QApplication& app) {
         dark.setColor(QPalette::Text, QColor(230, 230, 230));
         dark.setColor(QPalette::Button, QColor(60, 60, 64));
         dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        // Frames, bevels and sunken boxes are drawn with these; left unset
+        // they stay those of a light desktop and frames show bright white.
+        dark.setColor(QPalette::Light, QColor(90, 90, 96));
+        dark.setColor(QPalette::Midlight, QColor(75, 75, 80));
+        dark.setColor(QPalette::Mid, QColor(40, 40, 43));
+        dark.setColor(QPalette::Dark, QColor(25, 25, 27));
+        dark.setColor(QPalette::Shadow, QColor(10, 10, 10));
         dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
         dark.setColor(QPalette::HighlightedText, Qt::white);
         dark.setColor(QPalette::ToolTipBase, QColor(255, 255, 208));
@@ -31,4 +39,5 @@ inline void applyScreenLook(QApplication& app) {
         app.setPalette(dark);
     }
     installReadOnlyLook(app);
+    installFrameTitleLook(app);
 }

@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include "entry_checks.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -109,7 +111,7 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
         };
         if (haveAction && opt.action == CliAction::Set && a.rfind("--", 0) != 0) {
             auto assignment = parseAssignment(a);
-            if (!assignment) return fail("not a NAME=VALUE setting: " + a);
+            if (!assignment) return fail("not a NAME=VALUE setting: " + printableExcerpt(a));
             opt.assignments.push_back(*assignment);
         } else if (haveAction && (opt.action == CliAction::Apply || opt.action == CliAction::Diff) &&
                    a.rfind("-", 0) != 0) {
@@ -160,16 +162,16 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
             else if (value && *value == "current") opt.view = PendingViewChoice::Current;
             else return fail("--view takes pending or current");
         } else if (a.rfind("--", 0) == 0) {
-            return fail("unknown option: " + a);
+            return fail("unknown option: " + printableExcerpt(a));
         } else if (!a.empty() && a[0] == '-') {
             opt.programArgs.push_back(a);
         } else if (!haveAction) {
             const auto action = actionNamed(a);
-            if (!action) return fail("unknown action: " + a);
+            if (!action) return fail("unknown action: " + printableExcerpt(a));
             opt.action = *action;
             haveAction = true;
         } else {
-            return fail("unexpected argument: " + a);
+            return fail("unexpected argument: " + printableExcerpt(a));
         }
     }
     if (!haveAction) return fail("no action given");

@@ -43,6 +43,10 @@ struct CliOptions {
     std::string notReadSince;           // compliance --not-read-since DATE
 };
 
+// The exit status of `set` and `apply` when a send broke part-way: some values
+// are on the logger and some are not (listed on standard error).
+constexpr int PartlySentStatus = 4;
+
 // True for the actions that only reach the register.
 bool registerOnly(CliAction action);
 

@@ -17,6 +17,11 @@ namespace {
 
 enum ExitStatus { Done = 0, Failed = 1, Usage = 2, PortUnavailable = 3 };
 
+constexpr const char* ExitStatusText =
+    "Exit status: 0 done; 1 failed (one line on standard error says why); 2 usage error or not a\n"
+    "setup file; 3 the port could not be opened; 4 (set, apply) the send broke part-way after the\n"
+    "logger took some values: standard error lists each value it acknowledged and each it did not.\n";
+
 using SteadyClock = std::chrono::steady_clock;
 
 // What the process may take beyond --timeout to end its link thread.
@@ -54,7 +59,8 @@ int main(int argc, char** argv) {
     }
     CliOptions options = *parsed.options;
     if (options.help) {
-        std::cout << cliUsage() << "\nValues that can be set:\n" << settingNames() << "\n\nSee loggerconfig-cli(1).\n";
+        std::cout << cliUsage() << "\nValues that can be set:\n"
+                  << settingNames() << "\n\n" << ExitStatusText << "\nSee loggerconfig-cli(1).\n";
         return Done;
     }
     if (options.action == CliAction::Diff) return runSetupDiff(options.files[0], options.files[1]);

@@ -1,5 +1,6 @@
 #include "online_run.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -45,7 +46,10 @@ int OnlineRun::run() {
         const bool readBack = waitForSendAndReRead();
         if (readBack) shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
         keeper.keepSend(session_.block(), ShownLoad::FullRead, readBack, std::time(nullptr));
-        if (!readBack) return fail(error_);
+        if (!readBack) {
+            const int status = fail(error_);
+            return partlySent_ ? PartlySentStatus : status;
+        }
     }
     printSetup();
     if (apply && !appliedValuesReadBack()) return fail(error_);
@@ -78,6 +82,7 @@ bool OnlineRun::applyAndSend() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
     CliAnswers answers(options_, false);
+    beforeSend_ = SendSnapshot{block.records, session_.data(), {}};
     SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, answers, false};
     if (options_.setupFile && !applyFile(target)) return false;
     for (const auto& assignment : options_.assignments) {
@@ -105,6 +110,8 @@ bool OnlineRun::applyAndSend() {
         error_ = oneLine(result.message());
         return false;
     }
+    beforeSend_->send = send;
+    sendsEndedBefore_ = block.sendLog.sendsEnded;
     session_.keeper().noteSend(block, ShownLoad::FullRead);
     block.requests.set(Request::Send);
     return true;
@@ -146,6 +153,7 @@ bool OnlineRun::waitForSendAndReRead() {
     while (auto code = host_.nextState(deadline_)) {
         block.requests.set(Request::Poll);
         if (*code == IrSending || *code == ModemSending) sending = true;
+        if (partialSendReported()) return false;
         if (!sending || !fullReadDone(*code)) continue;
         auto lock = block.lockData();
         const std::size_t left = session_.data().commands.size();
@@ -156,6 +164,20 @@ bool OnlineRun::waitForSendAndReRead() {
     error_ = host_.programEnded() ? endedReason(host_)
                                   : "the send did not finish within " + std::to_string(options_.timeoutSeconds) + " s";
     return false;
+}
+
+bool OnlineRun::partialSendReported() {
+    LinkBlock& block = session_.block();
+    auto lock = block.lockData();
+    if (block.sendLog.sendsEnded == sendsEndedBefore_ || block.sendLog.end == SendLog::End::Finished) return false;
+    std::vector<Assignment> changed = applied_;
+    changed.insert(changed.end(), options_.assignments.begin(), options_.assignments.end());
+    const PartialSend report = partialSend(*beforeSend_, changed, block.sendLog, session_.data().commands.size());
+    const auto lines = partialSendLines(report);
+    error_ = errorLines(lines.front(), {lines.begin() + 1, lines.end()});
+    // Nothing acknowledged leaves the logger as it was: a plain failure.
+    partlySent_ = std::any_of(report.values.begin(), report.values.end(), [](const ValueSent& v) { return v.acknowledged; });
+    return true;
 }
 
 void OnlineRun::printSetup() {

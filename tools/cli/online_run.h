@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "cli_host.h"
 #include "cli_options.h"
+#include "send_report.h"
 #include "session.h"
 #include "setup_values.h"
 #include "shown_setup.h"
@@ -29,6 +31,9 @@ private:
     bool waitForSendAndReRead();
     void printSetup();
     int fail(const std::string& message);
+    // True when the send broke part-way; the error is then the report of what
+    // the logger acknowledged.
+    bool partialSendReported();
 
     Session& session_;
     CliHost& host_;
@@ -37,4 +42,7 @@ private:
     ShownSetup shown_;
     std::string error_;
     std::vector<Assignment> applied_;  // apply: the file's values, to compare after the send
+    std::optional<SendSnapshot> beforeSend_;  // the setup as read, for the report of a broken send
+    int sendsEndedBefore_ = 0;
+    bool partlySent_ = false;
 };

@@ -18,7 +18,7 @@ struct RegisterChoice {
 RegisterChoice chooseRegister(const CliOptions& options);
 
 // Exit status of the register actions beyond those every action has.
-constexpr int RegisterUnavailable = 4;
+constexpr int RegisterUnavailable = 5;
 
 // history, intend, group, ungroup and compliance. The exit status; on
 // failure one line has gone to standard error.

@@ -92,6 +92,9 @@ DirectiveParse parseDirective(const std::string& line) {
         std::getline(in >> std::ws, d.text);
         if (d.text.empty()) return {std::nullopt, "traffic takes a file path"};
         return {d, {}};
+    } else if (word == "close-after-sets") {
+        d.kind = Directive::Kind::CloseAfterSets;
+        if (!readNumber(in, 1, 1000000, d.number)) return {std::nullopt, "close-after-sets takes a count of 1 or more"};
     } else if (word == "reply-delay-ms") {
         d.kind = Directive::Kind::ReplyDelay;
         if (!readNumber(in, 0, 60000, d.number)) return {std::nullopt, "reply-delay-ms takes 0..60000"};

@@ -40,7 +40,7 @@ private:
 // One instruction to the running simulator, from the command line (--fault)
 // or from a line of its control FIFO.
 struct Directive {
-    enum class Kind { SetFault, Normal, Identity, Load, Dump, Close, Reopen, ReplyDelay, Baud, Traffic };
+    enum class Kind { SetFault, Normal, Identity, Load, Dump, Close, CloseAfterSets, Reopen, ReplyDelay, Baud, Traffic };
     Kind kind = Kind::Normal;
     FaultPlan::Fault fault = FaultPlan::Fault::Silent;
     int number = 0;    // times for a fault, milliseconds, baud

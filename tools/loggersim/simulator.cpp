@@ -12,11 +12,13 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr int PollIntervalMs = 20;  // the modem's guard times need ticks this often
 constexpr auto TrickleInterval = std::chrono::milliseconds(1500);
+constexpr auto CutGrace = std::chrono::milliseconds(300);
 
 } // namespace
 
@@ -61,7 +63,10 @@ bool Simulator::start() {
         std::cerr << "loggersim: " << error << '\n';
         return false;
     }
-    auto sink = [this](const std::string& c) { logCommand(c); };
+    auto sink = [this](const std::string& c) {
+        logCommand(c);
+        noteSettingCommand(c);
+    };
     switch (options_.line) {
     case SimOptions::Line::InfraRed:
         session_ = std::make_unique<IrSession>(logger_, faults_, sink);
@@ -108,6 +113,19 @@ void Simulator::serveDevice() {
     traffic_.received += n;
     device_.awaitArrival(static_cast<std::size_t>(n), options_.baud);
     send(session_->receive(buffer, static_cast<std::size_t>(n), Moment::now()));
+    if (std::exchange(closeDue_, false)) {
+        // The far end reads the last answer before the line goes: a closed
+        // pseudo-terminal may drop what it has not read yet.
+        std::this_thread::sleep_for(CutGrace);
+        device_.close();
+    }
+}
+
+// A setting command changes the setup: any "C04" command but a channel
+// selection ("C0410") or a memory read ("C041A").
+void Simulator::noteSettingCommand(const std::string& command) {
+    const bool setting = command.rfind("C04", 0) == 0 && command.rfind("C0410", 0) != 0 && command.rfind("C041A", 0) != 0;
+    if (setting && setsBeforeClose_ > 0 && --setsBeforeClose_ == 0) closeDue_ = true;
 }
 
 void Simulator::send(const std::vector<Output>& outputs) {
@@ -176,6 +194,9 @@ bool Simulator::apply(const Directive& d, std::string& error) {
     case Directive::Kind::Traffic: return writeTraffic(d.text, error);
     case Directive::Kind::Close:
         device_.close();
+        return true;
+    case Directive::Kind::CloseAfterSets:
+        setsBeforeClose_ = d.number;
         return true;
     case Directive::Kind::Reopen:
         if (!device_.open(options_.linkPath, error)) return false;

@@ -70,6 +70,11 @@ private:
         long answers = 0;
     } traffic_;
     bool writeTraffic(const std::string& path, std::string& error);
+    // Setting commands still to answer before the device closes (0: no cut
+    // asked for), and whether the cut is due once the answers are out.
+    int setsBeforeClose_ = 0;
+    bool closeDue_ = false;
+    void noteSettingCommand(const std::string& command);
     std::deque<std::uint8_t> trickling_;
     std::chrono::steady_clock::time_point nextTrickle_{};
 };

@@ -172,6 +172,11 @@ bool DebugWindow::saveAs(const QString& path) { return log_.saveAs(path.toStdStr
 
 QString DebugWindow::savePath() const { return QString::fromStdString(log_.savePath()); }
 
+void DebugWindow::setPortName(const QString& device) {
+    const QString title = loadText(strings::DebugWindowTitle);
+    setWindowTitle(device.isEmpty() ? title : title + QStringLiteral(" - ") + device);
+}
+
 QStringList DebugWindow::lines() const {
     QStringList texts;
     for (int row = 0; row < model_->rowCount(); ++row) texts << model_->index(row).data().toString();

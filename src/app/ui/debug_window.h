@@ -39,6 +39,10 @@ public:
     bool saveAs(const QString& path);
     QString savePath() const;
 
+    // Names the serial device in the title, so the traffic shown is known to
+    // be that port's; an empty name leaves the plain title.
+    void setPortName(const QString& device);
+
     QStringList lines() const;
     QColor lineColour(int row) const;
     bool paused() const;

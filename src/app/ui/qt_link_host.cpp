@@ -47,6 +47,11 @@ bool QtLinkHost::choosePendingView() {
 bool QtLinkHost::choosePendingViewOnWindowThread() {
     QMessageBox box(&window_);
     box.setWindowTitle(loadText(strings::MainCaption));
+    box.setIcon(QMessageBox::Question);
+    box.setText(QStringLiteral("This logger has a pending setup: one written here that the SMS host has not yet "
+                               "sent to the logger."));
+    box.setInformativeText(QStringLiteral("Show the pending setup (it can then be deleted), or the logger's "
+                                          "current setup (a new pending setup made from it replaces this one)?"));
     QPushButton* pending = box.addButton(loadText(strings::ViewPendingButton), QMessageBox::AcceptRole);
     box.addButton(loadText(strings::ViewCurrentButton), QMessageBox::RejectRole);
     box.exec();

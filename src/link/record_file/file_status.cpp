@@ -1,5 +1,7 @@
 #include "file_status.h"
 
+#include "entry_checks.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -16,5 +18,5 @@ std::string failureMessage(const FileStatus& status) {
                        : status.action == FileStatus::Action::Delete ? "delete"
                        : status.action == FileStatus::Action::Lock   ? "lock"
                                                                      : "write";
-    return std::string("Could not ") + verb + " " + status.path + ": " + status.reason;
+    return std::string("Could not ") + verb + " " + printableText(status.path) + ": " + status.reason;
 }

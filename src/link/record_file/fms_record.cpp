@@ -7,7 +7,15 @@
 
 FileStatus FmsRecord::readFile(const std::string& path) {
     Bytes data;
-    FileStatus status = readExactly(path, Size, data);
+    // One byte more than a record tells a record from a longer file.
+    FileStatus status = readUpTo(path, Size + 1, data);
+    if (status && data.size() != Size) {
+        const auto size = regularFileSize(path);
+        return FileStatus::failure(path,
+                                   "the file has " + (size ? std::to_string(*size) : std::string("another number of")) +
+                                       " bytes; a record file has exactly " + std::to_string(Size),
+                                   FileStatus::Action::Read);
+    }
     if (status) assign(data.data(), data.size());
     return status;
 }

@@ -32,8 +32,9 @@ public:
     // A new record is all zero bytes until a file is read into it.
     FmsRecord() { bytes_.fill(0); }
 
-    // Reads the first 380 bytes of the file. A missing, shorter, unreadable or
-    // non-regular file is a failure and leaves the record as it was.
+    // Reads the file's 380 bytes. A missing, unreadable or non-regular file, and
+    // one of any other size (named in the failure), is a failure and leaves the
+    // record as it was: bytes past 380 would be lost by the next write.
     FileStatus readFile(const std::string& path);
     // Replaces the file with the 380 bytes without ever leaving it torn.
     FileStatus writeFile(const std::string& path) const;

@@ -95,6 +95,11 @@ FileStatus keepModeAndOwner(const std::string& path, const std::string& target, 
     if (!S_ISREG(old.st_mode)) return FileStatus::failure(path, "not a regular file");
     if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
         return FileStatus::failure(path, "the file is write-protected; it was left as it is");
+    // A new file renamed over one name would leave the other names with the
+    // old bytes, and writing in place could tear the file for its readers.
+    if (old.st_nlink > 1)
+        return FileStatus::failure(path, "the file has " + std::to_string(old.st_nlink - 1) +
+                                             " other name(s) (hard links) that would keep the old bytes; it was left as it is");
     struct stat made {};
     if (::fstat(fd, &made) != 0) return FileStatus::fromErrno(path, errno);
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
@@ -112,7 +117,7 @@ void syncDirectory(const std::string& dir) {
     if (fd.valid()) ::fsync(fd.get());
 }
 
-FileStatus readRegularFile(const std::string& path, std::size_t size, Bytes& out, bool exact) {
+FileStatus readRegularFile(const std::string& path, std::size_t size, Bytes& out) {
     // Non-blocking so that a FIFO in the record's place cannot hang the thread.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) return FileStatus::fromErrno(path, errno, FileStatus::Action::Read);
@@ -130,9 +135,6 @@ FileStatus readRegularFile(const std::string& path, std::size_t size, Bytes& out
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    if (exact && done < size)
-        return FileStatus::failure(path, "file is shorter than " + std::to_string(size) + " bytes",
-                                   FileStatus::Action::Read);
     buffer.resize(done);
     out = std::move(buffer);
     return FileStatus::success();
@@ -205,13 +207,7 @@ FileStatus writeTextFile(const std::string& path, const std::string& text) {
     return writeFileAtomically(path, textModeBytes(text));
 }
 
-FileStatus readExactly(const std::string& path, std::size_t size, Bytes& out) {
-    return readRegularFile(path, size, out, true);
-}
-
-FileStatus readUpTo(const std::string& path, std::size_t size, Bytes& out) {
-    return readRegularFile(path, size, out, false);
-}
+FileStatus readUpTo(const std::string& path, std::size_t size, Bytes& out) { return readRegularFile(path, size, out); }
 
 FileStatus removeIfPresent(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return FileStatus::success();
@@ -221,6 +217,12 @@ FileStatus removeIfPresent(const std::string& path) {
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::uint64_t> regularFileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 // is followed, so the file it names is replaced and the link stays; the new
 // file gets the old one's permission bits and owner. A write-protected file
 // (no write bit, or not writable by this user) and a file whose owner could
-// not be kept are refused, never replaced.
+// not be kept are refused, never replaced, and so is a file with hard links
+// (more than one name), whose other names would keep the old bytes.
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -50,17 +52,17 @@ Bytes textModeBytes(const std::string& text);
 std::string toTextMode(const std::string& text);
 FileStatus writeTextFile(const std::string& path, const std::string& text);
 
-// Reads the first `size` bytes of a regular file. A file that is missing,
-// shorter, unreadable or not a regular file is a failure and `out` is untouched.
-FileStatus readExactly(const std::string& path, std::size_t size, Bytes& out);
-
-// Reads up to `size` bytes of a regular file into `out` (resized to what was read).
+// Reads up to `size` bytes of a regular file into `out` (resized to what was
+// read). A file that is missing, unreadable or not a regular file is a failure
+// and `out` is untouched.
 FileStatus readUpTo(const std::string& path, std::size_t size, Bytes& out);
 
 // Removes a file; a file that does not exist is no error.
 FileStatus removeIfPresent(const std::string& path);
 
 bool isRegularFile(const std::string& path);
+// The size of a regular file, nothing when it cannot be found.
+std::optional<std::uint64_t> regularFileSize(const std::string& path);
 
 // Joins two path parts with the platform separator.
 std::string joinPath(const std::string& dir, const std::string& name);

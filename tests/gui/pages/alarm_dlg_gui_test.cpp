@@ -31,6 +31,7 @@ private slots:
     void oldLoggerIsViewOnlyUnlessOnTheModem_data();
     void oldLoggerIsViewOnlyUnlessOnTheModem();
     void armedWithoutNumberAsksWarning401();
+    void aNumberTheLoggerCannotDialIsRefusedAtOk();
     void profilingFrameCollapsesAndExpands();
     void limitsArePulledIntoRange_data();
     void limitsArePulledIntoRange();
@@ -189,6 +190,32 @@ void AlarmDlgGuiTest::armedWithoutNumberAsksWarning401() {
     QCOMPARE(m_logger.session.wide.alarmNumberChanged, 1);
 }
 
+// Typing keeps letters and blanks out; what typing lets through but no
+// logger can dial (a "+" without digits) is refused when OK is pressed, and
+// the dialog stays open with the stored number unchanged.
+void AlarmDlgGuiTest::aNumberTheLoggerCannotDialIsRefusedAtOk() {
+    open();
+    auto* number = control<ValidatedEdit>("alarmNumber");
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(number, Qt::Key_Backspace);
+    QTest::keyClicks(number, QStringLiteral("+"));
+    QCOMPARE(number->text(), QStringLiteral("+"));
+    QString seen;
+    answerNextMessageBox(QMessageBox::Ok, &seen);
+    click(control<QPushButton>("ok"));
+    QVERIFY2(seen.startsWith(QStringLiteral("The alarm number \"+\" is refused: a telephone number is digits")),
+             qPrintable(seen));
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_logger.session.wide.alarmNumber, std::string("0123456"));
+    QCOMPARE(m_logger.session.wide.alarmNumberChanged, 0);
+
+    QTest::keyClicks(number, QStringLiteral("447700900111"));
+    click(control<QPushButton>("ok"));
+    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(m_logger.session.wide.alarmNumber, std::string("+447700900111"));
+}
+
 void AlarmDlgGuiTest::profilingFrameCollapsesAndExpands() {
     open();
     QVERIFY(m_dialog->collapsed());
@@ -205,9 +232,11 @@ void AlarmDlgGuiTest::profilingFrameCollapsesAndExpands() {
     QCOMPARE(control<QPushButton>("ok")->y(), collapsedOkY + d);
     const QGroupBox* frame = m_dialog->findChild<QGroupBox*>();
     QCOMPARE(d, frame->geometry().bottom() - profiling->geometry().bottom() - 25);
+    QVERIFY(frame->isVisible());
     click(profiling);
     QVERIFY(m_dialog->collapsed());
     QCOMPARE(m_dialog->height(), collapsedHeight);
+    QVERIFY2(!frame->isVisible(), "a collapsed frame leaves no empty bar");
     click(control<QCheckBox>("alarmOn"));
     QVERIFY(!profiling->isEnabled());
     QCOMPARE(m_dialog->height(), collapsedHeight);

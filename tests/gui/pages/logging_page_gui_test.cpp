@@ -281,7 +281,10 @@ void LoggingPageGuiTest::callInSummary() {
     QCOMPARE(control<QLabel>("callInDays")->text(),
              anyDay ? QStringLiteral("Sun, Mon,     Sat, ") : QStringLiteral("       "));
     QCOMPARE(control<QLabel>("hostNumber")->isVisible(), hostShown);
-    if (hostShown) QCOMPARE(control<QLabel>("hostNumber")->text(), QStringLiteral("Host No. ") + host);
+    // An empty number is said to be unset rather than leaving "Host No." alone.
+    if (hostShown)
+        QCOMPARE(control<QLabel>("hostNumber")->text(),
+                 QStringLiteral("Host No. ") + (host.isEmpty() ? QStringLiteral("not set") : host));
     QCOMPARE(control<QPushButton>("callBack")->isVisible(), buttonShown);
     QCOMPARE(control<QPushButton>("callBack")->property("callInActive").toBool(), active);
 }

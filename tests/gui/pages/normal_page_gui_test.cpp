@@ -8,6 +8,7 @@
 #include "validated_edit.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,8 @@ private slots:
     void archiveIdentityIsAcceptedButNotStored();
     void locationIsSentInOneOrTwoParts_data();
     void locationIsSentInOneOrTwoParts();
+    void pastedLocationLosesItsControlCharacters_data();
+    void pastedLocationLosesItsControlCharacters();
     void pulseValueKeepsTheRegister();
     void pulseValueWithoutDivisorIsRefused();
     void pulseTypeChangeSendsTheCalibration();
@@ -220,6 +223,31 @@ void NormalPageGuiTest::locationIsSentInOneOrTwoParts() {
     QStringList sent;
     for (const auto& c : m_logger.channelCommands(0)) sent << QString::fromStdString(c);
     QCOMPARE(sent, commands);
+}
+
+void NormalPageGuiTest::pastedLocationLosesItsControlCharacters_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("escape sequence loses its control character") << QStringLiteral("\x1b[2JMill") << QStringLiteral("[2JMill");
+    QTest::newRow("bell, tab, line break are dropped") << QStringLiteral("Mill\a\t\nLane") << QStringLiteral("MillLane");
+}
+
+// Pasted text meets the rules of typing before it reaches the setter: no
+// control character ever reaches the record (the setter would refuse it).
+void NormalPageGuiTest::pastedLocationLosesItsControlCharacters() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    makePulse(m_logger);
+    CNormalPage* page = addPage(0);
+    auto* location = control<ValidatedEdit>(page, "location");
+    location->setFocus();
+    location->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(location, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!inputRejected::isRaised());
+    leave();
+    QCOMPARE(location->text(), stored);
+    QCOMPARE(QString::fromStdString(m_logger.records[0].locationText()), stored);
 }
 
 void NormalPageGuiTest::pulseValueKeepsTheRegister() {
@@ -451,6 +479,9 @@ void NormalPageGuiTest::rowsByFirmwareAndAlarmBits() {
     CNormalPage* page = addPage(0);
     QCOMPARE(control<QComboBox>(page, "pulseType")->isVisible(), pulseRow);
     QCOMPARE(control<QComboBox>(page, "analogueType")->isVisible(), analogueRow);
+    // A row the channel does not have leaves no empty frame behind.
+    QCOMPARE(control<QFrame>(page, "pulseFrame")->isVisible(), pulseRow);
+    QCOMPARE(control<QFrame>(page, "analogueFrame")->isVisible(), analogueRow);
     QCOMPARE(control<QPushButton>(page, "display")->isVisible(), display);
     QVERIFY(control<QLineEdit>(page, "id")->isVisible());
     QVERIFY(control<QLineEdit>(page, "location")->isVisible());
@@ -525,10 +556,12 @@ void NormalPageGuiTest::alarmButtonShowsTheStoredAlarm() {
     auto* button = control<QPushButton>(page, "pulseAlarm");
     QVERIFY(button->isVisible());
     QVERIFY(button->property("alarmOn").toBool());
+    QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm on: click to change it"));
     answerAlarmDialog(true);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 0);
     QVERIFY(!button->property("alarmOn").toBool());
+    QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm off: click to set it"));
     answerAlarmDialog(true);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);

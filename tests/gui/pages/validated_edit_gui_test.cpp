@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QtTest>
 
@@ -28,6 +29,7 @@ private slots:
     void pasteAndDropKeepOnlyWhatTypingTakes_data();
     void pasteAndDropKeepOnlyWhatTypingTakes();
     void readOnlyTakesNoPasteOrPlus();
+    void refusedTextGoesBackOnEnterAsOnLeaving();
 };
 
 void ValidatedEditGuiTest::pasteAndDropKeepOnlyWhatTypingTakes_data() {
@@ -81,6 +83,36 @@ void ValidatedEditGuiTest::readOnlyTakesNoPasteOrPlus() {
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClicks(&edit, QStringLiteral("+5"));
     QCOMPARE(edit.text(), QStringLiteral("0123"));
+}
+
+// A setter that refuses a text raises the refusal; Enter and leaving the edit
+// both put the last accepted text back and hand it to the setter.
+void ValidatedEditGuiTest::refusedTextGoesBackOnEnterAsOnLeaving() {
+    for (const bool enter : {true, false}) {
+        QWidget window;
+        ValidatedEdit edit(1101, &window);
+        QLineEdit elsewhere(&window);
+        elsewhere.move(0, 40);
+        QStringList seen;
+        edit.bind(QStringLiteral("NW0010"), ValidatedEdit::Rules{}, [&seen](const std::string& text) {
+            seen << QString::fromStdString(text);
+            return text.size() == 6;
+        });
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_End);
+        QTest::keyClicks(&edit, QStringLiteral("9"));
+        QVERIFY(inputRejected::isRaised());
+        if (enter)
+            QTest::keyClick(&edit, Qt::Key_Return);
+        else
+            elsewhere.setFocus();
+        QCOMPARE(edit.text(), QStringLiteral("NW0010"));
+        QCOMPARE(seen.last(), QStringLiteral("NW0010"));
+        QVERIFY(!inputRejected::isRaised());
+    }
 }
 
 QTEST_MAIN(ValidatedEditGuiTest)

@@ -186,6 +186,8 @@ void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
     QTRY_COMPARE_WITH_TIMEOUT(run.window.windowTitle(), shownCaption, 10000);
     QVERIFY(answerer.done());
     QCOMPARE(answerer.asked.size(), viewAnswer.isEmpty() ? 0 : 1);
+    // The question says what it asks, not only on its buttons.
+    if (!viewAnswer.isEmpty()) QVERIFY2(answerer.asked.first().contains("pending setup"), qPrintable(answerer.asked.first()));
     QCOMPARE(run.button("sendCommandButton")->text(), viewsPending ? "Delete Pending" : "Create Pending");
     QCOMPARE(run.button("refreshButton")->isVisible(), !viewsPending);
     QVERIFY(run.pageField("location"));

@@ -82,7 +82,7 @@ TEST(SetupApply, AFileThatDoesNotFitChangesNothing) {
         {"value not held", [](SetupFile& f) { f.records[0].values.push_back({"flowFactor", "1.5"}); },
          "ch0.flowFactor: this logger does not hold this value"},
         {"value refused", [](SetupFile& f) { f.loggerWide.push_back({"trigger", "7"}); },
-         "trigger: this logger refuses the value \"7\""},
+         "value refused: trigger=\"7\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

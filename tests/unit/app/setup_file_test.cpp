@@ -63,13 +63,24 @@ TEST(SetupFileRead, ForeignOrDamagedFilesAreRefusedWithTheReason) {
         {"no records", [](json& j) { j.erase("records"); }, "\"records\" is missing"},
         {"record without index", [](json& j) { j["records"][0].erase("index"); }, "\"index\" is missing"},
         {"record index out of range", [](json& j) { j["records"][0]["index"] = 7; }, "index 7 is out of range"},
+        {"record index past 64 bits signed", [](json& j) { j["records"][0]["index"] = 18446744073709551615ull; },
+         "record index 18446744073709551615 is out of range"},
+        {"negative record index", [](json& j) { j["records"][0]["index"] = -1; }, "record index -1 is out of range"},
+        {"shape beyond a whole number of the program", [](json& j) { j["family"] = 4294967296ll; },
+         "\"family\" 4294967296 is out of range"},
+        {"channel value in a record marked controller",
+         [](json& j) {
+             j["controllerMode"] = 1;
+             j["records"][0]["controller"] = true;
+         },
+         "\"pulseValue\" is a value of a channel record, but the record is marked as the controller"},
         {"record twice", [](json& j) { j["records"].push_back(j["records"][0]); }, "listed twice"},
         {"value not a text", [](json& j) { j["records"][0]["settings"]["pulseValue"] = 1.0; },
          "\"pulseValue\" is not a text"},
         {"value no setter takes", [](json& j) { j["records"][0]["settings"]["firmwareA"] = "1"; },
          "\"firmwareA\" is not a value that can be set"},
         {"controller value on a channel", [](json& j) { j["records"][0]["settings"]["controllerTimeText"] = "01:00"; },
-         "\"controllerTimeText\" is not a value"},
+         "\"controllerTimeText\" is a value of the controller record, but the record is marked as a channel"},
         {"logger-wide value in a record", [](json& j) { j["records"][0]["settings"]["alarmNumber"] = "1"; },
          "\"alarmNumber\" is not a value"},
         {"no logger-wide settings", [](json& j) { j.erase("settings"); }, "\"settings\" is missing"},
@@ -147,6 +158,53 @@ TEST(SetupFileRead, TextThatIsNotJsonOrTooLargeIsRefused) {
     std::remove(path);
 }
 
+// Texts no program of ours writes: each is refused in one short line that
+// quotes nothing raw and names what was found.
+TEST(SetupFileRead, HostileTextsAreRefusedInOneShortEscapedLine) {
+    const std::string good = goodSetup().dump();
+    auto withFormat = [&](const std::string& format) {
+        const std::string key = "\"format\":1";
+        std::string text = good;
+        text.replace(text.find(key), key.size(), "\"format\":" + format);
+        return text;
+    };
+    auto deep = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"format nested 100,000 deep", withFormat(deep(100000)), "nests lists or objects more than 16 deep"},
+        {"objects nested deep", withFormat(std::string(50000, '{') + std::string(50000, '}')),
+         "nests lists or objects more than 16 deep"},
+        {"format text with escapes and a megabyte of text", withFormat("\"\\u001b[2J\\r\\n" + std::string(1 << 20, 'x') + "\""),
+         "its format \"\\u001b[2J\\r\\nxxx"},
+        {"a value named twice",
+         R"({"format":1,"family":23,"channelCount":1,"controllerMode":0,"firmwareNumber":900,"records":[{"index":0,"controller":false,"settings":{"pulseValue":"2.000","pulseValue":"3.000"}}],"settings":{}})",
+         "\"pulseValue\" is given twice in one object"},
+        {"a logger-wide value named twice",
+         R"({"format":1,"family":23,"channelCount":1,"controllerMode":0,"firmwareNumber":900,"records":[],"settings":{"alarmNumber":"1","alarmNumber":"2"}})",
+         "\"alarmNumber\" is given twice"},
+        {"a key with a line break",
+         R"({"format":1,"family":23,"channelCount":1,"controllerMode":0,"firmwareNumber":900,"records":[],"settings":{"ch0.locationText: X -> Y\nalarm":"1"}})",
+         "\"ch0.locationText: X -> Y\\nalarm\" is not a value that can be set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = parseSetupFile(c.text);
+        EXPECT_FALSE(read.file.has_value());
+        EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error.substr(0, 300);
+        EXPECT_LT(read.error.size(), 200u);
+        EXPECT_EQ(read.error.find_first_of("\n\r\x1b"), std::string::npos);
+    }
+    // Nesting up to the limit is a parse like any other.
+    EXPECT_NE(parseSetupFile(withFormat(deep(SetupFileMaxDepth - 1))).error.find("is not format 1"), std::string::npos);
+    // Brackets inside texts are no nesting.
+    json j = goodSetup();
+    j["records"][0]["settings"]["locationText"] = std::string(40, '[');
+    EXPECT_TRUE(parseSetupFile(j.dump()).file.has_value());
+}
+
 TEST(SetupFileWrite, AFailedWriteLeavesTheOldFileWhole) {
     char folder[] = "/tmp/setupdirXXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -169,4 +227,33 @@ TEST(SetupDiff, OneLinePerDifferingValueAndShape) {
               (std::vector<std::string>{"firmwareNumber: 900 -> 901", "ch0.pulseValue: 1.000 -> 2.500",
                                         "ch0.locationText: Mill Lane -> \"\"", "alarmNumber: 07700900111 -> (none)"}));
     EXPECT_TRUE(setupDifferences(parsed(other), parsed(other)).empty());
+}
+
+// A value holding a line break or a terminal escape must not forge a line of
+// its own or reach the terminal raw.
+TEST(SetupDiff, TextsOfTheFilesArePrintedEscaped) {
+    json other = goodSetup();
+    other["records"][0]["settings"]["locationText"] = "A\nch0.locationText: X -> Y\x1b[2J";
+    EXPECT_EQ(setupDifferences(parsed(goodSetup()), parsed(other)),
+              (std::vector<std::string>{"ch0.locationText: Mill Lane -> A\\nch0.locationText: X -> Y\\x1b[2J"}));
+}
+
+TEST(SetupFileName, EndingIsAddedOnlyWhenMissing) {
+    const struct {
+        const char* given;
+        const char* written;
+    } cases[] = {
+        {"/tmp/tmpl_3ch", "/tmp/tmpl_3ch.json"},
+        {"/tmp/tmpl_3ch.json", "/tmp/tmpl_3ch.json"},
+        {"/tmp/TMPL.JSON", "/tmp/TMPL.JSON"},
+        {"/tmp/setup.json.bak", "/tmp/setup.json.bak.json"},
+        {"json", "json.json"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(withSetupFileEnding(c.given), c.written) << c.given;
+}
+
+TEST(SetupFileName, SuggestionCarriesIdentityAndDate) {
+    EXPECT_EQ(suggestedSetupFileName("NW0010", 2026, 12, 3), "NW0010_2026-12-03.json");
+    EXPECT_EQ(suggestedSetupFileName("NW 0/1", 2026, 1, 30), "NW0_1_2026-01-30.json");
+    EXPECT_EQ(suggestedSetupFileName("", 2026, 1, 30), "logger_2026-01-30.json");
 }

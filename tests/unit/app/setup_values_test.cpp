@@ -44,7 +44,7 @@ TEST(SetCallIn, EveryDialBackValueIsAcceptedInRangeAndRefusedOutside) {
         const char* good;
         const char* bad;
     } cases[] = {
-        {"hostNumber", "01234 567890", nullptr},  {"callType", "1", "2"},
+        {"hostNumber", "+441234567890", "01234 567890"},  {"callType", "1", "2"},
         {"fullSms", "1", "x"},                    {"callInOn", "0", "-1"},
         {"routingNumber", "15", "16"},            {"trigger", "2", "3"},
         {"firstCallInTime", "07:30", "7.30"},     {"secondCallInTime", "19:05", "19:60"},
@@ -141,6 +141,10 @@ TEST(SetPageValues, EachIsAcceptedOrRefusedAndRaisesItsFlag) {
         {"ch1.pulseLowProfile23", "off", "-1", nullptr, &LoggerSetup::ChangeFlags::profileA2Changed},
         {"startTime", "07:45", "7.45", &LoggerWideSettings::startChanged, nullptr},
         {"startDate", "09/03/24", "32/03/24", &LoggerWideSettings::startChanged, nullptr},
+        {"ch1.locationText", "Quarry Lane", "Quarry\nLane", nullptr, &LoggerSetup::ChangeFlags::locationChanged},
+        {"alarmNumber", "+447700900111", "07700ABC111", &LoggerWideSettings::alarmNumberChanged, nullptr},
+        {"hostNumber", "01632960001", "0163 296", &LoggerWideSettings::callInChanged, nullptr},
+        {"prePowerTime", "2", "garbage", &LoggerWideSettings::startChanged, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +157,34 @@ TEST(SetPageValues, EachIsAcceptedOrRefusedAndRaisesItsFlag) {
         EXPECT_EQ(f.set(c.name, c.good), std::nullopt);
         if (c.recordFlag) EXPECT_EQ(f.records[std::size_t(record)].flags().*c.recordFlag, 1);
         if (c.wideFlag) EXPECT_EQ(f.data.wide.*c.wideFlag, 1);
+    }
+}
+
+// A refusal names the value, quotes the text given (escaped, cut short) and
+// says the rule it breaks.
+TEST(SetPageValues, ARefusalNamesTheValueTheTextAndTheRule) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"alarmNumber", "07700ABC111",
+         "value refused: alarmNumber=\"07700ABC111\": a telephone number is digits with an optional leading \"+\", at "
+         "most 16 characters: character 6 (A) is not a digit"},
+        {"ch0.locationText", "Mill\x1b[2J", "value refused: ch0.locationText=\"Mill\\x1b[2J\": character 5 (\\x1b) is a "
+                                              "control character; the logger holds only printable ASCII characters (blank to '~')"},
+        {"ch0.locationText", std::string(1000000, 'x'),
+         "value refused: ch0.locationText=\"" + std::string(40, 'x') +
+             "...\": it has 1000000 characters; the logger holds at most 24"},
+        {"prePowerTime", "garbage",
+         "value refused: prePowerTime=\"garbage\": \"garbage\" is not a number; the value must lie between 0 and 126"},
+        {"ch0.pulseDelay", "300",
+         "value refused: ch0.pulseDelay=\"300\": not a text this value takes (see --help and the manual page)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFixture f;
+        EXPECT_EQ(f.set(c.name, c.text).value_or(""), c.message);
     }
 }
 

@@ -76,9 +76,10 @@ TEST(CallInSetters, FlagOnlyOnADifferenceAndRefuseValuesOutOfRange) {
     }
 }
 
-TEST(CallInSetters, TextsAreCutToTheirFields) {
+TEST(CallInSetters, TextsAreCutOrRefusedByTheirFields) {
     LoggerWideSettings w = decodedCallIn();
-    w.setHostNumber("+44123456789012345");
+    EXPECT_FALSE(w.setHostNumber("+44123456789012345"));
+    EXPECT_TRUE(w.setHostNumber("+441234567890123"));
     EXPECT_EQ(w.hostNumber, "+441234567890123");
     w.setMessagesLeft("1234");
     EXPECT_EQ(w.messagesLeft, "123");

@@ -71,8 +71,6 @@ TEST_F(ChannelBuilder, LocationIsSplitAtTwelveAndTwentyFourCharacters) {
         {"ABCDEFGHIJKLM", {"C040A4142434445464748494a4b4c", "C040B4d00"}},
         {"ABCDEFGHIJKLMNOPQRSTUVWX",
          {"C040A4142434445464748494a4b4c", "C040B4d4e4f505152535455565758"}},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-         {"C040A4142434445464748494a4b4c", "C040B4d4e4f505152535455565758"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(record.setLocationText(c.text, session.wide, host));
@@ -81,7 +79,7 @@ TEST_F(ChannelBuilder, LocationIsSplitAtTwelveAndTwentyFourCharacters) {
         LoggerSetup copy;
         copy.copyImageFrom(record);
         decodeChannel(copy, session.wide);
-        EXPECT_EQ(copy.locationText(), std::string(c.text).substr(0, 24)) << c.text;
+        EXPECT_EQ(copy.locationText(), c.text);
     }
     EXPECT_TRUE(host.questions.empty());
 }
@@ -329,8 +327,11 @@ TEST(LoggerCommands, NothingChangedAndNoStartModeSendNothing) {
 }
 
 TEST(LoggerCommands, AlarmNumberSendsTheWholeBufferForEitherLink) {
+    // The buffer goes out whatever it holds (a number read from the logger
+    // need not pass the entry check), so it is filled directly.
     LoggerWide ir(test_image::singleChannel(500));
-    ir.session.wide.setAlarmNumber("0123456789AB");
+    ir.session.wide.alarmNumber = "0123456789AB";
+    ir.session.wide.alarmNumberChanged = 1;
     EXPECT_EQ(ir.build(), (Commands{"C040F80"
                                     "303132333435363738",
                                     "C040F81"
@@ -342,18 +343,19 @@ TEST(LoggerCommands, AlarmNumberSendsTheWholeBufferForEitherLink) {
 
     LoggerWide modem(test_image::singleChannel(500));
     modem.session.wide.modemVariant = 1;
-    modem.session.wide.setAlarmNumber("0123456789ABCDEFGHIJ");
+    modem.session.wide.alarmNumber = "0123456789ABCDEFGHIJ";
+    modem.session.wide.alarmNumberChanged = 1;
     EXPECT_EQ(modem.build(), Commands{"C040F"
                                       "3031323334353637383941424344454647"});
     EXPECT_EQ(modem.record.byteAt(6, 2), '0');
     EXPECT_EQ(modem.record.byteAt(7, 6), 'G');
 }
 
-TEST(LoggerCommands, AlarmNumberIsCutToItsFieldOf55Characters) {
+TEST(LoggerCommands, AnAlarmNumberLongerThanATelephoneNumberIsRefusedNotCut) {
     LoggerWideSettings wide;
-    wide.setAlarmNumber(std::string(70, '7'));
-    EXPECT_EQ(wide.alarmNumber.size(), 55u);
-    EXPECT_EQ(wide.alarmNumberChanged, 1);
+    EXPECT_FALSE(wide.setAlarmNumber(std::string(70, '7')));
+    EXPECT_EQ(wide.alarmNumber, "");
+    EXPECT_EQ(wide.alarmNumberChanged, 0);
 }
 
 TEST(LoggerCommands, CallInPairWithTriggerAndHubBitsByFirmware) {

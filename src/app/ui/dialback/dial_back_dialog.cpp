@@ -3,6 +3,7 @@
 #include "colour_ref.h"
 #include "encodings.h"
 #include "help_tip.h"
+#include "telephone_entry.h"
 #include "hub_records_dialog.h"
 #include "line_chart_ctrl.h"
 #include "signal_log.h"
@@ -409,6 +410,7 @@ void DialBackDialog::accept() {
         return;
     }
     normaliseMessagesLeft();
+    if (!telephoneNumberAccepted(this, QStringLiteral("The host number"), *hostNumber_)) return;
     if (!confirmWarnings()) return;
     QDialog::accept();
 }

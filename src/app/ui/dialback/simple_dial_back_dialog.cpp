@@ -1,6 +1,7 @@
 #include "simple_dial_back_dialog.h"
 
 #include "help_tip.h"
+#include "telephone_entry.h"
 #include "string_ids.h"
 #include "time_edit.h"
 #include "ui_text.h"
@@ -97,6 +98,7 @@ void SimpleDialBackDialog::accept() {
         QDialog::reject();
         return;
     }
+    if (!telephoneNumberAccepted(this, QStringLiteral("The host number"), *hostNumber_)) return;
     const bool anyDay = std::any_of(days_.begin(), days_.end(), [](QCheckBox* d) { return d->isChecked(); });
     if (!anyDay && !ask(strings::NoCallInDaysWarning)) return;
     if (hostNumber_->text().size() < HostNumberCheckLength && !ask(strings::NoCallInNumberWarning)) return;

@@ -245,7 +245,7 @@ TEST_F(ViewerThreadRun, TheStandInViewerGetsTheLocationAsOneArgument) {
         {
             auto lock = block.lockData();
             NoQuestions questions;
-            block.records[0].setLocationText(location, session.wide, questions);
+            ASSERT_TRUE(block.records[0].setLocationText(location.substr(0, 24), session.wide, questions));
         }
         block.requests.set(Request::Send);
     }});

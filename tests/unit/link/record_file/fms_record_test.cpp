@@ -1,6 +1,7 @@
 #include "fms_record.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "logger_setup.h"
 #include "sms_test_support.h"
@@ -115,6 +116,41 @@ TEST(FmsRecordFile, AFileThatCannotBeReadLeavesTheRecordAsItWas) {
         EXPECT_EQ(status.path, path);
         EXPECT_EQ(bytesOf(record), before) << path;
     }
+}
+
+// Bytes past 380 would be lost by the next write of the record, and a short
+// file has no record: both are refused with the size named.
+TEST(FmsRecordFile, AFileOfAnyOtherSizeIsRefusedWithItsSize) {
+    TempDir dir;
+    const auto before = patternRecord(5);
+    for (const std::size_t size : {std::size_t(0), std::size_t(379), std::size_t(381), std::size_t(5000380)}) {
+        const std::string path = dir / ("size" + std::to_string(size) + ".fms");
+        writeFileBytes(path, std::vector<std::uint8_t>(size, 0x55));
+        FmsRecord record = recordOf(before);
+        const FileStatus status = record.readFile(path);
+        EXPECT_FALSE(status.ok) << size;
+        EXPECT_EQ(status.reason, "the file has " + std::to_string(size) + " bytes; a record file has exactly 380");
+        EXPECT_EQ(bytesOf(record), before) << size;
+        EXPECT_EQ(readFileBytes(path).size(), size);
+    }
+}
+
+// Replacing the file under one name would leave its other names with the old
+// bytes, so a record with hard links is left as it is and the write refused.
+TEST(FmsRecordFile, ARecordWithHardLinksIsRefusedAndBothNamesKeepTheirBytes) {
+    TempDir dir;
+    const std::string path = dir / "logger.fms";
+    const std::string other = dir / "other-name.fms";
+    writeFileBytes(path, patternRecord(1));
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    const FileStatus status = recordOf(patternRecord(2)).writeFile(path);
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.reason.find("1 other name(s) (hard links)"), std::string::npos) << status.reason;
+    EXPECT_EQ(readFileBytes(path), patternRecord(1));
+    EXPECT_EQ(readFileBytes(other), patternRecord(1));
+    ASSERT_EQ(::unlink(other.c_str()), 0);
+    EXPECT_TRUE(recordOf(patternRecord(2)).writeFile(path));
+    EXPECT_EQ(readFileBytes(path), patternRecord(2));
 }
 
 TEST(FmsRecordFile, ANewRecordIsAllZero) {

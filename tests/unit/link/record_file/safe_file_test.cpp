@@ -152,37 +152,14 @@ TEST(AtomicWrite, MissingDirectoryOrDirectoryInThePlaceFails) {
     EXPECT_EQ(directoryNames(dir.path()), std::vector<std::string>{"taken"});
 }
 
-TEST(ReadExactly, RefusesWhatIsNotAWholeFileAndLeavesTheBufferAlone) {
-    TempDir dir;
-    writeFileBytes(dir / "short", Bytes(379, 0x41));
-    dir.makeDir("folder");
-    for (const std::string& path : {dir / "missing", dir / "short", dir / "folder"}) {
-        Bytes out{9, 9};
-        const FileStatus status = readExactly(path, 380, out);
-        EXPECT_FALSE(status.ok) << path;
-        EXPECT_EQ(status.path, path);
-        EXPECT_EQ(out, (Bytes{9, 9})) << path;
-    }
-}
-
-TEST(ReadExactly, TakesTheFirstBytesOfALongerFile) {
-    TempDir dir;
-    Bytes longer = patternRecord();
-    longer.push_back(0xEE);
-    writeFileBytes(dir / "long", longer);
-    Bytes out;
-    ASSERT_TRUE(readExactly(dir / "long", 380, out));
-    EXPECT_EQ(out, patternRecord());
-}
-
-TEST(ReadExactly, UnreadableFileFails) {
+TEST(ReadUpTo, UnreadableFileFails) {
     TempDir dir;
     const std::string path = dir / "locked";
     writeFileBytes(path, patternRecord());
     ::chmod(path.c_str(), 0200);
     EXPECT_TRUE(runUnprivileged([&] {
         Bytes out;
-        return !readExactly(path, 380, out).ok && out.empty();
+        return !readUpTo(path, 380, out).ok && out.empty();
     }));
 }
 

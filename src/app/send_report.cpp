@@ -1,0 +1,128 @@
+#include "send_report.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <set>
+
+#include "command_builders.h"
+#include "entry_checks.h"
+
+namespace {
+
+// Where a command lands: the record selected when it is sent, its operation
+// and, for a memory write, its address. Commands with equal keys carry the
+// same values.
+using CommandKey = std::string;
+
+constexpr std::size_t OperationAt = 3;    // "C04" then two hex digits
+constexpr std::size_t AddressAt = 7;      // "C041B" + "02" then four hex digits
+constexpr std::size_t ChannelAt = 5;      // "C0410" then "%02d"
+
+// The record a channel selection selects; nothing for other commands.
+std::optional<int> selectedChannel(const std::string& command) {
+    static const std::string selection = selectChannelCommand(0).substr(0, ChannelAt);
+    if (command.compare(0, ChannelAt, selection) != 0) return std::nullopt;
+    return std::atoi(command.substr(ChannelAt).c_str());
+}
+
+std::set<CommandKey> commandKeys(const std::vector<std::string>& commands, int startChannel) {
+    const std::string memoryWrite = commandPrefix(opcode::MemoryWrite);
+    std::set<CommandKey> keys;
+    int channel = startChannel;
+    for (const auto& command : commands) {
+        if (const auto selected = selectedChannel(command)) {
+            channel = *selected;
+            continue;
+        }
+        std::string key = std::to_string(channel) + ":" + command.substr(OperationAt, 2);
+        if (command.compare(0, memoryWrite.size(), memoryWrite) == 0) key += ":" + command.substr(AddressAt, 4);
+        keys.insert(key);
+    }
+    return keys;
+}
+
+// Answers every question No and never presses Send Command: a value built
+// alone must not change more than itself.
+class QuietHost : public SetupHost {
+public:
+    bool askYesNo(const std::string&) override { return false; }
+    void pressSendCommand() override {}
+    bool archiveMode() const override { return false; }
+};
+
+// Goes ahead at the identity question, as the send that is reported did.
+class GoAhead : public Prompter {
+public:
+    bool askYesNo(const std::string&) override { return true; }
+};
+
+// The commands a Send Command would queue after the given values were set
+// on the snapshot.
+std::vector<std::string> commandsFor(const SendSnapshot& before, const std::vector<Assignment>& values) {
+    SendSnapshot copy = before;
+    QuietHost host;
+    SettingTarget target{copy.data, copy.records.data(), int(copy.records.size()), host, false};
+    for (const auto& value : values) applySetting(value, target);
+    GoAhead prompter;
+    sendCommandsOnline(copy.data, copy.records, copy.send, prompter);
+    return copy.data.commands.commands();
+}
+
+}  // namespace
+
+std::vector<ValueSent> valuesSent(const SendSnapshot& before, const std::vector<Assignment>& changed,
+                                  const std::vector<std::string>& acknowledged) {
+    const int start = before.data.wide.currentChannel;
+    const auto baseline = commandKeys(commandsFor(before, {}), start);
+    const auto done = commandKeys(acknowledged, start);
+    std::vector<ValueSent> values;
+    for (const auto& value : changed) {
+        bool needsCommand = false;
+        bool allDone = true;
+        for (const auto& key : commandKeys(commandsFor(before, {value}), start)) {
+            if (baseline.count(key) != 0) continue;
+            needsCommand = true;
+            allDone = allDone && done.count(key) != 0;
+        }
+        if (needsCommand) values.push_back({value, allDone});
+    }
+    std::stable_partition(values.begin(), values.end(), [](const ValueSent& v) { return v.acknowledged; });
+    return values;
+}
+
+std::string sendEndText(SendLog::End end) {
+    switch (end) {
+        case SendLog::End::Finished: return "every command was acknowledged";
+        case SendLog::End::LinkGone: return "the link to the logger is gone";
+        case SendLog::End::NotAcknowledged: return "the logger did not acknowledge a command and no retry was made";
+        case SendLog::End::Stopped: return "the send was stopped";
+    }
+    return {};
+}
+
+int channelLeftOn(const std::vector<std::string>& acknowledged, int startChannel) {
+    int channel = startChannel;
+    for (const auto& command : acknowledged)
+        if (const auto selected = selectedChannel(command)) channel = *selected;
+    return channel;
+}
+
+PartialSend partialSend(const SendSnapshot& before, const std::vector<Assignment>& changed, const SendLog& log,
+                        std::size_t unacknowledged) {
+    return {log.end, log.acknowledged.size(), unacknowledged,
+            channelLeftOn(log.acknowledged, before.data.wide.currentChannel),
+            valuesSent(before, changed, log.acknowledged)};
+}
+
+std::vector<std::string> partialSendLines(const PartialSend& send) {
+    std::vector<std::string> lines{
+        "the send broke off (" + sendEndText(send.end) + ") after " + std::to_string(send.acknowledgedCommands) +
+        " of " + std::to_string(send.acknowledgedCommands + send.unacknowledgedCommands) +
+        " commands; the logger was left on record " + std::to_string(send.leftOnChannel) +
+        " and holds the values acknowledged, not the others:"};
+    for (const auto& v : send.values)
+        lines.push_back((v.acknowledged ? "  acknowledged:     " : "  not acknowledged: ") + printableText(v.value.name) +
+                        "=" + printableExcerpt(v.value.value));
+    return lines;
+}

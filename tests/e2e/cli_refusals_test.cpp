@@ -1,0 +1,136 @@
+// Values a logger cannot hold, given on the command line, in a setup file and
+// in SMS mode: each is refused with its name, its text and the rule, and no
+// command that changes the logger goes out, no pending file is written.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "run_program.h"
+#include "sim_process.h"
+#include "sms_test_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string sample(const std::string& name) { return std::string(LOGGER_SAMPLES_DIR) + "/" + name; }
+
+struct BadValue {
+    const char* name;
+    std::string text;
+    const char* reason;
+    bool fileOnly = false;  // an argument cannot carry a zero byte; a file can
+};
+
+// The hostile values tried on the command line, in files and in SMS mode.
+std::vector<BadValue> badValues() {
+    return {
+        {"alarmNumber", "07700ABC111", "character 6 (A) is not a digit"},
+        {"alarmNumber", std::string(40, '7'), "at most 16 characters: it has 40"},
+        {"alarmNumber", "+44 77ABC;rm -rf", "character 4 ( ) is not a digit"},
+        {"hostNumber", "0163\r\n", "character 5 (\\r) is not a digit"},
+        {"ch0.locationText", "Mill\nLane", "character 5 (\\x0a) is a control character"},
+        {"ch0.locationText", "\x1b[2JMill", "character 1 (\\x1b) is a control character"},
+        {"ch0.locationText", std::string("Mill\0Lane", 9), "character 5 (\\x00)", true},
+        {"ch0.locationText", "\aBell", "character 1 (\\x07)"},
+        {"ch0.locationText", std::string(100000, 'x'), "it has 100000 characters; the logger holds at most 24"},
+        {"ch0.locationText", "Stra\xc3\x9f" "e", "character 5 (\\xc3) is not ASCII"},
+        {"prePowerTime", "garbage", "\"garbage\" is not a number"},
+        {"prePowerTime", "500", "between 0 and 126"},
+    };
+}
+
+// A command that would change the logger: anything but a read, a channel
+// selection or a memory read.
+bool changesTheLogger(const std::string& command) {
+    return command != "I" && command.rfind("C0410", 0) != 0 && command.rfind("C041A", 0) != 0;
+}
+
+class Refusals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SimProcess::Options options;
+        options.setupPath = sample("multi_3ch_all_blocks.ini");
+        options.replyDelayMs = 0;
+        sim_ = std::make_unique<SimProcess>(options);
+        ASSERT_TRUE(sim_->running()) << sim_->error();
+    }
+
+    ProgramResult cli(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-C" + sim_->linkPath(), "--timeout", "30", "--yes"});
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(45));
+    }
+
+    void expectNothingSent() {
+        const auto commands = sim_->commands();
+        const auto sent = std::find_if(commands.begin(), commands.end(), changesTheLogger);
+        EXPECT_EQ(sent, commands.end()) << *sent;
+    }
+
+    std::unique_ptr<SimProcess> sim_;
+};
+
+void expectRefused(const ProgramResult& r, const BadValue& bad, int status) {
+    EXPECT_EQ(r.exitCode, status) << r.err;
+    EXPECT_NE(r.err.find("value refused: " + std::string(bad.name) + "=\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(bad.reason), std::string::npos) << r.err.substr(0, 400);
+    EXPECT_LT(r.err.size(), 500u);
+    EXPECT_EQ(r.err.find_first_of(std::string("\r\x1b\a\0", 4)), std::string::npos);
+}
+
+}  // namespace
+
+TEST_F(Refusals, SetRefusesEachBadValueBeforeAnythingIsSent) {
+    for (const auto& bad : badValues()) {
+        if (bad.fileOnly) continue;
+        SCOPED_TRACE(std::string(bad.name) + " " + bad.reason);
+        expectRefused(cli({"set", std::string(bad.name) + "=" + bad.text}), bad, 1);
+    }
+    expectNothingSent();
+}
+
+TEST_F(Refusals, ApplyRefusesAFileWithABadValueBeforeAnythingIsSent) {
+    const ProgramResult read = cli({"read"});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const json setup = json::parse(read.out);
+    TempDir dir;
+    for (const auto& bad : badValues()) {
+        SCOPED_TRACE(std::string(bad.name) + " " + bad.reason);
+        json file = setup;
+        const std::string name = bad.name;
+        if (name.rfind("ch0.", 0) == 0) file["records"][0]["settings"][name.substr(4)] = bad.text;
+        else file["settings"][name] = bad.text;
+        const std::string path = dir / "bad.json";
+        writeFileText(path, file.dump(-1, ' ', false, json::error_handler_t::replace));
+        expectRefused(cli({"apply", path, "--with-identity"}), bad, 1);
+    }
+    expectNothingSent();
+}
+
+// In SMS mode nothing is sent either way: what must not happen is a pending
+// setup carrying the text into the command file and the report.
+TEST(SmsRefusals, NoPendingSetupIsWrittenForABadValue) {
+    TempDir root;
+    const std::string prog = root.makeDir("prog");
+    const std::string data = root.makeDir("data");
+    const std::string delay = root.makeDir("prog/sms/delay");
+    const std::string receipt = root.makeDir("prog/sms/receipt");
+    writeFileText(root / "dirs.txt", "EXEC_DIR=" + prog + "\nDATA_DIR=" + data + "\n");
+    const std::string record = root / "logger.fms";
+    const auto bytes = singleChannelRecord(0x20, 0);
+    writeFileBytes(record, bytes);
+    for (const auto& bad : badValues()) {
+        if (bad.fileOnly) continue;
+        SCOPED_TRACE(std::string(bad.name) + " " + bad.reason);
+        const ProgramResult r =
+            runProgram(LOGGERCONFIG_CLI_PATH, {"-F" + record, "-V" + root / "dirs.txt", "set",
+                                               std::string(bad.name) + "=" + bad.text},
+                       std::chrono::seconds(30));
+        expectRefused(r, bad, 1);
+    }
+    EXPECT_TRUE(directoryNames(delay).empty());
+    EXPECT_TRUE(directoryNames(receipt).empty());
+    EXPECT_TRUE(directoryNames(data).empty());
+    EXPECT_EQ(readFileBytes(record), bytes);
+}
