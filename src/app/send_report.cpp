@@ -7,6 +7,7 @@
 
 #include "command_builders.h"
 #include "entry_checks.h"
+#include "setup_apply.h"
 
 namespace {
 
@@ -125,4 +126,40 @@ std::vector<std::string> partialSendLines(const PartialSend& send) {
         lines.push_back((v.acknowledged ? "  acknowledged:     " : "  not acknowledged: ") + printableText(v.value.name) +
                         "=" + printableExcerpt(v.value.value));
     return lines;
+}
+
+std::vector<Assignment> editedValues(const SendSnapshot& before, OnlineRecords& records, const SessionData& data) {
+    OnlineRecords asRead = before.records;
+    const auto was = flatValues(currentSetup(onlinePlaces(asRead, ControllerPage), asRead[0], before.data.wide));
+    const auto now = flatValues(currentSetup(onlinePlaces(records, ControllerPage), records[0], data.wide));
+    std::vector<Assignment> changed;
+    for (const auto& value : now) {
+        const auto old = std::find_if(was.begin(), was.end(), [&](const Assignment& v) { return v.name == value.name; });
+        if (old == was.end() || old->value != value.value) changed.push_back(value);
+    }
+    return changed;
+}
+
+void BrokenSendWatch::noteRead(const LinkBlock& block) {
+    read_ = SendSnapshot{block.records, block.session, {}};
+    sendsEndedBefore_.reset();
+}
+
+void BrokenSendWatch::noteSend(const LinkBlock& block, const OnlineSend& send, std::vector<Assignment> changed) {
+    if (!read_) return;
+    read_->send = send;
+    changed_ = std::move(changed);
+    sendsEndedBefore_ = block.sendLog.sendsEnded;
+}
+
+std::vector<Assignment> BrokenSendWatch::editedSinceRead(LinkBlock& block) const {
+    if (!read_) return {};
+    return editedValues(*read_, block.records, block.session);
+}
+
+std::optional<PartialSend> BrokenSendWatch::brokenSend(const LinkBlock& block) {
+    if (!read_ || !sendsEndedBefore_ || block.sendLog.sendsEnded == *sendsEndedBefore_) return std::nullopt;
+    sendsEndedBefore_.reset();
+    if (block.sendLog.end == SendLog::End::Finished) return std::nullopt;
+    return partialSend(*read_, changed_, block.sendLog, block.session.commands.size());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,3 +54,29 @@ std::vector<std::string> partialSendLines(const PartialSend& send);
 // `unacknowledged` are the commands still queued.
 PartialSend partialSend(const SendSnapshot& before, const std::vector<Assignment>& changed, const SendLog& log,
                         std::size_t unacknowledged);
+
+// The values that differ between the setup as read and as edited, with the
+// edited text: what a Send Command of the window is about to send.
+std::vector<Assignment> editedValues(const SendSnapshot& before, OnlineRecords& records, const SessionData& data);
+
+// Keeps what a report of a broken send needs, from the read to the end of the
+// send, for a front end of an online mode. Every call is made with the link
+// block's data lock held.
+class BrokenSendWatch {
+public:
+    // After a full read has been published: the setup as read.
+    void noteRead(const LinkBlock& block);
+    // When Send Command has queued its commands: how the send is made and the
+    // values it changes.
+    void noteSend(const LinkBlock& block, const OnlineSend& send, std::vector<Assignment> changed);
+    // The values edited since the read noted (for a front end that holds
+    // edits, not a list of settings).
+    std::vector<Assignment> editedSinceRead(LinkBlock& block) const;
+    // Once the noted send has ended early: its report (given once).
+    std::optional<PartialSend> brokenSend(const LinkBlock& block);
+
+private:
+    std::optional<SendSnapshot> read_;
+    std::vector<Assignment> changed_;
+    std::optional<int> sendsEndedBefore_;  // set while a noted send is under way
+};

@@ -53,12 +53,14 @@ void putValue(const std::string& name, const std::string& text, Get get, Set set
               std::vector<std::string>& refusals, std::vector<Assignment>& values) {
     const auto now = get();
     if (!now) {
-        refusals.push_back(printableText(name) + ": this logger does not hold this value");
+        refusals.push_back(printableText(name) + ": this logger does not hold this value, or it was not read");
         return;
     }
-    if (*now != text && !set()) {
-        refusals.push_back(refusalMessage(name, text));
-        return;
+    if (!sameValue(*now, text)) {
+        if (auto reason = set()) {
+            refusals.push_back(printableText(name) + ": " + *reason);
+            return;
+        }
     }
     values.push_back({name, text});
 }
@@ -66,7 +68,7 @@ void putValue(const std::string& name, const std::string& text, Get get, Set set
 }  // namespace
 
 std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, const LoggerWideSettings& wide) {
-    return {{wide.currentChannel, &record, offlineRecordIsController(record, wide)}};
+    return {offlinePlace(record, wide)};
 }
 
 SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool withOwnValues) {
@@ -98,7 +100,7 @@ SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool with
     for (const auto& value : file.loggerWide)
         putValue(
             value.name, value.value, [&] { return loggerWideValue(value.name, records[0], data.wide); },
-            [&] { return setLoggerWideValue(value, data.wide); }, result.refusals, result.values);
+            [&] { return setLoggerWideValue(value, records[0], data.wide); }, result.refusals, result.values);
     if (!result.refusals.empty()) {
         result.values.clear();
         return result;
@@ -128,7 +130,7 @@ std::vector<std::string> valuesNotReadBack(const std::vector<Assignment>& values
     for (const auto& value : values) {
         auto it = std::find_if(current.begin(), current.end(), [&](const Assignment& v) { return v.name == value.name; });
         const std::string readBack = it == current.end() ? "nothing" : "\"" + printableExcerpt(it->value) + "\"";
-        if (it == current.end() || it->value != value.value)
+        if (it == current.end() || !sameValue(it->value, value.value))
             lines.push_back(printableText(value.name) + ": \"" + printableExcerpt(value.value) + "\" sent, " + readBack +
                             " read back");
     }

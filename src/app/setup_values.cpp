@@ -6,7 +6,9 @@
 #include "string_table.h"
 #include "encodings.h"
 #include "entry_checks.h"
+#include "firmware.h"
 #include "image_layout.h"
+#include "shown_setup.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +27,24 @@ struct ValueContext {
     const LoggerWideSettings& wide;
     int channel;
 };
+
+// Where a value stands on one logger. A value not held is neither listed nor
+// set; a value not read is unknown: never listed, shown or sent; a locked
+// value is listed as it reads but cannot be changed here.
+enum class Standing { NotHeld, NotRead, Locked };
+struct Refusal {
+    Standing standing;
+    std::string reason;
+};
+using Verdict = std::optional<Refusal>;
+using RecordRule = std::function<Verdict(const LoggerSetup&, const ValueContext&)>;
+using WideRule = std::function<Verdict(const LoggerSetup& record0, const LoggerWideSettings&)>;
+// A refusal of one value a logger holds but does not take: the reason, or nothing.
+using RecordOffer = std::function<std::optional<std::string>(const LoggerSetup&, const ValueContext&, const std::string&)>;
+
+Verdict notHeld(std::string reason) { return Refusal{Standing::NotHeld, std::move(reason)}; }
+Verdict notRead(std::string reason) { return Refusal{Standing::NotRead, std::move(reason)}; }
+Verdict locked(std::string reason) { return Refusal{Standing::Locked, std::move(reason)}; }
 
 // Where a setter works: the session and the record's channel.
 struct SetContext {
@@ -47,12 +67,15 @@ struct RecordValue {
     Shown shown;
     RecordGetter get;
     RecordSetter set;
+    RecordRule rule = {};    // empty: every logger holds it, and it is always known
+    RecordOffer offer = {};  // empty: the setter alone decides
 };
 
 struct WideValue {
     std::string name;
     WideGetter get;  // empty: settable, but not a value of a setup (an action)
     WideSetter set;
+    WideRule rule = {};
 };
 
 std::optional<long> wholeNumber(const std::string& text, long low, long high) {
@@ -125,9 +148,42 @@ constexpr ProfileKind ProfileKinds[] = {
     {"analogueLowProfile", AlarmInput::Analogue, 1},
 };
 
-bool holdsProfile(const ValueContext& c, AlarmInput input) {
+// ---- who holds the alarms --------------------------------------------------
+
+const char* inputName(AlarmInput input) { return input == AlarmInput::Pulse ? "pulse" : "analogue"; }
+
+bool inputHasAlarms(const ValueContext& c, AlarmInput input) {
     const int bit = input == AlarmInput::Pulse ? 1 : 2;
-    return c.wide.hasProfiling != 0 && (c.record0.channelAlarmBits(c.channel, c.wide) & bit) != 0;
+    return (c.record0.channelAlarmBits(c.channel, c.wide) & bit) != 0;
+}
+
+// Up to firmware 852 the alarm dialog only shows the alarms unless the
+// connection is the modem.
+Verdict alarmsViewOnly(const LoggerSetup& record0, const LoggerWideSettings& wide) {
+    if (record0.firmwareNumber(wide) > firmware::AlarmsViewOnly || wide.modemVariant != 0) return std::nullopt;
+    return locked("the alarms of firmware " + std::to_string(record0.firmwareNumber(wide)) +
+                  " are changed over the modem only");
+}
+
+// An input's alarm mode, limits and delay: listed on every channel as they
+// read, changed only where the input has alarms.
+RecordRule alarmRule(AlarmInput input) {
+    return [input](const LoggerSetup&, const ValueContext& c) -> Verdict {
+        if (!inputHasAlarms(c, input))
+            return locked("channel " + std::to_string(c.channel) + "'s " + inputName(input) + " input has no alarm");
+        return alarmsViewOnly(c.record0, c.wide);
+    };
+}
+
+RecordRule profileRule(AlarmInput input) {
+    return [input](const LoggerSetup& r, const ValueContext& c) -> Verdict {
+        if (c.wide.hasProfiling == 0) return notHeld("this logger has no alarm profiles");
+        if (!inputHasAlarms(c, input))
+            return notHeld("channel " + std::to_string(c.channel) + "'s " + inputName(input) + " input has no alarm");
+        if (c.wide.profilesRead == 0)
+            return notRead("the alarm profiles are read over the infra-red head or the modem only, and were not read");
+        return alarmRule(input)(r, c);
+    };
 }
 
 // One hour of an alarm profile as a raw count, or "off" for no alarm that hour.
@@ -136,7 +192,6 @@ RecordValue profileHour(const ProfileKind& kind, int hour) {
     return {
         std::string(kind.name) + number(hour), Shown::Channel,
         [kind, h](const LoggerSetup&, const ValueContext& c) -> Text {
-            if (!holdsProfile(c, kind.input)) return std::nullopt;
             const auto count = profileCounts(c.wide, profileSlot(c.record0, c.wide, c.channel, kind.input, kind.which))[h];
             return count == NoAlarmValue ? std::string("off") : number(count);
         },
@@ -153,6 +208,7 @@ RecordValue profileHour(const ProfileKind& kind, int hour) {
             r.setAlarmProfile(profile, wide, slot, counts);
             return true;
         },
+        profileRule(kind.input),
     };
 }
 
@@ -180,20 +236,26 @@ std::vector<RecordValue> pointValues(int point) {
     return {
         {"profileTime" + n, Shown::Controller,
          [point](const LoggerSetup& r, const ValueContext&) -> Text {
-             if (flowProfile(r)) return std::nullopt;
              if (pointWord(r, point, true) == LoggerSetup::EmptyPointWord) return std::string(BlankTimeMask);
              return r.profilePointTimeText(point);
          },
-         [point](LoggerSetup& r, const std::string& t, SetContext&) { return r.setProfilePointTime(point, t); }},
+         [point](LoggerSetup& r, const std::string& t, SetContext&) { return r.setProfilePointTime(point, t); },
+         [](const LoggerSetup& r, const ValueContext&) -> Verdict {
+             if (flowProfile(r)) return notHeld("the controller's profile is in flow mode: its points are flows");
+             return std::nullopt;
+         }},
         {"profileFlow" + n, Shown::Controller,
          [point](const LoggerSetup& r, const ValueContext&) -> Text {
-             if (!flowProfile(r)) return std::nullopt;
              return pointNumber(pointWord(r, point, true), FlowStep);
          },
          [point](LoggerSetup& r, const std::string& t, SetContext&) {
              auto v = profileNumber(t);
              if (v) r.setProfilePointFlow(point, *v);
              return v.has_value();
+         },
+         [](const LoggerSetup& r, const ValueContext&) -> Verdict {
+             if (!flowProfile(r)) return notHeld("the controller's profile is in time mode: its points are times");
+             return std::nullopt;
          }},
         {"profilePressure" + n, Shown::Controller,
          [point](const LoggerSetup& r, const ValueContext&) -> Text {
@@ -209,39 +271,73 @@ std::vector<RecordValue> pointValues(int point) {
 
 // ---- the record table ------------------------------------------------------
 
+// The sensor kind, range and offset belong to a fitted analogue input: the
+// encoder would otherwise mark the input fitted.
+Verdict analogueFitted(const LoggerSetup& r, const ValueContext& c) {
+    if (r.analogueFitted() != 0) return std::nullopt;
+    return locked("channel " + std::to_string(c.channel) + " has no analogue input fitted");
+}
+
+// The type lists the channel page offers this channel.
+std::string notOffered(const char* what, const std::vector<int>& offered) {
+    std::string list;
+    for (int code : offered) list += (list.empty() ? "" : ", ") + number(code);
+    return std::string("this channel offers ") + what + " " + list + " only";
+}
+
+template <typename Offered>
+RecordOffer offeredType(const char* what, Offered offered) {
+    return [what, offered](const LoggerSetup& r, const ValueContext& c, const std::string& text)
+               -> std::optional<std::string> {
+        LoggerSetup shown = r;
+        shown.rebuildChoices(c.channel, c.record0, c.wide);
+        const auto& codes = offered(shown);
+        const auto v = wholeNumber(text, 0, 255);
+        if (v && std::find(codes.begin(), codes.end(), int(*v)) != codes.end()) return std::nullopt;
+        return notOffered(what, codes);
+    };
+}
+
+// Memory action and clock trim are the logger's own, sent with the logger-wide
+// commands of the first record.
+bool firstRecord(const LoggerSetup& r, const ValueContext& c) { return &r == &c.record0; }
+
 std::vector<RecordValue> channelTable() {
     std::vector<RecordValue> t = {
         // The configuration first: it decides what the later values mean.
         {"sensorKind", Shown::Channel, always([](const LoggerSetup& r) { return number(r.sensorKind()); }),
-         recordNumber(0, 3, [](LoggerSetup& r, long v) { r.setSensorKind(int(v)); })},
+         recordNumber(0, 3, [](LoggerSetup& r, long v) { r.setSensorKind(int(v)); }), analogueFitted},
         {"analogueType", Shown::Channel, always([](const LoggerSetup& r) { return number(r.analogueType()); }),
-         recordNumber(0, 10, [](LoggerSetup& r, long v) { r.setAnalogueType(int(v)); })},
+         recordNumber(0, 10, [](LoggerSetup& r, long v) { r.setAnalogueType(int(v)); }), RecordRule(),
+         offeredType("analogue types", [](const LoggerSetup& r) { return r.analogueTypeChoices(); })},
         {"pulseType", Shown::Channel, always([](const LoggerSetup& r) { return number(r.pulseType()); }),
-         recordNumber(0, 5, [](LoggerSetup& r, long v) { r.setPulseType(int(v)); })},
+         recordNumber(0, 5, [](LoggerSetup& r, long v) { r.setPulseType(int(v)); }), RecordRule(),
+         offeredType("pulse types", [](const LoggerSetup& r) { return r.pulseTypeChoices(); })},
         {"memoryAction", Shown::Channel,
-         [](const LoggerSetup& r, const ValueContext& c) -> Text {
-             // Logger-wide, set through the first record.
-             if (&r != &c.record0 || c.wide.allowsStartStop == 0) return std::nullopt;
-             return number(c.wide.startStopMode != 0 ? 1 : 0);
-         },
+         [](const LoggerSetup&, const ValueContext& c) -> Text { return number(c.wide.startStopMode != 0 ? 1 : 0); },
          [](LoggerSetup& r, const std::string& t, SetContext& s) {
              auto v = wholeNumber(t, 0, 1);
              if (v) r.setMemoryAction(s.target.data.wide, int(*v));
              return v.has_value();
+         },
+         [](const LoggerSetup& r, const ValueContext& c) -> Verdict {
+             if (!firstRecord(r, c)) return notHeld("the memory action is the logger's: set it on the first record");
+             if (c.wide.allowsStartStop == 0) return notHeld("this logger has no start-stop memory action");
+             return std::nullopt;
          }},
         {"rangeText", Shown::Channel, always([](const LoggerSetup& r) { return r.rangeText(); }),
-         [](LoggerSetup& r, const std::string& t, SetContext&) { return r.setRangeText(t); }},
+         [](LoggerSetup& r, const std::string& t, SetContext&) { return r.setRangeText(t); }, analogueFitted},
         {"offsetText", Shown::Channel, always([](const LoggerSetup& r) { return r.offsetText(); }),
-         [](LoggerSetup& r, const std::string& t, SetContext&) { return r.setOffsetText(t); }},
-        {"flowFactor", Shown::Channel,
-         [](const LoggerSetup& r, const ValueContext&) -> Text {
-             if (r.flowFactorText().empty()) return std::nullopt;
-             return r.flowFactorText();
-         },
+         [](LoggerSetup& r, const std::string& t, SetContext&) { return r.setOffsetText(t); }, analogueFitted},
+        {"flowFactor", Shown::Channel, always([](const LoggerSetup& r) { return r.flowFactorText(); }),
          [](LoggerSetup& r, const std::string& t, SetContext&) {
-             if (r.flowFactorText().empty() || !decimalNumber(t)) return false;
+             if (!decimalNumber(t)) return false;
              r.setFlowFactorText(t);
              return true;
+         },
+         [](const LoggerSetup& r, const ValueContext&) -> Verdict {
+             if (r.flowFactorText().empty()) return notHeld("only a Depth or Def Pressure channel has a flow conversion");
+             return std::nullopt;
          }},
         // The value per pulse before the meter total, which is kept in units.
         {"pulseValue", Shown::Channel, always([](const LoggerSetup& r) { return r.pulseValueText(); }),
@@ -254,38 +350,60 @@ std::vector<RecordValue> channelTable() {
         {"meterTotal", Shown::Channel,
          always([](const LoggerSetup& r) { return encodings::meterTotalText(r, encodings::pulseDivisor(r)); }),
          [](LoggerSetup& r, const std::string& t, SetContext&) { return r.setMeterTotalText(t); }},
-        {"displayOptions", Shown::Channel,
-         [](const LoggerSetup& r, const ValueContext& c) -> Text {
-             if (c.wide.hasDisplayOptions == 0) return std::nullopt;
-             return number(r.displayOptions());
-         },
+        {"displayOptions", Shown::Channel, always([](const LoggerSetup& r) { return number(r.displayOptions()); }),
          [](LoggerSetup& r, const std::string& t, SetContext& s) {
              const auto v = wholeNumber(t, 0, 255);
              if (v) setSharedDisplayOptions(r, std::uint8_t(*v), s.target.records, s.target.recordCount);
              return v.has_value();
+         },
+         [](const LoggerSetup&, const ValueContext& c) -> Verdict {
+             if (c.wide.hasDisplayOptions == 0) return notHeld("this logger has no display options");
+             return std::nullopt;
+         },
+         // The multi-channel family keeps its fitted channels in the same byte's
+         // bits and checks them on every read: an option bit of a channel not
+         // fitted makes the setup invalid.
+         [](const LoggerSetup&, const ValueContext& c, const std::string& text) -> std::optional<std::string> {
+             const auto v = wholeNumber(text, 0, 255);
+             if (!v || !c.record0.isMultiChannelFamily()) return std::nullopt;
+             const int fitted = c.record0.byteAt(image_layout::FamilyLine, image_layout::ChannelsFittedByte);
+             if ((*v & ~fitted) == 0) return std::nullopt;
+             return "option bits outside the fitted channels (" + encodings::formatText("0x%02X", unsigned(fitted)) +
+                    ") would make the logger's setup invalid";
          }},
         {"pulseAlarmMode", Shown::Channel, always([](const LoggerSetup& r) { return number(r.pulseAlarmMode()); }),
-         recordNumber(0, 2, [](LoggerSetup& r, long v) { r.setPulseAlarmMode(int(v)); })},
+         recordNumber(0, 2, [](LoggerSetup& r, long v) { r.setPulseAlarmMode(int(v)); }), alarmRule(AlarmInput::Pulse)},
         {"pulseValueA", Shown::Channel, always([](const LoggerSetup& r) { return number(r.pulseValueA()); }),
-         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setPulseValueA(std::uint16_t(v)); })},
+         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setPulseValueA(std::uint16_t(v)); }),
+         alarmRule(AlarmInput::Pulse)},
         {"pulseValueB", Shown::Channel, always([](const LoggerSetup& r) { return number(r.pulseValueB()); }),
-         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setPulseValueB(std::uint16_t(v)); })},
+         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setPulseValueB(std::uint16_t(v)); }),
+         alarmRule(AlarmInput::Pulse)},
         {"pulseDelay", Shown::Channel, always([](const LoggerSetup& r) { return number(r.pulseDelay()); }),
-         recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setPulseDelay(std::uint8_t(v)); })},
+         recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setPulseDelay(std::uint8_t(v)); }),
+         alarmRule(AlarmInput::Pulse)},
         {"analogueAlarmMode", Shown::Channel,
          always([](const LoggerSetup& r) { return number(r.analogueAlarmMode()); }),
-         recordNumber(0, 2, [](LoggerSetup& r, long v) { r.setAnalogueAlarmMode(int(v)); })},
+         recordNumber(0, 2, [](LoggerSetup& r, long v) { r.setAnalogueAlarmMode(int(v)); }),
+         alarmRule(AlarmInput::Analogue)},
         {"analogueValueA", Shown::Channel, always([](const LoggerSetup& r) { return number(r.analogueValueA()); }),
-         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setAnalogueValueA(std::uint16_t(v)); })},
+         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setAnalogueValueA(std::uint16_t(v)); }),
+         alarmRule(AlarmInput::Analogue)},
         {"analogueValueB", Shown::Channel, always([](const LoggerSetup& r) { return number(r.analogueValueB()); }),
-         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setAnalogueValueB(std::uint16_t(v)); })},
+         recordNumber(0, 0xFFFF, [](LoggerSetup& r, long v) { r.setAnalogueValueB(std::uint16_t(v)); }),
+         alarmRule(AlarmInput::Analogue)},
         {"analogueDelay", Shown::Channel, always([](const LoggerSetup& r) { return number(r.analogueDelay()); }),
-         recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setAnalogueDelay(std::uint8_t(v)); })},
+         recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setAnalogueDelay(std::uint8_t(v)); }),
+         alarmRule(AlarmInput::Analogue)},
     };
     for (const auto& kind : ProfileKinds)
         for (int hour = 0; hour < ProfileHours; ++hour) t.push_back(profileHour(kind, hour));
     t.push_back({"clockTrim", Shown::Channel, always([](const LoggerSetup& r) { return number(r.clockTrim()); }),
-                 recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setClockTrim(int(v)); })});
+                 recordNumber(0, 255, [](LoggerSetup& r, long v) { r.setClockTrim(int(v)); }),
+                 [](const LoggerSetup& r, const ValueContext& c) -> Verdict {
+                     if (firstRecord(r, c)) return std::nullopt;
+                     return locked("the clock trim is the logger's own: set it on the first record");
+                 }});
     return t;
 }
 
@@ -359,7 +477,7 @@ const std::vector<WideValue>& wideTable() {
     using R0 = const LoggerSetup&;
     static const std::vector<WideValue> table = {
         {"alarmNumber", [](R0, W w) -> Text { return w.alarmNumber; },
-         [](LoggerWideSettings& w, const std::string& t) { return w.setAlarmNumber(t); }},
+         [](LoggerWideSettings& w, const std::string& t) { return w.setAlarmNumber(t); }, alarmsViewOnly},
         {"prePowerTime", [](R0, W w) -> Text { return encodings::prePowerText(w.prePowerCode); },
          [](LoggerWideSettings& w, const std::string& t) { return w.setPrePowerText(t); }},
         {"startNow", WideGetter(), wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setStartNow(v != 0); })},
@@ -379,12 +497,12 @@ const std::vector<WideValue>& wideTable() {
          }},
         {"loggingInterval", [](R0, W w) { return intervalPosition(w.loggingIntervalCode, w.startStopMode); },
          wideNumber(0, 7, [](LoggerWideSettings& w, long v) { w.selectLoggingInterval(int(v)); })},
-        {"samplingInterval",
-         [](R0, W w) -> Text {
-             if (!samplingListShown(w)) return std::nullopt;
-             return intervalPosition(w.samplingIntervalCode, w.startStopMode);
-         },
-         wideNumber(0, 7, [](LoggerWideSettings& w, long v) { w.selectSamplingInterval(int(v)); })},
+        {"samplingInterval", [](R0, W w) { return intervalPosition(w.samplingIntervalCode, w.startStopMode); },
+         wideNumber(0, 7, [](LoggerWideSettings& w, long v) { w.selectSamplingInterval(int(v)); }),
+         [](R0, W w) -> Verdict {
+             if (samplingListShown(w)) return std::nullopt;
+             return notHeld("this logger has no sampling interval at its memory action");
+         }},
         // Another way of giving the first call-in time, which a setup holds itself.
         {"callInPeriod", WideGetter(),
          wideNumber(0, 10, [](LoggerWideSettings& w, long v) { w.selectCallInPeriod(int(v)); })},
@@ -414,12 +532,12 @@ const std::vector<WideValue>& wideTable() {
          }},
         {"randomHours", [](R0, W w) -> Text { return number(w.randomHours); },
          wideNumber(0, 3, [](LoggerWideSettings& w, long v) { w.setRandomHours(int(v)); })},
-        {"hubListen",
-         [](R0, W w) -> Text {
-             if (w.hasHub == 0) return std::nullopt;
-             return number(w.hubListen);
-         },
-         wideNumber(0, 3, [](LoggerWideSettings& w, long v) { w.setHubListen(int(v)); })},
+        {"hubListen", [](R0, W w) -> Text { return number(w.hubListen); },
+         wideNumber(0, 3, [](LoggerWideSettings& w, long v) { w.setHubListen(int(v)); }),
+         [](R0, W w) -> Verdict {
+             if (w.hasHub != 0) return std::nullopt;
+             return notHeld("this logger has no hub");
+         }},
         // Seven flags, Sunday first: "0111110".
         {"callInDays",
          [](R0, W w) -> Text {
@@ -472,6 +590,48 @@ std::string refusalReason(const std::string& name, const std::string& text) {
     return problem ? *problem : "not a text this value takes (see --help and the manual page)";
 }
 
+std::string refusedFor(const std::string& name, const std::string& reason) {
+    return printableText(name) + " refused: " + reason;
+}
+
+Verdict verdictOf(const RecordValue& entry, const LoggerSetup& record, const ValueContext& context) {
+    return entry.rule ? entry.rule(record, context) : std::nullopt;
+}
+
+Verdict verdictOf(const WideValue& entry, const LoggerSetup& record0, const LoggerWideSettings& wide) {
+    return entry.rule ? entry.rule(record0, wide) : std::nullopt;
+}
+
+// A value a setup lists: held and read (locked ones included).
+bool listed(const Verdict& verdict) { return !verdict || verdict->standing == Standing::Locked; }
+
+// Sets a record value after its rule and its offer: nothing, or why not.
+std::optional<std::string> setRecordEntry(const RecordValue& entry, const std::string& name, const std::string& text,
+                                          const RecordPlace& place, SettingTarget& target) {
+    const ValueContext context{target.records[0], target.data.wide, place.channel};
+    if (const auto verdict = verdictOf(entry, *place.record, context)) return refusedFor(name, verdict->reason);
+    const bool same = entry.get && entry.get(*place.record, context) == text;
+    if (entry.offer && !same)
+        if (auto reason = entry.offer(*place.record, context, text)) return refusedFor(name, *reason);
+    SetContext setContext{target, place.channel};
+    if (!entry.set(*place.record, text, setContext)) return refusalMessage(name, text);
+    return std::nullopt;
+}
+
+std::optional<std::string> setWideEntry(const WideValue& entry, const std::string& name, const std::string& text,
+                                        const LoggerSetup& record0, LoggerWideSettings& wide) {
+    if (const auto verdict = verdictOf(entry, record0, wide)) return refusedFor(name, verdict->reason);
+    if (!entry.set(wide, text)) return refusalMessage(name, text);
+    return std::nullopt;
+}
+
+// The place of record `index` of a target: an offline setup's one record is
+// the channel the logger is set to.
+RecordPlace placeOf(SettingTarget& target, int index) {
+    if (target.recordCount == 1) return offlinePlace(target.records[0], target.data.wide);
+    return {index, &target.records[index], false};
+}
+
 }  // namespace
 
 std::string refusalMessage(const std::string& name, const std::string& value) {
@@ -480,28 +640,36 @@ std::string refusalMessage(const std::string& name, const std::string& value) {
            refusalReason(dot == std::string::npos ? name : name.substr(dot + 1), value);
 }
 
-bool setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target) {
-    const RecordValue* entry = findRecordValue(value.name);
-    SetContext context{target, place.channel};
-    return entry && entry->set(*place.record, value.value, context);
+RecordPlace offlinePlace(LoggerSetup& record, const LoggerWideSettings& wide) {
+    return {wide.currentChannel, &record, offlineRecordIsController(record, wide)};
 }
 
-bool setLoggerWideValue(const Assignment& value, LoggerWideSettings& wide) {
+std::optional<std::string> setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target) {
+    const RecordValue* entry = findRecordValue(value.name);
+    if (!entry) return "unknown setting: " + printableExcerpt(value.name);
+    return setRecordEntry(*entry, value.name, value.value, place, target);
+}
+
+std::optional<std::string> setLoggerWideValue(const Assignment& value, const LoggerSetup& record0,
+                                              LoggerWideSettings& wide) {
     const WideValue* entry = findWideValue(value.name);
-    return entry && entry->set(wide, value.value);
+    if (!entry) return "unknown setting: " + printableExcerpt(value.name);
+    return setWideEntry(*entry, value.name, value.value, record0, wide);
 }
 
 std::optional<std::string> recordValue(const std::string& name, const LoggerSetup& record, int channel,
                                        const LoggerSetup& record0, const LoggerWideSettings& wide) {
     const RecordValue* entry = findRecordValue(name);
     if (!entry || !entry->get) return std::nullopt;
-    return entry->get(record, ValueContext{record0, wide, channel});
+    const ValueContext context{record0, wide, channel};
+    if (!listed(verdictOf(*entry, record, context))) return std::nullopt;
+    return entry->get(record, context);
 }
 
 std::optional<std::string> loggerWideValue(const std::string& name, const LoggerSetup& record0,
                                            const LoggerWideSettings& wide) {
     const WideValue* entry = findWideValue(name);
-    if (!entry || !entry->get) return std::nullopt;
+    if (!entry || !entry->get || !listed(verdictOf(*entry, record0, wide))) return std::nullopt;
     return entry->get(record0, wide);
 }
 
@@ -510,14 +678,11 @@ std::optional<std::string> applySetting(const Assignment& a, SettingTarget& targ
         if (rec->first >= target.recordCount) return "no such record: " + printableExcerpt(a.name);
         const RecordValue* entry = findRecordValue(rec->second);
         if (!entry) return "unknown setting: " + printableExcerpt(a.name);
-        SetContext context{target, rec->first};
-        if (!entry->set(target.records[rec->first], a.value, context)) return refusalMessage(a.name, a.value);
-        return std::nullopt;
+        return setRecordEntry(*entry, a.name, a.value, placeOf(target, rec->first), target);
     }
     const WideValue* entry = findWideValue(a.name);
     if (!entry) return "unknown setting: " + printableExcerpt(a.name);
-    if (!entry->set(target.data.wide, a.value)) return refusalMessage(a.name, a.value);
-    return std::nullopt;
+    return setWideEntry(*entry, a.name, a.value, target.records[0], target.data.wide);
 }
 
 namespace {
@@ -609,11 +774,10 @@ std::string settingNames() {
 
 std::vector<Assignment> recordValues(const LoggerSetup& record, int channel, bool controller,
                                      const LoggerSetup& record0, const LoggerWideSettings& wide) {
-    const ValueContext context{record0, wide, channel};
     std::vector<Assignment> values;
     for (const auto& value : recordTable()) {
-        if (!value.get || !shownOn(value, controller)) continue;
-        if (auto text = value.get(record, context)) values.push_back({value.name, *text});
+        if (!shownOn(value, controller)) continue;
+        if (auto text = recordValue(value.name, record, channel, record0, wide)) values.push_back({value.name, *text});
     }
     return values;
 }
@@ -621,8 +785,7 @@ std::vector<Assignment> recordValues(const LoggerSetup& record, int channel, boo
 std::vector<Assignment> loggerWideValues(const LoggerSetup& record0, const LoggerWideSettings& wide) {
     std::vector<Assignment> values;
     for (const auto& value : wideTable())
-        if (value.get)
-            if (auto text = value.get(record0, wide)) values.push_back({value.name, *text});
+        if (auto text = loggerWideValue(value.name, record0, wide)) values.push_back({value.name, *text});
     return values;
 }
 
@@ -646,6 +809,15 @@ int loggerWideValueRank(const std::string& name) {
     const auto& t = wideTable();
     auto it = std::find_if(t.begin(), t.end(), [&](const WideValue& v) { return v.name == name; });
     return int(it - t.begin());
+}
+
+bool sameValue(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    // Only a decimal fraction has other spellings: "0123" and "123" are two
+    // phone numbers.
+    const bool fraction = a.find('.') != std::string::npos || b.find('.') != std::string::npos;
+    if (!fraction || !decimalNumber(a) || !decimalNumber(b)) return false;
+    return std::strtod(a.c_str(), nullptr) == std::strtod(b.c_str(), nullptr);
 }
 
 bool isUnknowableValue(const std::string& name) {

@@ -30,6 +30,12 @@ struct SettingTarget {
 // name and the text escaped for printing.
 std::string refusalMessage(const std::string& name, const std::string& value);
 
+// Every value has one rule for which loggers hold it (family, firmware, fitted
+// inputs, hub, controller mode, link) and whether it was read. A value the
+// logger does not hold, or that was not read, or that is locked here (the
+// alarms of early firmware away from the modem), is refused by name with the
+// reason, before anything changes; a value not read is never listed, so it is
+// neither shown nor written to a setup file.
 // Nothing on success, else why the value was refused (naming it).
 std::optional<std::string> applySetting(const Assignment& assignment, SettingTarget& target);
 
@@ -49,6 +55,10 @@ struct RecordPlace {
     LoggerSetup* record;
     bool controller;
 };
+
+// The one record of an offline setup (SMS or archive): the channel the logger
+// is set to, or the controller.
+RecordPlace offlinePlace(LoggerSetup& record, const LoggerWideSettings& wide);
 
 // Every value of a record that the logger holds, as `set` takes it, in the
 // order a setup is applied (the configuration before the values it scales).
@@ -73,6 +83,10 @@ bool isLoggerWideValueName(const std::string& name);
 int recordValueRank(const std::string& name);
 int loggerWideValueRank(const std::string& name);
 
+// Two texts of one value say the same: equal, or numbers of equal value
+// ("100.00" and "100.0"), as a value shown with other digits reads.
+bool sameValue(const std::string& a, const std::string& b);
+
 // Values the logger never reports (the controller's target and minimum
 // pressure): unknown until entered, and then held as an empty text.
 bool isUnknowableValue(const std::string& name);
@@ -82,6 +96,7 @@ bool isUnknowableValue(const std::string& name);
 bool isOwnValue(const std::string& name);
 
 // Sets one value of a shown record, or a logger-wide value (no prefix in the
-// name). False when the setter refuses the text.
-bool setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target);
-bool setLoggerWideValue(const Assignment& value, LoggerWideSettings& wide);
+// name). Nothing on success, else why the value was refused, naming it.
+std::optional<std::string> setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target);
+std::optional<std::string> setLoggerWideValue(const Assignment& value, const LoggerSetup& record0,
+                                              LoggerWideSettings& wide);

@@ -10,7 +10,7 @@ double alarmValueOfCount(const LoggerSetup& r, const LoggerWideSettings& w, Alar
     if (count == NoAlarmValue) return NoAlarmValueShown;
     if (input == AlarmInput::Pulse)
         return encodings::pulseCountToValue(count, encodings::pulseDivisor(r), w.intervalMs());
-    return analogue::countToValue(r, r.controllerMode() != 0, count).value_or(NoAlarmValueShown);
+    return analogue::countToValue(r, false, count).value_or(NoAlarmValueShown);
 }
 
 std::uint16_t alarmCountOfValue(const LoggerSetup& r, const LoggerWideSettings& w, AlarmInput input,
@@ -18,7 +18,12 @@ std::uint16_t alarmCountOfValue(const LoggerSetup& r, const LoggerWideSettings& 
     if (value == NoAlarmValueShown) return NoAlarmValue;
     if (input == AlarmInput::Pulse)
         return encodings::pulseValueToCount(value, encodings::pulseDivisor(r), w.intervalMs());
-    return analogue::valueToCount(r, r.controllerMode() != 0, value);
+    return analogue::valueToCount(r, false, value);
+}
+
+int alarmModeOfBits(std::uint8_t bits, bool multiChannel) {
+    if (multiChannel) return (bits & 1) != 0 ? 0 : (bits & 8) != 0 ? 2 : 1;
+    return (bits & 0x0F) == 0 ? 1 : 0;
 }
 
 int profileSlot(const LoggerSetup& record0, const LoggerWideSettings& wide, int channel,

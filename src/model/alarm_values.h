@@ -23,6 +23,12 @@ double alarmValueOfCount(const LoggerSetup& record, const LoggerWideSettings& wi
 std::uint16_t alarmCountOfValue(const LoggerSetup& record, const LoggerWideSettings& wide,
                                 AlarmInput input, double value);
 
+// The mode an input's stored mode bits (line 5 byte 11 pulse, byte 4
+// analogue) give once the logger has an alarm number: the multi-channel family
+// reads bit 0 as off and bit 3 as mode 2; the other families read the input as
+// armed only while bits 0..3 are all clear.
+int alarmModeOfBits(std::uint8_t bits, bool multiChannel);
+
 // The slot of the logger-wide profile table that holds profile `which` (0 or 1)
 // of an input of a channel: each channel before it takes two slots per input
 // with alarms, the pulse profiles come before the analogue ones.

@@ -255,4 +255,20 @@ std::string fullScaleText(const LoggerSetup& s, bool hasController) {
     return formatSignificant(*full, *full, cal.wideRange);
 }
 
+std::string sensorRangeText(const LoggerSetup& s) {
+    Calibration cal;
+    const auto full = fullScaleValue(s, false, cal);
+    if (!full) return BadText;
+    const auto range = countToResult(cal, cal.zeroPoint + cal.knee);
+    if (!range || *range == 0) return BadText;
+    return formatSignificant(static_cast<double>(*range) * valueScale(s, cal, false), *full, cal.wideRange);
+}
+
+double sensorOffset(const LoggerSetup& s, bool currentLoop) {
+    const Calibration cal = calibrationFromImage(s);
+    if (cal.knee == 0) return 0;
+    return static_cast<double>(cal.zero - cal.zeroPoint) * (currentLoop ? 20.0 : 10.0) /
+           static_cast<double>(cal.knee);
+}
+
 }  // namespace analogue

@@ -55,6 +55,10 @@ struct ImageReading {
 // (0xFFFF, or a mean of zero samples).
 std::optional<ImageReading> readingFromImage(const LoggerSetup& setup, CountSource source);
 
+// `hasController` is true only for the controller record's pressures (its
+// set-point and minimum pressure): a channel's own values, range and alarms
+// included, use the channel's exponent and the Pressure tenth exactly as the
+// calibration encoder writes them.
 // True when the 0.1 factor applies: controller, no analogue input fitted, or Pressure.
 bool usesTenthScale(const LoggerSetup& setup, bool hasController);
 // The scale s from results to engineering units (0 when it would reach 1e29).
@@ -76,5 +80,14 @@ std::string formatSignificant(double value, double fullScale, bool wideRange);
 std::string formatValue(const LoggerSetup& setup, bool hasController, double value);
 // The full scale itself formatted; " BAD" when it is 0.
 std::string fullScaleText(const LoggerSetup& setup, bool hasController);
+
+// A current-loop or voltage sensor's full signal lies K counts above the zero
+// point T0 (line 3 bytes 7..8): its range is the value at count T0 + K, which
+// is where the calibration encoder puts the typed range, shown to the digits
+// of the converter's full scale. " BAD" when there is no conversion.
+std::string sensorRangeText(const LoggerSetup& setup);
+// The sensor's zero offset (mA for a current loop, else V) of the zero count
+// Z the logger works with: (Z - T0) * 20 / K, or * 10 / K for a voltage.
+double sensorOffset(const LoggerSetup& setup, bool currentLoop);
 
 }  // namespace analogue

@@ -124,17 +124,20 @@ Command identityCommand(const IdentityParts& id, std::uint8_t trailing) {
     return c;
 }
 
-std::uint8_t alarmModeBits(std::uint8_t stored, int mode, int modeAsRead) {
-    if (mode == modeAsRead) return stored;
-    std::uint8_t b = stored & static_cast<std::uint8_t>(~0x09);
+// The mode bits of an alarm input: the multi-channel family reads bit 0 as
+// off and bit 3 as the second mode and keeps bits 1, 2 for itself; the other
+// families read any of bits 0..3 as off, so all four go.
+std::uint8_t alarmModeBits(std::uint8_t stored, int mode, bool multiChannel) {
+    std::uint8_t b = stored & static_cast<std::uint8_t>(multiChannel ? ~0x09 : ~0x0F);
     if (mode == 0) b |= 0x01;
     if (mode == 2) b |= 0x08;
     return b;
 }
 
 void queueAlarms(LoggerSetup& r, SessionData& session) {
+    const bool multi = r.isMultiChannelFamily();
     Command c(opcode::Alarms);
-    const std::uint8_t analogueBits = alarmModeBits(r.byteAt(5, 4), r.analogueAlarmMode(), r.analogueAlarmModeAsRead());
+    const std::uint8_t analogueBits = alarmModeBits(r.byteAt(5, 4), r.analogueAlarmMode(), multi);
     r.setByte(5, 4, analogueBits);
     c.byte(analogueBits | 0x80);
     if (session.wide.modemVariant != 0) c.byte(0x00);
@@ -143,13 +146,24 @@ void queueAlarms(LoggerSetup& r, SessionData& session) {
     sendAndStore(c, r, 5, 8, static_cast<std::uint8_t>(r.analogueValueB() >> 8));
     sendAndStore(c, r, 5, 9, static_cast<std::uint8_t>(r.analogueValueB() & 0xFF));
     sendAndStore(c, r, 5, 10, r.analogueDelay());
-    sendAndStore(c, r, 5, 11, alarmModeBits(r.byteAt(5, 11), r.pulseAlarmMode(), r.pulseAlarmModeAsRead()));
+    sendAndStore(c, r, 5, 11, alarmModeBits(r.byteAt(5, 11), r.pulseAlarmMode(), multi));
     sendAndStore(c, r, 5, 12, static_cast<std::uint8_t>(r.pulseValueA() >> 8));
     sendAndStore(c, r, 5, 13, static_cast<std::uint8_t>(r.pulseValueA() & 0xFF));
     sendAndStore(c, r, 6, 2, static_cast<std::uint8_t>(r.pulseValueB() >> 8));
     sendAndStore(c, r, 6, 3, static_cast<std::uint8_t>(r.pulseValueB() & 0xFF));
     sendAndStore(c, r, 6, 4, r.pulseDelay());
     c.queueOn(session);
+}
+
+// Without an alarm number every alarm reads as off, whatever the stored mode
+// bits say. A send that gives the logger a number makes those bits count, so
+// a channel whose bits would read otherwise than the modes shown has its
+// alarms sent as shown: what read as off stays off.
+bool alarmBitsComeToCount(const LoggerSetup& r, const LoggerWideSettings& w) {
+    if (w.alarmNumberChanged == 0 || w.alarmNumber.empty() || w.alarmNumber[0] == '\0') return false;
+    const bool multi = r.isMultiChannelFamily();
+    return alarmModeOfBits(r.byteAt(5, 11), multi) != r.pulseAlarmMode() ||
+           alarmModeOfBits(r.byteAt(5, 4), multi) != r.analogueAlarmMode();
 }
 
 // Six memory writes of eight bytes for one 48-byte profile slot.
@@ -411,7 +425,7 @@ void buildChannelCommands(LoggerSetup& r, int channel, const LoggerSetup& record
             .bytes(r, 4, 2, 3)
             .queueOn(session);
     }
-    if (f.alarmsChanged) queueAlarms(r, session);
+    if (f.alarmsChanged || alarmBitsComeToCount(r, session.wide)) queueAlarms(r, session);
     if (f.locationChanged) queueLocation(r, session);
     if (f.idChanged || f.pulseScaleChanged) {
         const IdentityParts id = identityOf(r);

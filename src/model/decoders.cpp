@@ -1,5 +1,6 @@
 #include "decoders.h"
 
+#include "alarm_values.h"
 #include "analogue.h"
 #include "encodings.h"
 #include "firmware.h"
@@ -194,17 +195,15 @@ void decodeChannel(LoggerSetup& r, const LoggerWideSettings& w) {
         r.offsetText_ = formatText(
             "%.3f", static_cast<double>(encodings::readBcd(r, CalibrationLine, 11, 6)) * 0.001);
     } else if (r.analogueFitted_ != 0 && (r.sensorKind_ == 0 || r.sensorKind_ == 3)) {
-        const std::string full = analogue::fullScaleText(r, hasController);
-        if (knee == 0 || full == " BAD") {
+        const std::string range = analogue::sensorRangeText(r);
+        if (knee == 0 || range == " BAD") {
             r.rangeText_ = " BAD";
         } else {
-            r.rangeText_ = full;
-            const double span = r.sensorKind_ == 0 ? 20.0 : 10.0;
-            r.offsetText_ = formatText(
-                "%.1f", static_cast<double>(zeroPoint) * span / static_cast<double>(knee));
+            r.rangeText_ = range;
+            r.offsetText_ = formatText("%.1f", analogue::sensorOffset(r, r.sensorKind_ == 0));
         }
     } else {
-        r.rangeText_ = analogue::fullScaleText(r, hasController);
+        r.rangeText_ = analogue::fullScaleText(r, false);
     }
 
     const bool extendedPulseType =
@@ -229,21 +228,10 @@ void decodeAlarms(LoggerSetup& r, LoggerWideSettings& w) {
     r.analogueDelay_ = r.byteAt(5, 10);
     if (r.byteAt(6, 5) == 0) {
         r.pulseAlarmMode_ = r.analogueAlarmMode_ = 0;
-        r.pulseAlarmModeAsRead_ = r.analogueAlarmModeAsRead_ = 0;
         return;
     }
-    const std::uint8_t pulseBits = r.byteAt(5, 11);
-    const std::uint8_t analogueBits = r.byteAt(5, 4);
-    if (r.isMultiChannelFamily()) {
-        auto mode = [](std::uint8_t bits) { return (bits & 1) != 0 ? 0 : (bits & 8) != 0 ? 2 : 1; };
-        r.pulseAlarmMode_ = mode(pulseBits);
-        r.analogueAlarmMode_ = mode(analogueBits);
-    } else {
-        r.pulseAlarmMode_ = (pulseBits & 0x0F) == 0 ? 1 : 0;
-        r.analogueAlarmMode_ = (analogueBits & 0x0F) == 0 ? 1 : 0;
-    }
-    r.pulseAlarmModeAsRead_ = r.pulseAlarmMode_;
-    r.analogueAlarmModeAsRead_ = r.analogueAlarmMode_;
+    r.pulseAlarmMode_ = alarmModeOfBits(r.byteAt(5, 11), r.isMultiChannelFamily());
+    r.analogueAlarmMode_ = alarmModeOfBits(r.byteAt(5, 4), r.isMultiChannelFamily());
     std::string number;
     if (appendText(r, 6, 5, 13, number)) appendText(r, 7, 2, 10, number);
     if (!r.isMultiChannelFamily()) number = number.substr(0, 9) + " ... ";
@@ -349,6 +337,7 @@ void decodeProfiles(const LoggerSetup& s, LoggerWideSettings& w) {
             for (int byte = PayloadFirst; byte <= PayloadLast; ++byte)
                 w.alarmProfiles[static_cast<std::size_t>(slot)][k++] = s.byteAt(line, byte);
     }
+    w.profilesRead = 1;
 }
 
 void takeCurrentChannel(const LoggerSetup& r, LoggerWideSettings& w) {

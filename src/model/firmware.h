@@ -9,6 +9,7 @@ constexpr int StartStopAndChannelSelect =
 constexpr int RandomHoursLimit = 848;  // random hours at most 3
 constexpr int ModemSession = 849;      // modem command session, final channel selection
 constexpr int GaplessChannels = 852;   // channels must be fitted without gaps
+constexpr int AlarmsViewOnly = 852;    // up to here the alarms change over the modem only
 constexpr int DisplayGapFirst = 858;   // 858..865: no display options
 constexpr int DisplayGapLast = 865;
 constexpr int TwoTimesTrigger = 864;    // day byte bit 7 means two call-ins a day

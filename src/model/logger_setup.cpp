@@ -336,10 +336,9 @@ bool LoggerSetup::setMeterTotalText(const std::string& text) {
 }
 
 void LoggerSetup::setMemoryAction(LoggerWideSettings& wide, int action) {
-    const int mode = action != 0 ? 8 : 0;
-    if (wide.startStopMode == mode) return;
-    wide.startStopMode = mode;
-    flags_.configChanged = 1;
+    const int mode = wide.startStopMode;
+    wide.selectMemoryAction(action);
+    if (wide.startStopMode != mode) flags_.configChanged = 1;
 }
 
 void LoggerSetup::setClockTrim(int trim) {

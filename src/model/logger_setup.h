@@ -118,12 +118,6 @@ public:
     std::uint16_t analogueValueB() const { return analogueValueB_; }
     std::uint8_t analogueDelay() const { return analogueDelay_; }
     int analogueAlarmMode() const { return analogueAlarmMode_; }
-    // The modes as the last read showed them (-1 before any): an input whose
-    // mode is still that keeps its stored mode bits when the alarms are sent.
-    // Without an alarm number both read as 0 whatever the bits say, so
-    // re-encoding them would switch off an alarm nobody touched.
-    int pulseAlarmModeAsRead() const { return pulseAlarmModeAsRead_; }
-    int analogueAlarmModeAsRead() const { return analogueAlarmModeAsRead_; }
     const std::string& locationText() const { return locationText_; }
     const std::string& loggerIdText() const { return loggerIdText_; }
     int clockTrim() const { return clockTrim_; }
@@ -294,8 +288,6 @@ private:
     std::uint16_t analogueValueB_ = 0;
     std::uint8_t analogueDelay_ = 0;
     int analogueAlarmMode_ = 0;
-    int pulseAlarmModeAsRead_ = -1;
-    int analogueAlarmModeAsRead_ = -1;
 
     std::vector<int> analogueTypeChoices_;
     std::vector<int> pulseTypeChoices_;

@@ -20,12 +20,37 @@ void selectInterval(int position, int startStopMode, int& code, int& changed) {
 }
 }  // namespace
 
+int LoggerWideSettings::loggingIntervalPosition() const {
+    return encodings::intervalPositionOfCode(loggingIntervalCode, startStopMode);
+}
+
+int LoggerWideSettings::samplingIntervalPosition() const {
+    return encodings::intervalPositionOfCode(samplingIntervalCode, startStopMode);
+}
+
+// The offered list runs longest first: the sampling interval never stands
+// before the logging interval, so a choice that would pass the other one takes
+// it along.
 void LoggerWideSettings::selectLoggingInterval(int position) {
     selectInterval(position, startStopMode, loggingIntervalCode, loggingIntervalChanged);
+    if (samplingListShown(*this) && samplingIntervalPosition() < loggingIntervalPosition())
+        selectInterval(loggingIntervalPosition(), startStopMode, samplingIntervalCode, samplingIntervalChanged);
 }
 
 void LoggerWideSettings::selectSamplingInterval(int position) {
     selectInterval(position, startStopMode, samplingIntervalCode, samplingIntervalChanged);
+    if (samplingListShown(*this) && loggingIntervalPosition() > samplingIntervalPosition())
+        selectInterval(samplingIntervalPosition(), startStopMode, loggingIntervalCode, loggingIntervalChanged);
+}
+
+void LoggerWideSettings::selectMemoryAction(int action) {
+    const int mode = action != 0 ? 8 : 0;
+    if (startStopMode == mode) return;
+    startStopMode = mode;
+    // The codes mean other intervals in the other table: both start again at
+    // the first offered interval, and both bytes carry the new start-stop bit.
+    loggingIntervalCode = samplingIntervalCode = encodings::intervalCodeAtPosition(0, mode);
+    loggingIntervalChanged = samplingIntervalChanged = 1;
 }
 
 void LoggerWideSettings::selectCallInPeriod(int position) {

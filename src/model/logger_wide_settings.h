@@ -72,6 +72,10 @@ struct LoggerWideSettings {
     std::uint8_t lastError = 0;
     std::array<std::uint8_t, HubRecordSize> hubRecords{};
     std::array<std::array<std::uint8_t, ProfileSlotSize>, ProfileSlotCount> alarmProfiles{};
+    // Set once the profiles block has been read from the logger (infra-red or
+    // modem). A record file or an archive holds no profiles: until then the
+    // table's bytes are not the logger's.
+    int profilesRead = 0;
 
     // ---- session ----
     int modemVariant = 0;  // 1 while the modem connection is the current mode
@@ -84,8 +88,16 @@ struct LoggerWideSettings {
     int intervalMs() const;
     // Logging and sampling interval chosen by position in the offered list.
     // A different position stores its code and raises the interval's flag.
+    // Either choice keeps the sampling interval no longer than the logging
+    // interval, moving the other one along when it would pass it.
     void selectLoggingInterval(int position);
     void selectSamplingInterval(int position);
+    int loggingIntervalPosition() const;
+    int samplingIntervalPosition() const;
+    // The memory action (0 barrel roll, 1 start-stop): a change switches the
+    // interval table, so both intervals go back to the first offered one and
+    // both interval bytes are sent with the new start-stop bit.
+    void selectMemoryAction(int action);
     // Dial-back period by list position: stores its text when the position
     // differs, raises callInChanged in either case.
     void selectCallInPeriod(int position);

@@ -177,7 +177,9 @@ CAlarmDlg::Limits CAlarmDlg::readRecords() {
     const LoggerSetup& r0 = *m_records.record0;
     const LoggerWideSettings& w = m_records.session->wide;
     limits.firmware = r0.firmwareNumber(w);
-    limits.hasProfiling = w.hasProfiling != 0;
+    // Profiles that were never read (a record file, an archive) are not shown
+    // as charts of zeros, and no hour of them is ever written or sent.
+    limits.hasProfiling = w.hasProfiling != 0 && w.profilesRead != 0;
     m_intervalMs = w.intervalMs();
     const bool pulse = m_input == AlarmInput::Pulse;
     if (pulse) {
@@ -190,8 +192,7 @@ CAlarmDlg::Limits CAlarmDlg::readRecords() {
         limits.caption = encodings::analogueTypeName(r.analogueType());
         limits.unit = encodings::analogueTypeUnit(r.analogueType(), limits.firmware);
         const long largest = (r.byteAt(3, 9) >> 4) != 0 ? 16383 : 4095;
-        const bool controller = r.controllerMode() != 0;
-        m_fullScale = static_cast<float>(analogue::countToValue(r, controller, largest).value_or(0));
+        m_fullScale = static_cast<float>(analogue::countToValue(r, false, largest).value_or(0));
         const long steps = largest - encodings::readWord(r, 1, 12);
         m_resolution = m_fullScale / static_cast<float>(steps > 0 ? steps : largest);
     }

@@ -285,15 +285,8 @@ void CLoggingPage::onIntervalChosen(bool logging) {
     {
         auto guard = m_records.lock();
         LoggerWideSettings& w = m_records.session->wide;
-        if (logging) {
-            w.selectLoggingInterval(positionOfListIndex(loggingIndex));
-            // The sampling interval never stands above the logging interval in the list.
-            if (samplingShown && samplingIndex < loggingIndex)
-                w.selectSamplingInterval(positionOfListIndex(loggingIndex));
-        } else {
-            w.selectSamplingInterval(positionOfListIndex(samplingIndex));
-            if (loggingIndex > samplingIndex) w.selectLoggingInterval(positionOfListIndex(samplingIndex));
-        }
+        if (logging) w.selectLoggingInterval(positionOfListIndex(loggingIndex));
+        else if (samplingShown) w.selectSamplingInterval(positionOfListIndex(samplingIndex));
     }
     fillIntervals();
     emit changed();
@@ -305,8 +298,6 @@ void CLoggingPage::onMemActionChosen(int index) {
         auto guard = m_records.lock();
         LoggerWideSettings& w = m_records.session->wide;
         m_records.record0->setMemoryAction(w, index);
-        w.selectLoggingInterval(0);
-        w.selectSamplingInterval(0);
     }
     fillIntervals();
     emit changed();

@@ -86,13 +86,12 @@ AlarmInput pulseInput(const LoggerSetup& s, int intervalMs) {
 }
 
 AlarmInput analogueInput(const LoggerSetup& s, int intervalMs, int firmware) {
-    const bool controller = s.controllerMode() != 0;
     AlarmInput a;
     a.typeName = encodings::analogueTypeName(s.analogueType());
     a.on = s.analogueAlarmMode() != 0;
     a.delay = encodings::alarmDelayText(s.analogueDelay(), intervalMs);
-    a.valueA = analogue::countToValue(s, controller, s.analogueValueA()).value_or(0.0);
-    a.valueB = analogue::countToValue(s, controller, s.analogueValueB()).value_or(0.0);
+    a.valueA = analogue::countToValue(s, false, s.analogueValueA()).value_or(0.0);
+    a.valueB = analogue::countToValue(s, false, s.analogueValueB()).value_or(0.0);
     a.unit = encodings::analogueTypeUnit(s.analogueType(), firmware);
     return a;
 }

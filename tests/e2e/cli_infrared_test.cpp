@@ -303,7 +303,7 @@ TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredYesIsSentAgain) {
 TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredNoStaysQueuedAndIsReported) {
     startSim("single_channel.ini");
     ProgramResult result;
-    std::thread run([&] { result = cli({"set", "ch0.loggerIdText=NW0777", "alarmNumber=0123"}); });
+    std::thread run([&] { result = cli({"set", "ch0.loggerIdText=NW0777", "prePowerTime=5"}); });
     ASSERT_TRUE(sim_->waitForCommand("I", std::chrono::seconds(10)));
     ASSERT_TRUE(sim_->control("no-ack 1"));
     run.join();
@@ -312,7 +312,7 @@ TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredNoStaysQueuedAndIsReported) {
     // Nothing was acknowledged, so the logger holds what it held: a failure,
     // not a partial send, with every value named as not acknowledged.
     EXPECT_NE(result.err.find("not acknowledged: ch0.loggerIdText=NW0777"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("not acknowledged: alarmNumber=0123"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("not acknowledged: prePowerTime=5"), std::string::npos) << result.err;
     const auto commands = sim_->commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "C0402" "4e57" "0777" "00"), 0);
 }

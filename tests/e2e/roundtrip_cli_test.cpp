@@ -111,9 +111,15 @@ Logger generated(int index) {
     char id[8];
     std::snprintf(id, sizeof id, "RG%04X", 0x4000 + index * 16);
     ini << "firmware = " << firmware << "\nid = " << id << "\nlocation = Generated " << index << "\n";
-    // A 4-20 mA calibration that spans the converter (T0 + K = 4092), with
-    // the zero count a 5 mA offset gives and a 100 m range.
-    ini << "line 3 = 0c cc 39 90 00 03 30 0c cc 39 90 00\nat 1:12 = 06 63\n";
+    if (index % 3 == 1) {
+        // The calibration this program's defaults write (K 3072, T0 257: T0 +
+        // K is not the converter's 4092), with the zero count of 4 mA.
+        ini << "line 3 = 0c 00 30 00 00 01 01 0c 00 30 00 00\nat 1:12 = 03 67\n";
+    } else {
+        // A 4-20 mA calibration that spans the converter (T0 + K = 4092), with
+        // the zero count a 5 mA offset gives and a 100 m range.
+        ini << "line 3 = 0c cc 39 90 00 03 30 0c cc 39 90 00\nat 1:12 = 06 63\n";
+    }
     // Every other one measures depth, with a flow conversion of 1.5 m3/mm.
     if (index % 2 == 1) ini << "at 4:3 = 05\nat 13:2 = 05 dc\n";
     // A hub flag and one random hour, on firmware that has a hub.
@@ -127,6 +133,10 @@ Logger generated(int index) {
             << "\n";
         ini << "at 6:2 = " << hexBytes({0x01, pick(0, 255), pick(1, 9)}) << "\n";
         ini << "at 6:5 = 30 37 37 30 30 39 30 30 " << hexBytes({0x30 + pick(0, 9)}) << "\n";
+    } else {
+        // No alarm number, so both alarms read as off; the stored mode bits
+        // would read as armed once a number makes them count.
+        ini << "at 5:4 = 40\nat 5:11 = 20\nat 6:5 = 00\n";
     }
     if (firmware > 872 && firmware <= 921) {
         std::vector<int> profile;
@@ -146,6 +156,13 @@ std::vector<Logger> loggers() {
 }
 
 // ---- the values `set` changes, with their places ----
+
+// A value this logger does not hold, or holds locked: `set` refuses it by
+// name with the reason, and nothing is sent.
+struct Refusal {
+    std::string assignment;  // NAME=VALUE
+    std::string reason;      // a part of the refusal's text
+};
 
 std::string prefix(int index) { return "ch" + std::to_string(index) + "."; }
 
@@ -263,6 +280,9 @@ LoggerShape shapeOf(const json& setup) {
             setup["loggerWide"]["alarmNumber"].get<std::string>()};
 }
 
+// Up to firmware 852 the alarms change over the modem only.
+bool alarmsViewOnly(const LoggerShape& shape) { return shape.firmware <= 852; }
+
 // Bit 0: the channel's pulse input has alarms; bit 1: its analogue input.
 int alarmBits(const LoggerShape& shape, const json& record, int index) {
     if (shape.multi) return (shape.channelBits >> (2 * index)) & 3;
@@ -287,13 +307,6 @@ std::string memoryRow(int address) {
     return row;
 }
 
-// A logger whose calibration spans its converter (T0 + K at the count its
-// full scale is shown at): there the range typed is the range shown.
-bool spansConverter(const json& record) {
-    const int fullScaleCount = imageByte(record, 3, 9) < 16 ? 4092 : 16368;
-    return imageWord(record, 3, 7) + imageWord(record, 3, 2) == fullScaleCount;
-}
-
 double settingNumber(const json& record, const char* name) {
     return std::strtod(record["settings"][name].get<std::string>().c_str(), nullptr);
 }
@@ -310,7 +323,8 @@ std::vector<Edit> identityEdits(const json& setup, int index) {
                      {{index, 1, 2, 5}},
                      expectRecord(index, "loggerIdText", newIdentity(index)),
                      "identity"});
-    if (index == ControllerSlot && setup["controllerMode"] != 0) return edits;
+    // The clock trim is the logger's own, sent with the first record.
+    if (index != 0) return edits;
     const int trim = r["clockTrim"].get<int>();
     const int newTrim = (trim & 0xC0) | ((trim + 1) & 0x3F);
     edits.push_back({{prefix(index) + "clockTrim=" + std::to_string(newTrim & 0x3F)},
@@ -369,14 +383,13 @@ std::vector<Edit> analogueEdits(const json& setup, int index) {
     const int kind = r["sensorKind"].get<int>();
     if (r["analogueFitted"] != 1 || (kind != 0 && kind != 3)) return edits;
     const std::vector<Place> scaling{{index, 1, 12, 13}, {index, 3, 4, 6}, {index, 3, 11, 13}};
-    // Where the calibration spans the converter the range stays as shown
-    // through every change of type, kind or offset, to its four digits. With
-    // a controller the shown scale is a fixed tenth that ignores the
-    // exponent the encoder writes, so there only the places are checked.
+    // The range is shown where the encoder puts it (the sensor's full
+    // signal, K counts above the zero point), so it stays as shown through
+    // every change of type, kind or offset, to its four digits, whatever the
+    // calibration and with a controller too.
     const double range = settingNumber(r, "rangeText");
-    const bool spans = spansConverter(r) && setup["controllerMode"] == 0;
-    auto rangeKept = [index, spans](Edit edit) {
-        if (spans) edit.kept = {{index, "rangeText"}};
+    auto rangeKept = [index](Edit edit) {
+        edit.kept = {{index, "rangeText"}};
         return edit;
     };
     // A channel with a flow conversion keeps one (Depth and Def Pressure), so
@@ -397,13 +410,11 @@ std::vector<Edit> analogueEdits(const json& setup, int index) {
     const std::string rangeText = std::to_string(static_cast<int>(newRange));
     edits.push_back({{ch + "rangeText=" + rangeText},
                      {{index, 3, 4, 6}, {index, 3, 11, 13}},
-                     spans ? expectNear(index, "rangeText", newRange, newRange * 1e-3) : Check(),
+                     expectNear(index, "rangeText", newRange, newRange * 1e-3),
                      "range"});
-    // The shown offset comes from the logger's zero point (line 3 bytes 7..8),
-    // which the encoder never writes: a typed offset moves the zero count.
-    edits.push_back(rangeKept({{ch + "offsetText=" + (settings["offsetText"] == "4.0" ? "2.0" : "4.0")},
-                               scaling,
-                               Check(),
+    // A typed offset moves the zero count, and the offset is shown from it.
+    const std::string offset = settings["offsetText"] == "4.0" ? "2.0" : "4.0";
+    edits.push_back(rangeKept({{ch + "offsetText=" + offset}, scaling, expectSetting(index, "offsetText", offset),
                                "offset"}));
     if (conversion) {
         const std::string factor = settings["flowFactor"] == "1.5" ? "2.25" : "1.5";
@@ -433,6 +444,7 @@ std::vector<Edit> alarmEdits(const LoggerShape& shape, const json& setup, int in
         Place high, low, delay;
         int profileSlot;
     };
+    if (alarmsViewOnly(shape)) return edits;
     const int slot = firstProfileSlot(shape, setup, index);
     const Input inputs[] = {
         {"pulse", 1, {index, 5, 11, 11, 0x09}, {index, 5, 12, 13}, {index, 6, 2, 3}, {index, 6, 4, 4}, slot},
@@ -482,7 +494,9 @@ std::vector<Edit> channelEdits(const LoggerShape& shape, const json& setup, int 
     for (auto&& more : {pulseEdits(setup, index), analogueEdits(setup, index), alarmEdits(shape, setup, index)})
         edits.insert(edits.end(), more.begin(), more.end());
     const json& settings = recordAt(setup, index)["settings"];
-    if (settings.contains("displayOptions")) {
+    // The multi-channel family keeps its fitted channels in the same byte.
+    const bool timeFlagFitted = !shape.multi || (shape.channelBits & 0x01) != 0;
+    if (settings.contains("displayOptions") && timeFlagFitted) {
         // The time flag: bit 0 of the option byte, which the logger keeps once.
         const std::string options = std::to_string(std::stoi(settings["displayOptions"].get<std::string>()) ^ 0x01);
         edits.push_back({{prefix(index) + "displayOptions=" + options},
@@ -535,7 +549,7 @@ std::vector<Edit> loggerWideEdits(const LoggerShape& shape, const json& setup) {
     const json& settings = setup["settings"];
     std::vector<Edit> edits;
     const std::string number = "0123456789";
-    edits.push_back({{"alarmNumber=" + number},
+    Edit alarmNumber{{"alarmNumber=" + number},
                      {{AllSlots, 6, 5, 13}, {AllSlots, 7, 2, 10}},
                      [shape, number](const json& setup) -> std::string {
                          // The other families show the first nine digits and " ... ".
@@ -544,7 +558,18 @@ std::vector<Edit> loggerWideEdits(const LoggerShape& shape, const json& setup) {
                          const std::string shown = shape.multi ? number : number.substr(0, 9) + " ...";
                          return got == shown ? "" : "alarm number reads \"" + got + "\"";
                      },
-                     "alarm number"});
+                     "alarm number"};
+    if (shape.alarmNumber.empty()) {
+        // The number makes the stored mode bits count: every alarm that read
+        // as off still reads as off, its bits sent as shown.
+        alarmNumber.places.push_back({AllSlots, 5, 4, 4, 0x0F});
+        alarmNumber.places.push_back({AllSlots, 5, 11, 11, 0x0F});
+        for (const auto& record : setup["records"])
+            if (record.contains("settings") && record["settings"].contains("pulseAlarmMode"))
+                for (const char* mode : {"pulseAlarmMode", "analogueAlarmMode"})
+                    alarmNumber.kept.push_back({record["index"].get<int>(), mode});
+    }
+    if (!alarmsViewOnly(shape)) edits.push_back(alarmNumber);
     edits.push_back({{"startTime=07:30", "startDate=02/03/27"},
                      {{AllSlots, 12, 2, 6}},
                      [](const json& setup) {
@@ -599,17 +624,24 @@ std::vector<Edit> controllerEdits(const json& setup) {
                      {{ControllerSlot, 0, 11, 11}},
                      expectRecord(ControllerSlot, "controllerTimeText", "02:30"),
                      "flow averaging time"});
-    const bool flowProfile = c["controllerParam3"] == 1;
-    edits.push_back({{c3 + (flowProfile ? "profileFlow1=12.5" : "profileTime1=06:15"), c3 + "profilePressure1=3.5"},
+    // Option bit 1 says whether the points hold times or flows; an option
+    // edit may switch it in an earlier run, so the point's run puts it back
+    // (with the target every option change carries).
+    const int flowOption = c["controllerParam3"].get<int>();
+    const bool flowProfile = flowOption == 1;
+    Edit point{{c3 + "controllerParam3=" + std::to_string(flowOption), target,
+                c3 + (flowProfile ? "profileFlow1=12.5" : "profileTime1=06:15"), c3 + "profilePressure1=3.5"},
                      {{ControllerSlot, 12, 2, 13}, {ControllerSlot, 13, 2, 13}, {ControllerSlot, 14, 2, 13},
-                      {ControllerSlot, 15, 2, 13}},
+                      {ControllerSlot, 15, 2, 13}, {ControllerSlot, 0, 12, 12, 0x02}},
                      [flowProfile](const json& setup) -> std::string {
                          const int first = flowProfile ? 25 : 615;
                          for (const auto& point : recordAt(setup, ControllerSlot)["profilePoints"])
                              if (point[0] == first && point[1] == 35) return "";
                          return "no profile point " + std::to_string(first) + " at 3.5";
                      },
-                     "profile point"});
+                     "profile point"};
+    point.shared = {targetPlace(mode)};
+    edits.push_back(point);
     const int optionBits[] = {0x80, 0x01, 0x02, 0x70};
     for (int i = 1; i <= 4; ++i) {
         const std::string name = "controllerParam" + std::to_string(i);
@@ -650,6 +682,38 @@ std::vector<Edit> controllerEdits(const json& setup) {
                          name});
     }
     return edits;
+}
+
+// One value of each kind this logger does not hold, or holds locked.
+std::vector<Refusal> refusals(const LoggerShape& shape, const json& setup) {
+    std::vector<Refusal> refused;
+    const int controllerMode = setup["controllerMode"].get<int>();
+    const int channels = static_cast<int>(setup["records"].size()) - (controllerMode != 0 ? 1 : 0);
+    if (channels > 1) refused.push_back({"ch1.clockTrim=3", "first record"});
+    if (!setup["settings"].contains("hubListen")) refused.push_back({"hubListen=1", "no hub"});
+    if (alarmsViewOnly(shape)) {
+        refused.push_back({"alarmNumber=0123456789", "modem only"});
+        const int bits = alarmBits(shape, recordAt(setup, 0), 0);
+        if (bits != 0)
+            refused.push_back({std::string("ch0.") + ((bits & 1) != 0 ? "pulse" : "analogue") + "ValueA=5",
+                               "modem only"});
+    }
+    for (int index = 0; index < channels; ++index)
+        if (recordAt(setup, index)["analogueFitted"] != 1) {
+            refused.push_back({prefix(index) + "rangeText=100", "no analogue input"});
+            break;
+        }
+    if (controllerMode != 0) {
+        refused.push_back({"ch0.pulseType=2", "offers pulse types 1 only"});
+        if (recordAt(setup, ControllerSlot)["controllerParam3"] == 1)
+            refused.push_back({prefix(ControllerSlot) + "profileTime1=06:15", "flow mode"});
+        else
+            refused.push_back({prefix(ControllerSlot) + "profileFlow1=12.5", "time mode"});
+    }
+    // Option bits of channels not fitted would make the setup invalid.
+    if (shape.multi && recordAt(setup, 0)["settings"].contains("displayOptions") && (shape.channelBits & 0x20) == 0)
+        refused.push_back({"ch0.displayOptions=33", "fitted channels"});
+    return refused;
 }
 
 // Edits whose places do not meet go out together, so one run checks several
@@ -757,6 +821,19 @@ TEST_P(RoundTrip, SendWithoutEditsChangesNothingAndEveryChangeReadsBack) {
         EXPECT_EQ(changesOutside(before, stored(), {}), "");
         auto more = controllerEdits(setup);
         edits.insert(edits.end(), more.begin(), more.end());
+    }
+    for (const auto& refusal : refusals(shape, setup)) {
+        SCOPED_TRACE(refusal.assignment);
+        const auto logAtRefusal = sim_->commands().size();
+        const ProgramResult refused = cli({"set", refusal.assignment});
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_NE(refused.err.find(refusal.assignment.substr(0, refusal.assignment.find('='))), std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find(refusal.reason), std::string::npos) << refused.err;
+        const auto afterRefusal = sim_->commands();
+        for (std::size_t i = logAtRefusal; i < afterRefusal.size(); ++i)
+            EXPECT_FALSE(setupCommand(afterRefusal[i])) << "sent for a refused value: " << afterRefusal[i];
+        EXPECT_EQ(changesOutside(before, stored(), {}), "");
     }
     json previous = setup;
     for (const auto& run : batches(edits)) {

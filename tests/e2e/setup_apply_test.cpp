@@ -96,7 +96,7 @@ TEST_F(SetupFiles, ASetupAppliedToALoggerOfTheSameShapeReadsBackTheSame) {
          // No controller options: they go out with the target, which no read gives,
          // so a file read back from a logger cannot carry them.
          {"ch0.pulseValue=10", "ch1.pulseAlarmMode=2",
-          "ch3.controllerTimeText=03:20", "ch3.profileTime2=06:15", "ch3.profilePressure2=4.5",
+          "ch3.controllerTimeText=03:20", "ch3.profileFlow2=12.5", "ch3.profilePressure2=4.5",
           "ch3.controllerDate0=01/04/27", "ch3.locationText=Another controller", "hostNumber=0987654321",
           "callType=1"}},
     };

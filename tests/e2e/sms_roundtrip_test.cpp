@@ -12,12 +12,47 @@ namespace {
 constexpr std::size_t BodyCommandWidth = 26;
 const std::string SelectChannelOperation = "10";
 
+// The logger whose record file the value is set on.
+enum class Record {
+    Pulse,       // a single-channel logger counting pulses
+    Analogue,    // the same with only a fitted current-loop sensor in use
+    Multi,       // a multi-channel logger with display options, channel 0 fitted
+    Controller,  // the controller's record of a multi-channel logger
+};
+
 struct Setting {
     std::string assignment;               // NAME=VALUE as `set` takes it
     std::vector<std::string> operations;  // of the commands, in order, without the channel selection
     std::vector<std::string> groups;      // the report's group headings
-    bool controller = false;              // the record is a controller's
+    Record record = Record::Pulse;
 };
+
+std::vector<std::uint8_t> recordFile(Record kind) {
+    auto record = singleChannelRecord(0x20, 0);
+    const auto put = [&record](int line, int byte, std::initializer_list<std::uint8_t> values) {
+        std::copy(values.begin(), values.end(), record.begin() + 188 + 12 * line + byte - 2);
+    };
+    switch (kind) {
+        case Record::Pulse:
+            break;
+        case Record::Analogue:
+            put(2, 6, {0x14});  // analogue input only, logging every 60 min
+            put(4, 2, {0x80, 2});
+            // K 3072, mantissas 3000, zero point 257, T 3072; zero count 257.
+            put(3, 2, {0x0C, 0x00, 0x30, 0x00, 0x00, 0x01, 0x01, 0x0C, 0x00, 0x30, 0x00, 0x00});
+            put(1, 12, {0x01, 0x01});
+            put(2, 13, {0x04});  // the sampling interval
+            break;
+        case Record::Multi:
+            put(4, 4, {23, 0x01});
+            put(2, 13, {0x01});
+            put(7, 11, {0x03, 0x84});  // firmware 900
+            break;
+        case Record::Controller:
+            return controllerRecord(record);
+    }
+    return record;
+}
 
 void PrintTo(const Setting& setting, std::ostream* out) { *out << setting.assignment; }
 
@@ -59,8 +94,7 @@ TEST_P(SmsRoundTrip, TheCommandFileAndTheReportHoldExactlyTheChangedValue) {
     const std::string receipt = root.makeDir("prog/sms/receipt");
     const std::string record = root.makeDir("rec") + "/logger.fms";
     writeFileText(root / "dirs.txt", "EXEC_DIR=" + prog + "\nDATA_DIR=" + data + "\n");
-    const auto channelRecord = singleChannelRecord(0x20, 0);
-    writeFileBytes(record, setting.controller ? controllerRecord(channelRecord) : channelRecord);
+    writeFileBytes(record, recordFile(setting.record));
 
     const ProgramResult r = runProgram(LOGGERCONFIG_CLI_PATH,
                                        {"-F" + record, "-V" + root / "dirs.txt", "--yes", "set", setting.assignment},
@@ -86,16 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"ch0.meterTotal=123.5", {"01"}, {"Register"}},
         // The pulse scale group always shows the register as well.
         Setting{"ch0.pulseDivisor=12345", {"02", "05"}, {"l/p", "Register"}},
-        Setting{"alarmNumber=0999", {"0F", "0F"}, {"Alarm Number"}},
+        // Without an alarm number both alarms read as off; the number makes
+        // the stored mode bits count, so the alarms go too, still off.
+        Setting{"alarmNumber=0999", {"0F", "0F", "0E"}, {"Alarm Number"}},
         Setting{"loggingInterval=5", {"06"}, {"Logging "}},
-        Setting{"samplingInterval=3", {"03"}, {"Sampling "}},
+        Setting{"samplingInterval=3", {"03"}, {"Sampling "}, Record::Analogue},
         Setting{"hostNumber=0123456", {"18", "19"}, {"Call In"}},
         Setting{"callInOn=0", {"18", "19"}, {"Call In"}},
         Setting{"callInDays=0111110", {"18", "19"}, {"Call In"}},
         Setting{"ch0.pulseAlarmMode=1", {"0E"}, {"Alarm Limits "}},
         Setting{"ch0.pulseValueA=100", {"0E"}, {"Alarm Limits "}},
         Setting{"ch0.pulseDelay=30", {"0E"}, {"Alarm Limits "}},
-        Setting{"ch0.analogueAlarmMode=1", {"0E"}, {"Alarm Limits "}},
+        Setting{"ch0.analogueAlarmMode=1", {"0E"}, {"Alarm Limits "}, Record::Analogue},
         Setting{"routingNumber=3", {"18", "19"}, {"Call In"}},
         Setting{"firstCallInTime=09:30", {"18", "19"}, {"Call In"}},
         Setting{"randomHours=2", {"18", "19"}, {"Call In"}},
@@ -103,18 +139,21 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"messagesLeft=5", {"18", "19"}, {"Call In"}},
         // A new analogue type or range rewrites the channel's configuration,
         // its calibration and the scale it shares with the pulse input.
-        Setting{"ch0.analogueType=1", {"06", "0D", "04", "08", "09", "02", "05"}, {"l/p", "Register", "Logger Channels"}},
-        Setting{"ch0.rangeText=10", {"06", "0D", "04", "08", "09", "02", "05"}, {"l/p", "Register", "Logger Channels"}},
+        Setting{"ch0.analogueType=1", {"06", "0D", "04", "08", "09", "02", "05"}, {"l/p", "Register", "Logger Channels"},
+                Record::Analogue},
+        Setting{"ch0.rangeText=10", {"06", "0D", "04", "08", "09", "02", "05"}, {"l/p", "Register", "Logger Channels"},
+                Record::Analogue},
         Setting{"ch0.pulseValue=2", {"02", "05"}, {"l/p", "Register"}},
         // Values the report has no group for.
-        Setting{"ch0.displayOptions=3", {"06"}, {}},
+        Setting{"ch0.displayOptions=1", {"06"}, {}, Record::Multi},
         Setting{"ch0.clockTrim=10", {"0C", "1B"}, {}},
         Setting{"prePowerTime=30", {"0C", "1B"}, {}},
         // A controller's record: its own values, which the report has no group for.
-        Setting{"ch0.controllerTimeText=03:00", {"15"}, {}, true},
-        Setting{"ch0.controllerDate0=01/04/27", {"17", "18", "19"}, {}, true},
-        Setting{"ch0.profileTime1=06:15", {"0C", "0D", "0E", "0F"}, {}, true},
-        Setting{"alarmNumber=0999", {"0F", "0F"}, {"Alarm Number"}, true}),
+        Setting{"ch0.controllerTimeText=03:00", {"15"}, {}, Record::Controller},
+        Setting{"ch0.controllerDate0=01/04/27", {"17", "18", "19"}, {}, Record::Controller},
+        // The record's profile holds flows (option bit 1 clear).
+        Setting{"ch0.profileFlow1=12.5", {"0C", "0D", "0E", "0F"}, {}, Record::Controller},
+        Setting{"alarmNumber=0999", {"0F", "0F"}, {"Alarm Number"}, Record::Controller}),
     [](const ::testing::TestParamInfo<Setting>& info) {
         std::string name;
         for (char c : info.param.assignment.substr(0, info.param.assignment.find('=')))

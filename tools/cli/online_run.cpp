@@ -57,7 +57,7 @@ int OnlineRun::run() {
 }
 
 int OnlineRun::fail(const std::string& message) {
-    std::cerr << "loggerconfig-cli: " << message << std::endl;
+    if (!host_.alreadyShown(message)) std::cerr << "loggerconfig-cli: " << message << std::endl;
     return 1;
 }
 
@@ -82,7 +82,7 @@ bool OnlineRun::applyAndSend() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
     CliAnswers answers(options_, false);
-    beforeSend_ = SendSnapshot{block.records, session_.data(), {}};
+    brokenSendWatch_.noteRead(block);
     SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, answers, false};
     if (options_.setupFile && !applyFile(target)) return false;
     for (const auto& assignment : options_.assignments) {
@@ -110,8 +110,9 @@ bool OnlineRun::applyAndSend() {
         error_ = oneLine(result.message());
         return false;
     }
-    beforeSend_->send = send;
-    sendsEndedBefore_ = block.sendLog.sendsEnded;
+    std::vector<Assignment> changed = applied_;
+    changed.insert(changed.end(), options_.assignments.begin(), options_.assignments.end());
+    brokenSendWatch_.noteSend(block, send, std::move(changed));
     session_.keeper().noteSend(block, ShownLoad::FullRead);
     block.requests.set(Request::Send);
     return true;
@@ -169,14 +170,13 @@ bool OnlineRun::waitForSendAndReRead() {
 bool OnlineRun::partialSendReported() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
-    if (block.sendLog.sendsEnded == sendsEndedBefore_ || block.sendLog.end == SendLog::End::Finished) return false;
-    std::vector<Assignment> changed = applied_;
-    changed.insert(changed.end(), options_.assignments.begin(), options_.assignments.end());
-    const PartialSend report = partialSend(*beforeSend_, changed, block.sendLog, session_.data().commands.size());
-    const auto lines = partialSendLines(report);
+    const auto report = brokenSendWatch_.brokenSend(block);
+    if (!report) return false;
+    const auto lines = partialSendLines(*report);
     error_ = errorLines(lines.front(), {lines.begin() + 1, lines.end()});
     // Nothing acknowledged leaves the logger as it was: a plain failure.
-    partlySent_ = std::any_of(report.values.begin(), report.values.end(), [](const ValueSent& v) { return v.acknowledged; });
+    partlySent_ =
+        std::any_of(report->values.begin(), report->values.end(), [](const ValueSent& v) { return v.acknowledged; });
     return true;
 }
 

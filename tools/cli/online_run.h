@@ -42,7 +42,6 @@ private:
     ShownSetup shown_;
     std::string error_;
     std::vector<Assignment> applied_;  // apply: the file's values, to compare after the send
-    std::optional<SendSnapshot> beforeSend_;  // the setup as read, for the report of a broken send
-    int sendsEndedBefore_ = 0;
+    BrokenSendWatch brokenSendWatch_;
     bool partlySent_ = false;
 };

@@ -272,6 +272,7 @@ void CLoggerConfigDlg::fillWindowMenu(QMenu& menu) {
 void CLoggerConfigDlg::setIdleLimitMs(int idleLimitMs) { pacing_->setIdleLimit(idleLimitMs); }
 
 void CLoggerConfigDlg::onLinkState(int code) {
+    reportBrokenSend();
     switch (code) {
     case SearchingState:
     case IrNoLogger:
@@ -285,6 +286,10 @@ void CLoggerConfigDlg::onLinkState(int code) {
         startClockTimer();
         pacing_->fullReadAnnounced();
         if (setupFilled()) {
+            {
+                auto lock = link_->lockData();
+                brokenSendWatch_.noteRead(*link_);
+            }
             animation_.setKind(StatusAnimation::Receiving);
             loadSetupIntoPages();
         }
@@ -547,19 +552,22 @@ bool CLoggerConfigDlg::setupFilled() const {
     return !link_->records[0].untouched();
 }
 
-void CLoggerConfigDlg::addChannelPages(int count) {
+void CLoggerConfigDlg::addChannelPages(int count, int firstChannel) {
     std::vector<CNormalPage*> pages;
     for (int channel = 0; channel < count; ++channel) {
         auto* page = new CNormalPage;
         page->setObjectName(QStringLiteral("channelPage%1").arg(channel));
         connect(page, &CNormalPage::sendCommandRequested, this, &CLoggerConfigDlg::onSendCommand);
-        sheet_->addPage(page, QStringLiteral("%1 %2").arg(loadText(strings::ChannelPageTitle)).arg(channel + 1));
+        sheet_->addPage(page, QStringLiteral("%1 %2")
+                                  .arg(loadText(strings::ChannelPageTitle))
+                                  .arg(firstChannel + channel + 1));
         pages.push_back(page);
     }
     // Channels 0 and 1 are told of each other for the quadrature pulse types.
+    // A page's channel decides its choices and its alarm profile slots.
     for (int channel = 0; channel < count; ++channel) {
         CNormalPage* partner = channel < 2 && count > 1 ? pages[std::size_t(1 - channel)] : nullptr;
-        pages[std::size_t(channel)]->load(pageRecords(channel), channel, partner, pageMode());
+        pages[std::size_t(channel)]->load(pageRecords(channel), firstChannel + channel, partner, pageMode());
     }
 }
 
@@ -702,7 +710,9 @@ void CLoggerConfigDlg::loadOfflineSetup() {
     const ShownSetup shown = loadShownSetup(*link_, ShownLoad::OfflineLoad, std::time(nullptr));
     ensureSideDialogs();
     sheet_->removeAllPages();
-    addChannelPages(shown.channelCount);
+    // A record file holds the record of the channel the logger was set to,
+    // and is sent as that channel; an archive's record is sent as channel 0.
+    addChannelPages(shown.channelCount, flags_.smsMode ? shown.currentChannel : 0);
     if (shown.controller) addControllerPage(shown.controllerRecord);
     fitToPages();
     loggingPage_->show();
@@ -766,7 +776,21 @@ SendResult CLoggerConfigDlg::queueOnlineCommands() {
     if (syncChecked_) send.clockOffset = std::chrono::seconds(hourOffsetSeconds_);
     AnsweredPrompter alreadyAnswered(true);
     auto lock = link_->lockData();
+    brokenSendWatch_.noteSend(*link_, send, brokenSendWatch_.editedSinceRead(*link_));
     return sendCommandsOnline(link_->session, link_->records, send, alreadyAnswered);
+}
+
+void CLoggerConfigDlg::reportBrokenSend() {
+    if (link_ == nullptr) return;
+    std::optional<PartialSend> broken;
+    {
+        auto lock = link_->lockData();
+        broken = brokenSendWatch_.brokenSend(*link_);
+    }
+    if (!broken) return;
+    QString text;
+    for (const auto& line : partialSendLines(*broken)) text += QString::fromStdString(line) + QLatin1Char('\n');
+    QMessageBox::warning(this, loadText(strings::MainCaption), text.trimmed());
 }
 
 SendResult CLoggerConfigDlg::queueOfflineCommands() {

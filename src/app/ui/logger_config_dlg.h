@@ -3,6 +3,7 @@
 #include "calendar_time.h"
 #include "clock.h"
 #include "page_context.h"
+#include "send_report.h"
 #include "setup_review.h"
 #include "setup_values.h"
 #include "shown_setup.h"
@@ -161,7 +162,8 @@ private:
     void showReadPages(const ShownSetup& shown);
     void showPagesAfterAnswer();
     void loadOfflineSetup();
-    void addChannelPages(int count);
+    // Pages for records 0 .. count - 1, which are channels firstChannel on.
+    void addChannelPages(int count, int firstChannel = 0);
     // The records and mode the pages edit; the pages take the data lock themselves.
     PageRecords pageRecords(int channel) const;
     PageMode pageMode() const;
@@ -196,6 +198,9 @@ private:
     std::unique_ptr<Session> ownSession_;
     Session* session_ = nullptr;
     LinkBlock* link_ = nullptr;
+    BrokenSendWatch brokenSendWatch_;
+    // Shows which values a send that broke part-way left on the logger.
+    void reportBrokenSend();
 
     CPropertySheet1* sheet_ = nullptr;
     QWidget* side_ = nullptr;

@@ -33,6 +33,7 @@ private slots:
     void armedWithoutNumberAsksWarning401();
     void aNumberTheLoggerCannotDialIsRefusedAtOk();
     void profilingFrameCollapsesAndExpands();
+    void profilesNeverReadAreNeitherShownNorWritten();
     void limitsArePulledIntoRange_data();
     void limitsArePulledIntoRange();
     void onlyTheChosenToolIsDisabled();
@@ -61,6 +62,7 @@ void AlarmDlgGuiTest::cleanup() { m_dialog.reset(); }
 void AlarmDlgGuiTest::open(const PageMode& mode, int firmware) {
     makePulse(m_logger, firmware);
     for (auto& slot : m_logger.session.wide.alarmProfiles) slot.fill(0xFF);  // every hour OFF
+    m_logger.session.wide.profilesRead = 1;  // as after a read over the infra-red head
     m_dialog = std::make_unique<CAlarmDlg>();
     m_dialog->Init(0, AlarmInput::Pulse, m_logger.page(0), mode);
     m_dialog->show();
@@ -240,6 +242,23 @@ void AlarmDlgGuiTest::profilingFrameCollapsesAndExpands() {
     click(control<QCheckBox>("alarmOn"));
     QVERIFY(!profiling->isEnabled());
     QCOMPARE(m_dialog->height(), collapsedHeight);
+}
+
+// A record file holds no profiles: the dialog offers none to draw, and OK
+// writes none of the table's hours, which are not the logger's.
+void AlarmDlgGuiTest::profilesNeverReadAreNeitherShownNorWritten() {
+    PageMode sms;
+    sms.sms = true;
+    open(sms);
+    m_dialog.reset();
+    m_logger.session.wide.profilesRead = 0;
+    m_dialog = std::make_unique<CAlarmDlg>();
+    m_dialog->Init(0, AlarmInput::Pulse, m_logger.page(0), sms);
+    m_dialog->show();
+    QVERIFY(!control<QCheckBox>("profiling")->isVisible());
+    click(control<QPushButton>("ok"));
+    const LoggerSetup& r = m_logger.records[0];
+    QCOMPARE(r.flags().profileA1Changed + r.flags().profileA2Changed, 0);
 }
 
 void AlarmDlgGuiTest::limitsArePulledIntoRange_data() {

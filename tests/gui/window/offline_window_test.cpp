@@ -111,6 +111,7 @@ private slots:
     void aRecordFileThatCannotBeReadIsReported();
     void aControllersRecordShowsTheControllerPage_data();
     void aControllersRecordShowsTheControllerPage();
+    void aRecordOfChannel2IsShownAsChannel2();
 
 private:
     struct ShownValues {
@@ -314,6 +315,29 @@ void OfflineWindowTest::aControllersRecordShowsTheControllerPage() {
     auto* profiles = run.window.findChild<QWidget*>(QStringLiteral("profileList"));
     QVERIFY(profiles && profiles->isVisible());
     QCOMPARE(readFileBytes(record_), controllerRecord(recordWith(false)));
+}
+
+// A record file of a two-channel logger set to its second channel: the page
+// is that channel's, so it offers the second channel's quadrature type.
+void OfflineWindowTest::aRecordOfChannel2IsShownAsChannel2() {
+    auto bytes = recordWith(false);
+    const auto put = [&bytes](int line, int byte, std::initializer_list<std::uint8_t> values) {
+        std::copy(values.begin(), values.end(), bytes.begin() + 188 + 12 * line + byte - 2);
+    };
+    put(4, 4, {23, 0x05});  // multi-channel family, two channels with pulse inputs
+    put(2, 13, {0x01});
+    put(2, 9, {1});  // set to channel 2
+    writeFileBytes(record_, bytes);
+    CommandLine commandLine = commandLineFor(RunMode::Sms, record_);
+    OfflineWindow run(flags_, commandLine);
+    QVERIFY(run.start());
+    QTRY_VERIFY_WITH_TIMEOUT(run.pageField("pulseType"), 10000);
+    auto* types = qobject_cast<QComboBox*>(run.pageField("pulseType"));
+    QVERIFY(types);
+    QStringList offered;
+    for (int i = 0; i < types->count(); ++i) offered << types->itemText(i);
+    QVERIFY2(offered.contains(QStringLiteral("Quad Rv.")), qPrintable(offered.join(", ")));
+    QVERIFY2(!offered.contains(QStringLiteral("Quad Bi.")), qPrintable(offered.join(", ")));
 }
 
 QTEST_MAIN(OfflineWindowTest)

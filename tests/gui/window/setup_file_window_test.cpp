@@ -61,7 +61,8 @@ void SetupFileWindowTest::init() {
 void SetupFileWindowTest::cleanup() { activity_.reset(); }
 
 void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
-    IrRun run(flags_, "multi_fw852.ini");
+    // Firmware 853: the first whose alarms change over the infra-red head.
+    IrRun run(flags_, "multi_fw853.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
@@ -111,9 +112,12 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
     const auto sent = settingCommandsSince(run.sim, before);
     std::vector<std::string> operations;
     for (const auto& command : sent) operations.push_back(command.substr(0, 5));
-    // The alarm number in two halves, the two call-in lines, channel 2's alarms.
-    QCOMPARE(operations, (std::vector<std::string>{"C040F", "C040F", "C0418", "C0419", "C040E"}));
-    QVERIFY2(sent[4].find("012c") != std::string::npos, sent[4].c_str());
+    // The alarm number in two halves, the two call-in lines, then the alarms
+    // of both channels: the number makes their stored mode bits count, so
+    // channel 1's go out as they were shown (off) with channel 2's new value.
+    QCOMPARE(operations, (std::vector<std::string>{"C040F", "C040F", "C0418", "C0419", "C040E", "C040E"}));
+    QVERIFY2(sent[4].substr(5, 2) == "81", sent[4].c_str());
+    QVERIFY2(sent[5].find("012c") != std::string::npos, sent[5].c_str());
     // After the send the logger is read again: nothing is left to review.
     QTRY_VERIFY_WITH_TIMEOUT(run.window.reviewOfChanges().empty(), 10000);
 }

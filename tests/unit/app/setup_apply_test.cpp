@@ -25,9 +25,11 @@ struct Shown {
     SettingTarget target{data, records.data(), 4, host};
 
     explicit Shown(int controllerMode = 0) {
-        LoggerSetup image = test_image::multiChannel(0x05, 900);
+        // Channel 0 has both inputs with alarms, channel 1 a pulse input.
+        LoggerSetup image = test_image::multiChannel(0x07, 900);
         if (controllerMode != 0) test_image::addController(image, controllerMode);
         records.fill(image);
+        data.wide.firmwareA = 900;  // as the decoder reads the image's number
     }
     std::vector<RecordPlace> places() { return onlinePlaces(records, 3); }
     SetupFile setup() { return currentSetup(places(), records[0], data.wide); }

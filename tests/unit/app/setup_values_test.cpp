@@ -86,7 +86,8 @@ TEST(SetController, ControllerValuesGoThroughTheRecordSetters) {
     EXPECT_EQ(f.records[3].controllerTimeText(), "29:40");
     EXPECT_EQ(f.set("ch3.controllerSetpointText", "2"), std::nullopt);
     EXPECT_EQ(f.records[3].controllerSetpointText(), "2");
-    EXPECT_EQ(f.set("ch3.profileTime9", "06:15"), std::nullopt);
+    // The fixture's profile holds flows (option bit 1 clear).
+    EXPECT_EQ(f.set("ch3.profileFlow9", "12.5"), std::nullopt);
     EXPECT_TRUE(f.set("ch3.profileTime10", "06:15").has_value());
     EXPECT_TRUE(f.set("ch3.profileTime2", "25:00").has_value());
     EXPECT_EQ(f.set("ch3.profilePressure9", "0.1"), std::nullopt);
@@ -94,7 +95,7 @@ TEST(SetController, ControllerValuesGoThroughTheRecordSetters) {
     EXPECT_TRUE(f.set("ch3.profileFlow0", "-3").has_value());
     EXPECT_EQ(f.set("ch3.controllerDate0", "01/04/24"), std::nullopt);
     EXPECT_TRUE(f.set("ch3.controllerDate8", "01/04/24").has_value());
-    EXPECT_EQ(f.records[3].profilePointTimeText(9), "06:15");
+    EXPECT_EQ(f.records[3].profilePoints()[9].first, 25u);
     EXPECT_EQ(f.records[3].profilePoints()[9].second, 1u);
     EXPECT_EQ(f.records[3].controllerDateText(0), "01/04/24");
     const auto& flags = f.records[3].flags();
@@ -119,6 +120,7 @@ struct PageFixture {
         records[1] = records[0];
         if (decodeLogger(records[0], data.wide) != SetupCheck::Valid) throw std::runtime_error("setup");
         for (int channel = 0; channel < 2; ++channel) decodeChannel(records[std::size_t(channel)], data.wide);
+        data.wide.profilesRead = 1;  // as after a read over the infra-red head
     }
     std::optional<std::string> set(const std::string& name, const std::string& value) {
         return applySetting(Assignment{name, value}, target);
@@ -136,7 +138,7 @@ TEST(SetPageValues, EachIsAcceptedOrRefusedAndRaisesItsFlag) {
         int LoggerSetup::ChangeFlags::*recordFlag;
     } cases[] = {
         {"ch0.pulseValue", "1.5", "0", nullptr, &LoggerSetup::ChangeFlags::pulseScaleChanged},
-        {"ch0.displayOptions", "33", "256", nullptr, &LoggerSetup::ChangeFlags::configChanged},
+        {"ch0.displayOptions", "5", "256", nullptr, &LoggerSetup::ChangeFlags::configChanged},
         {"ch0.pulseHighProfile5", "120", "65535", nullptr, &LoggerSetup::ChangeFlags::profileA1Changed},
         {"ch1.pulseLowProfile23", "off", "-1", nullptr, &LoggerSetup::ChangeFlags::profileA2Changed},
         {"startTime", "07:45", "7.45", &LoggerWideSettings::startChanged, nullptr},
@@ -204,7 +206,7 @@ TEST(SetPageValues, PulseValueKeepsTheRegisterAndProfilesLandInTheirSlot) {
 // another channel sends in the same run must carry the new display options.
 TEST(SetPageValues, DisplayOptionsReachEveryChannelsConfigurationCommand) {
     PageFixture f;
-    ASSERT_EQ(f.set("ch0.displayOptions", "33"), std::nullopt);
+    ASSERT_EQ(f.set("ch0.displayOptions", "5"), std::nullopt);
     ASSERT_EQ(f.set("ch1.pulseType", "2"), std::nullopt);
     EXPECT_EQ(f.records[0].flags().configChanged, 1);
     EXPECT_EQ(f.records[1].flags().configChanged, 1);
@@ -213,7 +215,7 @@ TEST(SetPageValues, DisplayOptionsReachEveryChannelsConfigurationCommand) {
         buildChannelCommands(f.records[std::size_t(channel)], channel, f.records[0], f.data);
         bool carried = false;
         for (const auto& command : f.data.commands.commands())
-            if (command.rfind("C0406", 0) == 0) carried = command.substr(7, 2) == "21";
+            if (command.rfind("C0406", 0) == 0) carried = command.substr(7, 2) == "05";
         EXPECT_TRUE(carried) << "channel " << channel;
     }
 }
@@ -264,4 +266,192 @@ TEST(DialogQuestions, TheDialogsQuestionsAreAskedForTheValuesTheyKeep) {
             }
         }
     }
+}
+
+namespace {
+
+// Any logger, every record decoded as a read leaves it; an online logger
+// unless one record is given (an SMS record file).
+struct AnyLogger {
+    SessionData data;
+    std::array<LoggerSetup, 4> records;
+    QuietHost host;
+    int count;
+    SettingTarget target{data, records.data(), count, host};
+
+    AnyLogger(const LoggerSetup& record0, int recordCount, int modem = 0) : count(recordCount) {
+        records.fill(record0);
+        data.wide.modemVariant = modem;
+        if (decodeLogger(records[0], data.wide) != SetupCheck::Valid) throw std::runtime_error("setup");
+        takeCurrentChannel(records[0], data.wide);
+        for (auto& r : records) {
+            decodeChannel(r, data.wide);
+            decodeAlarms(r, data.wide);
+        }
+        if (records[0].controllerMode() != 0) decodeController(records[3]);
+        // A blank image's random-hours byte is corrected on firmware above 848,
+        // which asks for a call-in send of its own.
+        data.wide.callInChanged = 0;
+    }
+    std::optional<std::string> set(const std::string& name, const std::string& value) {
+        return applySetting(Assignment{name, value}, target);
+    }
+    bool anyFlag() const {
+        for (const auto& r : records) {
+            const auto& f = r.flags();
+            if (f.alarmsChanged || f.profileA1Changed || f.calibrationChanged || f.configChanged ||
+                f.pulseScaleChanged || f.clockTrimChanged || f.controllerWindowChanged)
+                return true;
+        }
+        return data.wide.callInChanged || data.wide.alarmNumberChanged;
+    }
+};
+
+LoggerSetup withController(LoggerSetup r, int mode) {
+    test_image::addController(r, mode);
+    return r;
+}
+
+LoggerSetup flowProfileController() {
+    LoggerSetup r = withController(multiChannel(0x05, 900), 2);
+    put(r, 0, 12, {0x00});  // option bit 1 clear: the profile holds flows
+    return r;
+}
+
+LoggerSetup withHub(LoggerSetup r, bool hub) {
+    put(r, 9, 11, {hub ? 0x21 : 0x01});
+    return r;
+}
+
+// Channels whose analogue inputs have alarms but are not fitted.
+LoggerSetup oneAnalogueInput() {
+    LoggerSetup r = multiChannel(0x0F, 900);
+    put(r, 4, 2, {0x00});
+    return r;
+}
+
+// Channel 0 fitted with a current-loop flow sensor whose calibration converts.
+LoggerSetup fittedAnalogueInput() {
+    LoggerSetup r = multiChannel(0x0F, 900);
+    put(r, 4, 2, {0x80, 1});
+    put(r, 3, 2, {0x0C, 0x00, 0x30, 0x00, 0x00, 0x01, 0x01, 0x0C, 0x00, 0x30, 0x00, 0x00});
+    put(r, 1, 12, {0x01, 0x01});
+    return r;
+}
+
+}  // namespace
+
+// A value the logger does not hold is refused by name with its reason, and
+// nothing is changed that a send would carry.
+TEST(ValueRule, ValuesTheLoggerDoesNotHoldAreRefusedByNameWithNothingChanged) {
+    struct Case {
+        const char* what;
+        LoggerSetup logger;
+        int records;
+        int modem;
+        const char* name;
+        const char* value;
+        const char* reason;  // a part of the refusal
+    } cases[] = {
+        {"a clock trim of another record", multiChannel(0x05, 900), 2, 0, "ch1.clockTrim", "3", "first record"},
+        {"hub listening without a hub", withHub(multiChannel(0x05, 900), false), 2, 0, "hubListen", "2", "no hub"},
+        {"a profile time of a flow profile", flowProfileController(), 4, 0, "ch3.profileTime0", "06:00",
+         "flow mode"},
+        {"a range of an unfitted input", oneAnalogueInput(), 2, 0, "ch0.rangeText", "100", "no analogue input"},
+        {"an offset of an unfitted input", oneAnalogueInput(), 2, 0, "ch0.offsetText", "4.0", "no analogue input"},
+        {"a sensor kind of an unfitted input", oneAnalogueInput(), 2, 0, "ch0.sensorKind", "0",
+         "no analogue input"},
+        {"an analogue type not offered", oneAnalogueInput(), 2, 0, "ch0.analogueType", "1", "offers analogue types 0, 2"},
+        {"Quad Uni. on a controller", withController(multiChannel(0x05, 900), 2), 4, 0, "ch0.pulseType", "2",
+         "offers pulse types 1 only"},
+        {"alarm limits of firmware 852 over infra-red", multiChannel(0x05, 852), 2, 0, "ch0.pulseValueA", "12",
+         "modem only"},
+        {"an alarm number of firmware 852 over infra-red", multiChannel(0x05, 852), 2, 0, "alarmNumber", "0770",
+         "modem only"},
+        {"an alarm of an input without alarms", multiChannel(0x05, 900), 2, 0, "ch0.analogueAlarmMode", "1",
+         "no alarm"},
+        {"display options of an unfitted channel", multiChannel(0x55, 700), 4, 0, "ch0.displayOptions", "33",
+         "fitted channels"},
+        {"alarm profiles from a record file", multiChannel(0x05, 900), 1, 0, "ch0.pulseHighProfile5", "100",
+         "not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnyLogger f(c.logger, c.records, c.modem);
+        const auto image = f.records;
+        const auto refused = f.set(c.name, c.value);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_NE(refused->find(c.name), std::string::npos) << *refused;
+        EXPECT_NE(refused->find(c.reason), std::string::npos) << *refused;
+        EXPECT_FALSE(f.anyFlag());
+        for (std::size_t i = 0; i < image.size(); ++i) EXPECT_EQ(f.records[i].image(), image[i].image());
+    }
+}
+
+// The same kinds of value where the logger holds them are taken.
+TEST(ValueRule, TheSameValuesAreTakenWhereTheLoggerHoldsThem) {
+    struct Case {
+        const char* what;
+        LoggerSetup logger;
+        int records;
+        int modem;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"the first record's clock trim", multiChannel(0x05, 900), 2, 0, "ch0.clockTrim", "3"},
+        {"hub listening with a hub", withHub(multiChannel(0x05, 900), true), 2, 0, "hubListen", "2"},
+        {"a profile flow of a flow profile", flowProfileController(), 4, 0, "ch3.profileFlow0", "12.5"},
+        {"a range of a fitted input", fittedAnalogueInput(), 2, 0, "ch0.rangeText", "100"},
+        {"alarm limits of firmware 852 over the modem", multiChannel(0x05, 852), 2, 1, "ch0.pulseValueA", "12"},
+        {"alarm limits of firmware 853 over infra-red", multiChannel(0x05, 853), 2, 0, "ch0.pulseValueA", "12"},
+        {"display options of fitted channels", multiChannel(0x55, 700), 4, 0, "ch0.displayOptions", "17"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnyLogger f(c.logger, c.records, c.modem);
+        EXPECT_EQ(f.set(c.name, c.value), std::nullopt);
+        EXPECT_TRUE(f.anyFlag() || f.data.wide.hubListen == 2);
+    }
+}
+
+// A record file holds no alarm profiles: they are not read, so they are never
+// listed (neither shown nor written to a setup file); after a read over the
+// infra-red head they are.
+TEST(ValueRule, ProfilesNotReadAreNeverListed) {
+    AnyLogger file(multiChannel(0x05, 900), 1);
+    auto names = [](const std::vector<Assignment>& values) {
+        std::string all;
+        for (const auto& v : values) all += v.name + " ";
+        return all;
+    };
+    const auto listed = recordValues(file.records[0], 0, false, file.records[0], file.data.wide);
+    EXPECT_EQ(names(listed).find("pulseHighProfile"), std::string::npos);
+    EXPECT_EQ(recordValue("pulseHighProfile0", file.records[0], 0, file.records[0], file.data.wide), std::nullopt);
+    file.data.wide.profilesRead = 1;
+    EXPECT_NE(names(recordValues(file.records[0], 0, false, file.records[0], file.data.wide)).find("pulseHighProfile0"),
+              std::string::npos);
+}
+
+// An SMS record of channel 1: the record's values are channel 1's, so a
+// profile hour lands in channel 1's slot, which is the one the send writes.
+TEST(ValueRule, AnOfflineRecordIsTheChannelTheLoggerIsSetTo) {
+    LoggerSetup channel1 = multiChannel(0x05, 900);
+    put(channel1, 2, 9, {0x01});
+    AnyLogger f(channel1, 1);
+    ASSERT_EQ(f.data.wide.currentChannel, 1);
+    f.data.wide.profilesRead = 1;
+    ASSERT_EQ(f.set("ch0.pulseHighProfile5", "100"), std::nullopt);
+    const int slot = profileSlot(f.records[0], f.data.wide, 1, AlarmInput::Pulse, 0);
+    ASSERT_EQ(slot, 2);
+    EXPECT_EQ(profileCounts(f.data.wide, slot)[5], 100);
+    EXPECT_EQ(profileCounts(f.data.wide, 0)[5], 0);
+}
+
+// Two texts of one value: a number written with other digits is the same value.
+TEST(ValueRule, SameValueComparesNumbersNotTexts) {
+    EXPECT_TRUE(sameValue("100.00", "100.0"));
+    EXPECT_TRUE(sameValue("100", "100.0"));
+    EXPECT_FALSE(sameValue("100.1", "100.0"));
+    EXPECT_FALSE(sameValue("0123", "123"));  // two phone numbers
+    EXPECT_FALSE(sameValue("07:30", "7:30"));
 }

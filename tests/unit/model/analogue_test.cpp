@@ -114,7 +114,9 @@ TEST_F(TwoSegmentCalibration, FullScaleIsCount4092FormattedToItsOwnDigits) {
     // d = 4092: (4092 - 1000) * 15300 + 5100000 = 52407600 -> 104815 -> 1048.15
     EXPECT_EQ(analogue::fullScaleText(record, false), "1048");
     EXPECT_EQ(analogue::formatValue(record, false, 51.04), "51");
-    EXPECT_EQ(record.rangeText(), "1048");
+    // The range is the value at the sensor's full signal, K counts above the
+    // zero point: 1000 * 5100 / 500 hundredths.
+    EXPECT_EQ(record.rangeText(), "102");
 }
 
 TEST(AnalogueReadings, MeanOfSamplesUsesItsOwnZeroAndMantissas) {

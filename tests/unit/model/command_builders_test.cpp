@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "decoders.h"
 #include "encodings.h"
 #include "image_builder.h"
@@ -122,21 +124,31 @@ TEST_F(ChannelBuilder, HashIdentityIsResentFromTheImageWhenOnlyThePulseScaleChan
 
 TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
     struct Case {
+        bool multi;
         int modem, analogueMode, pulseMode, storedAnalogue, storedPulse;
         const char* command;
         int analogueByte, pulseByte;
     } cases[] = {
-        // The analogue mode stays as read (0: bits 1 and 2 are set), so its
-        // stored bits go out as they are; the pulse mode is re-encoded.
-        {0, 0, 1, 0x76, 0xF9,
-         "C040Ef6"
+        // The other families read any of bits 0..3 as off: all four are
+        // cleared before the mode's own bit is set.
+        {false, 0, 0, 1, 0x76, 0xF9,
+         "C040Ef1"
          "01020304"
          "05"
          "f0"
          "06070809"
          "0a",
-         0x76, 0xF0},
-        {0, 2, 0, 0xF7, 0x00,
+         0x71, 0xF0},
+        {false, 0, 0, 1, 0xF7, 0x06,
+         "C040Ef1"
+         "01020304"
+         "05"
+         "00"
+         "06070809"
+         "0a",
+         0xF1, 0x00},
+        // The multi-channel family keeps bits 1 and 2 for itself.
+        {true, 0, 2, 0, 0xF7, 0x00,
          "C040Efe"
          "01020304"
          "05"
@@ -144,17 +156,19 @@ TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
          "06070809"
          "0a",
          0xFE, 0x01},
-        {1, 1, 2, 0x09, 0x09,
+        {true, 1, 1, 2, 0x09, 0x0F,
          "C040E80"
          "00"
          "01020304"
          "05"
-         "08"
+         "0e"
          "06070809"
          "0a",
-         0x00, 0x08},
+         0x00, 0x0E},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.command);
+        if (c.multi) record = test_image::multiChannel(0x05, 500);
         session.wide.modemVariant = c.modem;
         put(record, 5, 4, {c.storedAnalogue});
         put(record, 5, 11, {c.storedPulse});
@@ -169,33 +183,68 @@ TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
         record.setPulseValueB(0x0809);
         record.setPulseDelay(0x0A);
         record.flags().alarmsChanged = 1;
-        EXPECT_EQ(build(), Commands{c.command})
-            << c.modem << " " << c.analogueMode << " " << c.pulseMode;
+        EXPECT_EQ(build(), Commands{c.command});
         EXPECT_EQ(record.byteAt(5, 4), c.analogueByte);
         EXPECT_EQ(record.byteAt(5, 11), c.pulseByte);
         EXPECT_EQ(encodings::readWord(record, 5, 6), 0x0102);
         EXPECT_EQ(encodings::readWord(record, 6, 2), 0x0809);
         EXPECT_EQ(record.byteAt(6, 4), 0x0A);
+        // What was set reads back once the alarm number makes the bits count.
+        decode();
+        EXPECT_EQ(record.analogueAlarmMode(), c.analogueMode);
+        EXPECT_EQ(record.pulseAlarmMode(), c.pulseMode);
     }
 }
 
-// Without an alarm number both modes read as 0 whatever their bits say; a
-// change of the other input's limits must not switch an armed input off.
-TEST_F(ChannelBuilder, AnAlarmModeLeftAsReadKeepsItsStoredBits) {
-    put(record, 5, 4, {0x40});
-    put(record, 5, 11, {0x02});
+// Without an alarm number every alarm reads as off whatever its stored bits
+// say. Whatever send makes the bits count, what read as off stays off.
+TEST_F(ChannelBuilder, AlarmsThatReadAsOffStayOffOnceTheBitsCount) {
+    struct Case {
+        const char* what;
+        bool multi;
+        bool armPulse;    // the user arms the pulse alarm
+        bool giveNumber;  // and gives the logger an alarm number
+    } cases[] = {
+        {"arming one alarm, other families", false, true, false},
+        {"arming one alarm, multi-channel family", true, true, false},
+        {"arming one alarm with a number", true, true, true},
+        {"an alarm number alone, other families", false, false, true},
+        {"an alarm number alone, multi-channel family", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.wide = LoggerWideSettings{};
+        record = c.multi ? test_image::multiChannel(0x0F, 900) : test_image::singleChannel(500);
+        put(record, 5, 4, {0x40});  // stored bits that read as armed once they count
+        put(record, 5, 11, {0x20});
+        put(record, 6, 5, {0});
+        decode();
+        ASSERT_EQ(record.analogueAlarmMode(), 0);
+        ASSERT_EQ(record.pulseAlarmMode(), 0);
+        if (c.armPulse) record.setPulseAlarmMode(1);
+        if (c.giveNumber) session.wide.setAlarmNumber("07700900111");
+        session.commands.clearCommands();
+        buildLoggerCommands(record, session);
+        buildChannelCommands(record, 0, record, session);
+        const auto commands = session.commands.commands();
+        ASSERT_TRUE(std::any_of(commands.begin(), commands.end(),
+                                [](const std::string& cmd) { return cmd.rfind("C040E", 0) == 0; }));
+        put(record, 6, 5, {'0'});
+        decode();
+        EXPECT_EQ(record.analogueAlarmMode(), 0);
+        EXPECT_EQ(record.pulseAlarmMode(), c.armPulse ? 1 : 0);
+    }
+}
+
+// A number given while the stored bits already say what is shown needs no
+// alarm command.
+TEST_F(ChannelBuilder, ANumberOverBitsThatAgreeSendsNoAlarms) {
+    put(record, 5, 4, {0x01});
+    put(record, 5, 11, {0x01});
     put(record, 6, 5, {0});
     decode();
-    ASSERT_EQ(record.analogueAlarmMode(), 0);
-    record.setPulseValueA(0x0607);
-    const auto commands = build();
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].substr(0, 7), "C040Ec0");
-    EXPECT_EQ(commands[0].substr(7 + 10, 2), "02");
-    EXPECT_EQ(record.byteAt(5, 4), 0x40);
-    EXPECT_EQ(record.byteAt(5, 11), 0x02);
-    record.setAnalogueAlarmMode(2);
-    EXPECT_EQ(build()[0].substr(0, 7), "C040Ec8");
+    session.wide.setAlarmNumber("07700900111");
+    EXPECT_EQ(build(), Commands{});
 }
 
 TEST_F(ChannelBuilder, CalibrationSendsTheFourLinesAsTheEncoderLeftThem) {
@@ -458,6 +507,75 @@ TEST(LoggerCommands, IntervalAndSamplingCommandsMirrorIntoTheImage) {
                                    "5566"}));
     EXPECT_EQ(l.record.byteAt(2, 6), 0x2D);
     EXPECT_EQ(l.record.byteAt(1, 7), 0x58);
+}
+
+// The offered list runs longest first and the sampling interval never stands
+// before the logging interval: a choice that passes the other one takes it
+// along, whichever front end makes it.
+TEST(LoggerCommands, IntervalsKeepInStep) {
+    struct Case {
+        const char* what;
+        int logging, sampling;  // positions before
+        bool chooseLogging;
+        int chosen;
+        int loggingAfter, samplingAfter;
+        int loggingFlag, samplingFlag;
+    } cases[] = {
+        {"a shorter logging interval takes the sampling along", 1, 1, true, 3, 3, 3, 1, 1},
+        {"a longer logging interval leaves the sampling", 3, 5, true, 1, 1, 5, 1, 0},
+        {"a longer sampling interval takes the logging along", 3, 3, false, 1, 1, 1, 1, 1},
+        {"a shorter sampling interval leaves the logging", 3, 3, false, 6, 3, 6, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both inputs, with the sampling interval of capability bit 2.
+        LoggerSetup r = test_image::singleChannel(500, 0x04);
+        put(r, 2, 6, {0x20 | encodings::intervalCodeAtPosition(c.logging, 0)});
+        put(r, 1, 7, {encodings::intervalCodeAtPosition(c.sampling, 0)});
+        LoggerWide l(r);
+        ASSERT_TRUE(samplingListShown(l.session.wide));
+        auto& w = l.session.wide;
+        if (c.chooseLogging) w.selectLoggingInterval(c.chosen);
+        else w.selectSamplingInterval(c.chosen);
+        EXPECT_EQ(w.loggingIntervalPosition(), c.loggingAfter);
+        EXPECT_EQ(w.samplingIntervalPosition(), c.samplingAfter);
+        EXPECT_EQ(w.loggingIntervalChanged, c.loggingFlag);
+        EXPECT_EQ(w.samplingIntervalChanged, c.samplingFlag);
+    }
+}
+
+// The interval codes mean other intervals in the start-stop table: a switch
+// of the memory action starts both intervals again at the first one offered
+// and sends both bytes with the new start-stop bit.
+TEST(LoggerCommands, MemoryActionSwitchesBothIntervalsToTheNewTable) {
+    struct Case {
+        int action;
+        int config, sampling;  // line 2 byte 6 and line 1 byte 7 before
+        const char* logging;   // the first interval of the new table
+        std::uint8_t configAfter, samplingAfter;
+    } cases[] = {
+        {1, 0x22, 0x52, "1 min", 0x2F, 0x5F},  // 5 min -> start-stop, whose first is code 7
+        {0, 0x2F, 0x5F, "60 min", 0x24, 0x54},  // back to the normal table's 60 min, code 4
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logging);
+        LoggerSetup r = test_image::singleChannel(500, 0x04);
+        put(r, 2, 6, {c.config});
+        put(r, 1, 7, {c.sampling});
+        LoggerWide l(r);
+        l.record.setMemoryAction(l.session.wide, c.action);
+        const auto& w = l.session.wide;
+        EXPECT_EQ(encodings::intervalText(w.loggingIntervalCode, w.startStopMode, w.fastestStartStopMs), c.logging);
+        EXPECT_EQ(w.samplingIntervalCode, w.loggingIntervalCode);
+        l.session.commands.clearCommands();
+        buildLoggerCommands(l.record, l.session);
+        buildChannelCommands(l.record, 0, l.record, l.session);
+        EXPECT_EQ(l.record.byteAt(2, 6), c.configAfter);
+        EXPECT_EQ(l.record.byteAt(1, 7), c.samplingAfter);
+        decodeLogger(l.record, l.session.wide);
+        EXPECT_EQ(l.session.wide.startStopMode, c.action != 0 ? 8 : 0);
+        EXPECT_EQ(encodings::intervalText(w.loggingIntervalCode, w.startStopMode, w.fastestStartStopMs), c.logging);
+    }
 }
 
 TEST(LoggerCommands, ClockRequestIsAPlaceholderForTheLink) {

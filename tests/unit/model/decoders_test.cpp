@@ -274,14 +274,21 @@ TEST(ChannelDecoding, ExtendedPulseTypeNeedsNoControllerOrFirmwareAbove665) {
 
 TEST(ChannelDecoding, ScalingTextsBySensorKind) {
     struct Case {
-        int sensor, knee, zeroPoint;
+        int sensor, knee, zeroPoint, zero;
         const char* range;
         const char* offset;
     } cases[] = {
-        {0x80, 0x0C00, 614, "1252", "4.0"},  // 614 * 20 / 3072
-        {0x83, 0x0C00, 307, "1252", "1.0"},  // 307 * 10 / 3072
-        {0x82, 0x0C00, 250, "250", "1.000"},
-        {0x80, 0x0000, 614, " BAD", "kept"},
+        // The range is the value at the sensor's full signal, count T0 + K:
+        // (3686 - 614) * 15300 / 500 = 94003 hundredths, shown to the digits
+        // of the converter's full scale (count 4092: 1064.27; with a zero
+        // count of 1228 it is 876.38, so one decimal).
+        {0x80, 0x0C00, 614, 614, "940", "0.0"},
+        // The offset is that of the zero count: (1228 - 614) * 20 / 3072.
+        {0x80, 0x0C00, 614, 1228, "752.1", "4.0"},
+        // A voltage sensor: (614 - 307) * 10 / 3072; range (3379 - 614) * 15300 / 500.
+        {0x83, 0x0C00, 307, 614, "846", "1.0"},
+        {0x82, 0x0C00, 250, 0, "250", "1.000"},
+        {0x80, 0x0000, 614, 0, " BAD", "kept"},
     };
     for (const auto& c : cases) {
         LoggerSetup r;
@@ -292,7 +299,7 @@ TEST(ChannelDecoding, ScalingTextsBySensorKind) {
         put(r, 3, 11, {0x00, 0x10, 0x00});
         put(r, 4, 2, {c.sensor, 1});
         put(r, 2, 6, {0x20});
-        putWord(r, 1, 12, 0);
+        putWord(r, 1, 12, c.zero);
         LoggerWideSettings w;
         decodeChannel(r, w);
         if (std::string(c.offset) == "kept") {

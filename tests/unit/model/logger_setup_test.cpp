@@ -241,14 +241,13 @@ TEST_F(CurrentLoopEncoder, OffsetMovesZeroAndRangeSetsMantissaAndExponent) {
     EXPECT_NEAR(*analogue::countToValue(s, false, 614 + 2458), 100.0, 0.02);
 }
 
-// The shown offset is T0 * 20 / K, not the zero count: a range, type or kind
-// change keeps the zero count the logger holds instead of deriving one from
-// that text.
+// The shown offset is that of the zero count, (Z - T0) * 20 / K, so a typed
+// offset reads back; a range, type or kind change keeps the zero count.
 TEST_F(CurrentLoopEncoder, OnlyATypedOffsetMovesTheZeroCount) {
     ASSERT_TRUE(s.setOffsetText("4.0"));
     ASSERT_EQ(encodings::readWord(s, 1, 12), 614);
     decodeChannel(s, wide);
-    ASSERT_EQ(s.offsetText(), "0.0");
+    ASSERT_EQ(s.offsetText(), "4.0");
     ASSERT_TRUE(s.setRangeText("100"));
     EXPECT_EQ(encodings::readWord(s, 1, 12), 614);
     EXPECT_EQ(encodings::readBcd4(s, 3, 4), 3989);

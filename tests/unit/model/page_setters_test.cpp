@@ -121,3 +121,81 @@ TEST(LoggingStart, EnteredTimeAndDateStartAtTheEnteredTimeUnlessStartNow) {
     w.setStartNow(false);
     EXPECT_EQ(w.startMode, 0);
 }
+
+namespace {
+
+// A current-loop or voltage channel of a logger whose calibration has knee K
+// and zero point T0, with the zero count at T0 and mantissas that convert.
+struct Calibrated {
+    const char* what;
+    int knee, zeroPoint;
+    bool controller;
+};
+
+LoggerSetup calibratedChannel(const Calibrated& c, int sensor, int type) {
+    LoggerSetup s = c.controller ? test_image::multiChannel(0x05, 900) : test_image::singleChannel(0x300);
+    if (c.controller) test_image::addController(s, 2);
+    test_image::putWord(s, 3, 2, c.knee);
+    put(s, 3, 4, {0x30, 0x00, 0x00});
+    test_image::putWord(s, 3, 7, c.zeroPoint);
+    test_image::putWord(s, 3, 9, c.knee);
+    put(s, 3, 11, {0x30, 0x00, 0x00});
+    test_image::putWord(s, 1, 12, c.zeroPoint);
+    put(s, 4, 2, {0x80 | sensor, type});
+    put(s, 2, 6, {0x20});
+    LoggerWideSettings wide;
+    decodeChannel(s, wide);
+    return s;
+}
+
+}  // namespace
+
+// A typed range and offset read back after the encoder has written them and
+// the decoder has read the bytes again: on calibrations whose T0 + K is not
+// the converter's 4092 (the defaults' 257 + 3072 among them), on both sensor
+// kinds, for Pressure (a tenth) and other types, and on a logger with a
+// controller, whose channels show what the encoder wrote.
+TEST(AnalogueScaling, TypedRangeAndOffsetReadBack) {
+    const Calibrated calibrations[] = {
+        {"spans the converter", 3276, 816, false},
+        {"the defaults' calibration", 3072, 257, false},
+        {"a short span", 2500, 400, false},
+        {"with a controller", 3072, 257, true},
+    };
+    struct Typed {
+        int sensor, type;
+        const char* range;
+        const char* offset;
+    } typed[] = {
+        {0, 1, "2000", "4.0"}, {0, 2, "10", "4.0"}, {0, 2, "100", "2.0"}, {0, 2, "1000", "0.0"},
+        {3, 5, "125.2", "1.0"}, {0, 4, "37.5", "5.5"},
+    };
+    for (const auto& c : calibrations)
+        for (const auto& t : typed) {
+            SCOPED_TRACE(::testing::Message() << c.what << ": kind " << t.sensor << " type " << t.type << " range "
+                                              << t.range << " offset " << t.offset);
+            LoggerSetup s = calibratedChannel(c, t.sensor, t.type);
+            ASSERT_TRUE(s.setOffsetText(t.offset));
+            ASSERT_TRUE(s.setRangeText(t.range));
+            LoggerWideSettings wide;
+            decodeChannel(s, wide);
+            EXPECT_NEAR(std::stod(s.rangeText()), std::stod(t.range), std::stod(t.range) * 5e-4);
+            EXPECT_EQ(s.offsetText(), t.offset);
+        }
+}
+
+// A range or type change keeps the zero count the logger works with, and the
+// offset shown is that count's: neither moves.
+TEST(AnalogueScaling, RangeAndTypeChangesKeepTheZeroCountAndTheOffset) {
+    LoggerSetup s = calibratedChannel({"defaults", 3072, 257, false}, 0, 1);
+    ASSERT_TRUE(s.setOffsetText("4.0"));
+    const long zero = encodings::readWord(s, 1, 12);
+    ASSERT_TRUE(s.setRangeText("300"));
+    s.setAnalogueType(3);
+    EXPECT_EQ(encodings::readWord(s, 1, 12), zero);
+    LoggerWideSettings wide;
+    decodeChannel(s, wide);
+    EXPECT_EQ(s.offsetText(), "4.0");
+    // Four mantissa digits hold the range to 5 parts in 10000.
+    EXPECT_NEAR(std::stod(s.rangeText()), 300, 0.15);
+}

@@ -1,0 +1,135 @@
+#include "send_report.h"
+
+#include <gtest/gtest.h>
+
+#include "../model/image_builder.h"
+#include "handed_over.h"
+
+using test_image::put;
+
+namespace {
+
+// Answers every question No.
+struct QuietHost : SetupHost {
+    bool askYesNo(const std::string&) override { return false; }
+    void pressSendCommand() override {}
+};
+
+struct GoAhead : Prompter {
+    bool askYesNo(const std::string&) override { return true; }
+};
+
+// A two-channel logger as read, the values below set through the setters and
+// Send Command run, as a front end does; `queued` is what the link gets.
+struct BrokenSend : HandedOver {
+    BrokenSendWatch watch;
+    SendSnapshot asRead;
+    std::vector<std::string> queued;
+    const std::vector<Assignment> values = {{"alarmNumber", "07700900222"},
+                                            {"ch0.pulseDelay", "7"},
+                                            {"ch1.pulseDelay", "9"},
+                                            {"ch1.locationText", "Quarry Lane North"}};
+
+    BrokenSend() {
+        Read read;
+        LoggerSetup image = test_image::multiChannel(0x05, 900);
+        put(image, 9, 11, {0});
+        put(image, 0, 5, {1, 1, 24});
+        for (int i = 0; i < 4; ++i) {
+            read[std::size_t(i)] = image;
+            put(read[std::size_t(i)], 1, 2, {'N', 'W', 0x00, i});
+        }
+        EXPECT_TRUE(handOver(read));
+        watch.noteRead(block);
+        asRead = SendSnapshot{block.records, data, {}};
+        QuietHost quiet;
+        SettingTarget target{data, block.records.data(), 2, quiet};
+        for (const auto& v : values) EXPECT_EQ(applySetting(v, target), std::nullopt) << v.name;
+        GoAhead ahead;
+        const OnlineSend send;
+        EXPECT_EQ(sendCommandsOnline(data, block.records, send, ahead).outcome, SendOutcome::Queued);
+        queued = data.commands.commands();
+        watch.noteSend(block, send, values);
+    }
+
+    // The link acknowledged the first n commands and then ended as given.
+    std::optional<PartialSend> endAfter(std::size_t n, SendLog::End end) {
+        block.sendLog.begin();
+        block.sendLog.acknowledged.assign(queued.begin(), queued.begin() + std::ptrdiff_t(n));
+        data.commands.dropFront(n);
+        block.sendLog.finish(end);
+        return watch.brokenSend(block);
+    }
+
+    std::size_t indexOf(const std::string& prefix) const {
+        for (std::size_t i = 0; i < queued.size(); ++i)
+            if (queued[i].rfind(prefix, 0) == 0) return i;
+        ADD_FAILURE() << prefix;
+        return queued.size();
+    }
+};
+
+std::vector<std::string> acknowledgedNames(const PartialSend& send) {
+    std::vector<std::string> names;
+    for (const auto& v : send.values)
+        if (v.acknowledged) names.push_back(v.value.name);
+    return names;
+}
+
+}  // namespace
+
+// Each value is acknowledged when every command carrying it was, wherever
+// the queue broke; the channel selections decide which record a command of
+// the same operation belongs to.
+TEST(BrokenSendReport, AValueIsAcknowledgedWhenEveryCommandCarryingItWas) {
+    using Names = std::vector<std::string>;
+    BrokenSend probe;
+    const std::size_t selectChannel1 = probe.indexOf("C041001");
+    const std::size_t secondLocation = probe.indexOf("C040B");
+    struct Case {
+        const char* what;
+        std::size_t acknowledged;
+        Names names;
+    } cases[] = {
+        {"nothing acknowledged", 0, {}},
+        {"the logger-wide and channel 0 commands", selectChannel1, {"alarmNumber", "ch0.pulseDelay"}},
+        {"channel 1's alarms and the first half of its location", secondLocation,
+         {"alarmNumber", "ch0.pulseDelay", "ch1.pulseDelay"}},
+        {"all but the last channel selection", probe.queued.size() - 1,
+         {"alarmNumber", "ch0.pulseDelay", "ch1.pulseDelay", "ch1.locationText"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrokenSend send;
+        const auto report = send.endAfter(c.acknowledged, SendLog::End::LinkGone);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(acknowledgedNames(*report), c.names);
+        EXPECT_EQ(report->values.size(), send.values.size());
+        EXPECT_EQ(report->acknowledgedCommands + report->unacknowledgedCommands, send.queued.size());
+        EXPECT_FALSE(send.watch.brokenSend(send.block)) << "a report is given once";
+    }
+}
+
+TEST(BrokenSendReport, AFinishedSendHasNoReportAndTheLinesNameWhyAndWhere) {
+    BrokenSend finished;
+    EXPECT_FALSE(finished.endAfter(finished.queued.size(), SendLog::End::Finished));
+
+    BrokenSend broken;
+    const auto report = broken.endAfter(broken.indexOf("C040B"), SendLog::End::NotAcknowledged);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->leftOnChannel, 1);
+    const auto lines = partialSendLines(*report);
+    EXPECT_NE(lines[0].find("the logger did not acknowledge a command"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("left on record 1"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines.back(), "  not acknowledged: ch1.locationText=Quarry Lane North");
+}
+
+// The window reports the values it changed, found by comparing the setup as
+// edited with the setup as read.
+TEST(BrokenSendReport, EditedValuesAreThoseThatDifferFromTheRead) {
+    BrokenSend send;
+    std::vector<std::string> names;
+    for (const auto& v : editedValues(send.asRead, send.block.records, send.data)) names.push_back(v.name + "=" + v.value);
+    EXPECT_EQ(names, (std::vector<std::string>{"ch0.pulseDelay=7", "ch1.pulseDelay=9", "ch1.locationText=Quarry Lane North",
+                                               "alarmNumber=07700900222"}));
+}
