@@ -152,6 +152,11 @@ void BrokenSendWatch::noteSend(const LinkBlock& block, const OnlineSend& send, s
     sendsEndedBefore_ = block.sendLog.sendsEnded;
 }
 
+std::vector<Assignment> BrokenSendWatch::editedSinceRead(LinkBlock& block) const {
+    if (!read_) return {};
+    return editedValues(*read_, block.records, block.session);
+}
+
 std::optional<PartialSend> BrokenSendWatch::brokenSend(const LinkBlock& block) {
     if (!read_ || !sendsEndedBefore_ || block.sendLog.sendsEnded == *sendsEndedBefore_) return std::nullopt;
     sendsEndedBefore_.reset();

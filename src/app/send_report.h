@@ -69,6 +69,9 @@ public:
     // When Send Command has queued its commands: how the send is made and the
     // values it changes.
     void noteSend(const LinkBlock& block, const OnlineSend& send, std::vector<Assignment> changed);
+    // The values edited since the read noted (for a front end that holds
+    // edits, not a list of settings).
+    std::vector<Assignment> editedSinceRead(LinkBlock& block) const;
     // Once the noted send has ended early: its report (given once).
     std::optional<PartialSend> brokenSend(const LinkBlock& block);
 

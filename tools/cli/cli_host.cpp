@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "entry_checks.h"
+
 CliHost::CliHost(const CliOptions& options)
     : options_(options), trace_(std::getenv("LOGGERCONFIG_TRACE") != nullptr) {}
 
@@ -34,7 +36,7 @@ bool CliHost::choosePendingView() {
 void CliHost::showMessage(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     lastMessage_ = text;
-    std::cerr << text << std::endl;
+    std::cerr << "loggerconfig-cli: " << printableText(oneLine(text)) << std::endl;
 }
 
 void CliHost::endProgram() {
@@ -86,6 +88,11 @@ int CliHost::questionsAnsweredNo() const {
 bool CliAnswers::askYesNo(const std::string& question) {
     std::cerr << question << "\n-> " << (options_.yes ? "Yes" : "No") << std::endl;
     return options_.yes;
+}
+
+bool CliHost::alreadyShown(const std::string& message) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !lastMessage_.empty() && message == lastMessage_;
 }
 
 std::string oneLine(const std::string& text) {

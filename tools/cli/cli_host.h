@@ -40,6 +40,9 @@ public:
     bool programEnded() const;
     // The last message the link thread showed (for example ERROR 101).
     std::string lastMessage() const;
+    // True for the message the link thread showed last: it is on standard
+    // error already, as one line.
+    bool alreadyShown(const std::string& message) const;
     int questionsAnsweredNo() const;
 
 private:

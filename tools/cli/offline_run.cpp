@@ -43,7 +43,7 @@ int OfflineRun::run() {
 }
 
 int OfflineRun::fail(const std::string& message) {
-    std::cerr << "loggerconfig-cli: " << message << std::endl;
+    if (!host_.alreadyShown(message)) std::cerr << "loggerconfig-cli: " << message << std::endl;
     return 1;
 }
 

@@ -51,7 +51,7 @@ int OnlineRun::run() {
 }
 
 int OnlineRun::fail(const std::string& message) {
-    std::cerr << "loggerconfig-cli: " << message << std::endl;
+    if (!host_.alreadyShown(message)) std::cerr << "loggerconfig-cli: " << message << std::endl;
     return 1;
 }
 

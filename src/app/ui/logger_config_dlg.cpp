@@ -272,6 +272,7 @@ void CLoggerConfigDlg::fillWindowMenu(QMenu& menu) {
 void CLoggerConfigDlg::setIdleLimitMs(int idleLimitMs) { pacing_->setIdleLimit(idleLimitMs); }
 
 void CLoggerConfigDlg::onLinkState(int code) {
+    reportBrokenSend();
     switch (code) {
     case SearchingState:
     case IrNoLogger:
@@ -285,6 +286,10 @@ void CLoggerConfigDlg::onLinkState(int code) {
         startClockTimer();
         pacing_->fullReadAnnounced();
         if (setupFilled()) {
+            {
+                auto lock = link_->lockData();
+                brokenSendWatch_.noteRead(*link_);
+            }
             animation_.setKind(StatusAnimation::Receiving);
             loadSetupIntoPages();
         }
@@ -771,7 +776,21 @@ SendResult CLoggerConfigDlg::queueOnlineCommands() {
     if (syncChecked_) send.clockOffset = std::chrono::seconds(hourOffsetSeconds_);
     AnsweredPrompter alreadyAnswered(true);
     auto lock = link_->lockData();
+    brokenSendWatch_.noteSend(*link_, send, brokenSendWatch_.editedSinceRead(*link_));
     return sendCommandsOnline(link_->session, link_->records, send, alreadyAnswered);
+}
+
+void CLoggerConfigDlg::reportBrokenSend() {
+    if (link_ == nullptr) return;
+    std::optional<PartialSend> broken;
+    {
+        auto lock = link_->lockData();
+        broken = brokenSendWatch_.brokenSend(*link_);
+    }
+    if (!broken) return;
+    QString text;
+    for (const auto& line : partialSendLines(*broken)) text += QString::fromStdString(line) + QLatin1Char('\n');
+    QMessageBox::warning(this, loadText(strings::MainCaption), text.trimmed());
 }
 
 SendResult CLoggerConfigDlg::queueOfflineCommands() {

@@ -3,6 +3,7 @@
 #include "calendar_time.h"
 #include "clock.h"
 #include "page_context.h"
+#include "send_report.h"
 #include "setup_review.h"
 #include "setup_values.h"
 #include "shown_setup.h"
@@ -197,6 +198,9 @@ private:
     std::unique_ptr<Session> ownSession_;
     Session* session_ = nullptr;
     LinkBlock* link_ = nullptr;
+    BrokenSendWatch brokenSendWatch_;
+    // Shows which values a send that broke part-way left on the logger.
+    void reportBrokenSend();
 
     CPropertySheet1* sheet_ = nullptr;
     QWidget* side_ = nullptr;

@@ -12,6 +12,7 @@
 #include "property_sheet1.h"
 #include "qt_link_host.h"
 #include "session.h"
+#include "setup_values.h"
 #include "sim_process.h"
 
 #include <QLabel>
@@ -89,6 +90,7 @@ private slots:
     void controllerPageBringsItsProfilePanel();
     void sendShowsItsStatesAndReachesTheLogger();
     void identityQuestionAnsweredNoSendsNothing();
+    void aCutLinkIsReportedValueByValue();
     void standByStopsPollingAndActivityResumesIt();
     void closingDuringAReadEndsWithinTenSeconds();
     void closingWhileTheThreadPausesEndsAtOnce();
@@ -174,6 +176,46 @@ void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
     const auto commands = run.sim.commands();
     QVERIFY(std::any_of(commands.begin(), commands.end(),
                         [](const std::string& c) { return c.rfind("C0400", 0) == 0; }));
+}
+
+// The line goes after the logger acknowledged the alarm number: the window
+// says at once which values the logger took and which it did not.
+void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
+    IrRun run(flags_, "multi_3ch_all_blocks.ini", 19200, 0);
+    QVERIFY2(run.start(), run.sim.error().c_str());
+    ActivationStandIn windowManager(run.window);
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 3, 30000);
+    QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the alarm number's two commands
+    {
+        LinkBlock& block = run.session->block();
+        auto lock = block.lockData();
+        struct NoQuestions : SetupHost {
+            bool askYesNo(const std::string&) override { return false; }
+            void pressSendCommand() override {}
+        } host;
+        SettingTarget target{block.session, block.records.data(), LinkBlock::RecordCount, host};
+        for (const Assignment& value : {Assignment{"alarmNumber", "07700900222"}, Assignment{"ch0.pulseDelay", "7"},
+                                        Assignment{"ch1.pulseDelay", "9"}})
+            QCOMPARE(applySetting(value, target), std::nullopt);
+    }
+    QString report;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&report] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->text().contains(QStringLiteral("the send broke off"))) return;
+        report = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch.start(20);
+    QElapsedTimer sent;
+    sent.start();
+    run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 15000);
+    QVERIFY2(sent.elapsed() < 5000, qPrintable(QString::number(sent.elapsed())));
+    QVERIFY2(report.contains(QStringLiteral("the link to the logger is gone")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("acknowledged:     alarmNumber=07700900222")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("not acknowledged: ch0.pulseDelay=7")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("not acknowledged: ch1.pulseDelay=9")), qPrintable(report));
 }
 
 void MainWindowSimTest::identityQuestionAnsweredNoSendsNothing() {

@@ -230,6 +230,14 @@ TEST_F(OfflineRunTest, BadInputsFailWithOneLineAndChangeNothing) {
         {"set on a missing record file", [] {},
          [this] { return runSms(optionsFor(CliAction::Set, {{"alarmNumber", "0999"}})); },
          "Could not read " + recordPath},
+        // The SMS thread's own message is the one line, not printed twice.
+        {"set on a write-protected record file",
+         [this] {
+             writeFileBytes(recordPath, recordFile(0x20, 0));
+             ::chmod(recordPath.c_str(), 0444);
+         },
+         [this] { return runSms(optionsFor(CliAction::Set, {{"alarmNumber", "0999"}})); },
+         "Could not write " + recordPath + ": the file is write-protected; it was left as it is"},
         {"-N and delete without a pending setup", writeRecord(recordFile(0x20, 0)),
          [this] { return runSms(optionsFor(CliAction::DeletePending, {}, PendingViewChoice::Pending), true); },
          "no pending setup is shown"},
