@@ -84,9 +84,9 @@ void fillFleet(FleetRegister& fleet, const Setup& setup) {
                "t.channel_count, t.controller_mode, t.firmware, t.setup_text, t.values_text, t.values_digest, "
                "t.read_back, t.sent_text, t.commands, t.commands_sent, t.commands_acknowledged "
                "from loggers l cross join k cross join versions t "
-               "where t.identity = 'TEMPLATE' and l.identity <> 'TEMPLATE'";
+               "where t.identity = 'TEMPLATE' and l.identity like 'NW%'";
     sql << "update loggers set last_version_id = (select v.id from versions v where v.logger_id = loggers.id "
-           "and v.number = " + std::to_string(VersionsEach) + ") where identity <> 'TEMPLATE'";
+           "and v.number = " + std::to_string(VersionsEach) + ") where identity like 'NW%'";
     // The differing ones: another pulse value in the last read, and so another digest.
     sql << "update versions set values_digest = 'differs', values_text = replace(values_text, "
            "'[\"ch0.pulseValue\",\"1.000\"]', '[\"ch0.pulseValue\",\"2.500\"]') where id in "
@@ -147,7 +147,8 @@ int main() {
     try {
         const std::string file = dir + "/register.sqlite";
         measure("SQLite", {RegisterEngine::Sqlite, file, file});
-        const std::string server = dir + "/pg";
+        // A folder of its own: the server's user must reach it.
+        const std::string server = "/tmp/registerbench-pg-" + std::to_string(::getpid());
         const std::string script = std::string(TEST_POSTGRES_SCRIPT);
         if (std::system((script + " start " + server).c_str()) != 0) throw RegisterError{"the PostgreSQL server did not start"};
         ::setenv("PGPASSFILE", (server + "/pgpass").c_str(), 1);
