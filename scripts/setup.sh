@@ -11,6 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
   dpkg-dev
+  libsoci-dev libboost-dev libpq-dev libsqlite3-dev postgresql
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "command_line.h"
 #include "link_block.h"
+#include "register_keeper.h"
 #include "session_data.h"
 #include "traffic_log.h"
 
@@ -60,6 +61,8 @@ public:
     // Why the last offline load could not read its file; empty when it could
     // (and online). Read after the load was announced.
     std::string loadFailure() const;
+    // Hands this run's reads and sends to the fleet register, when one is kept.
+    RegisterKeeper& keeper() { return keeper_; }
 
 private:
     StartResult startInfraRed();
@@ -85,4 +88,5 @@ private:
     std::unique_ptr<SpawnLauncher> launcher_;
     std::unique_ptr<ViewerThread> viewerThread_;
     std::string error_;
+    RegisterKeeper keeper_;
 };

@@ -340,8 +340,10 @@ SetupFileRead readSetupFile(const std::string& path) {
     // One byte more than allowed tells a file at the limit from a larger one.
     const FileStatus status = readUpTo(path, SetupFileMaxBytes + 1, bytes);
     if (!status) return {std::nullopt, failureMessage(status)};
-    SetupFileRead read = parseSetupFile(std::string(bytes.begin(), bytes.end()));
+    std::string text(bytes.begin(), bytes.end());
+    SetupFileRead read = parseSetupFile(text);
     if (!read.file) read.error = printableText(path) + ": " + read.error;
+    else read.text = std::move(text);
     return read;
 }
 
@@ -382,6 +384,15 @@ std::string shownText(const std::optional<std::string>& value) {
     return value->empty() ? "\"\"" : printableText(*value);
 }
 
+}  // namespace
+
+std::string differenceLine(const std::string& name, const std::optional<std::string>& from,
+                           const std::optional<std::string>& to) {
+    return printableText(name) + ": " + shownText(from) + " -> " + shownText(to);
+}
+
+namespace {
+
 std::optional<std::string> valueOf(const std::vector<Assignment>& values, const std::string& name) {
     auto it = std::find_if(values.begin(), values.end(), [&](const Assignment& v) { return v.name == name; });
     if (it == values.end()) return std::nullopt;
@@ -406,7 +417,7 @@ std::vector<std::string> setupDifferences(const SetupFile& from, const SetupFile
     for (const auto& name : names) {
         const auto a = valueOf(before, name);
         const auto b = valueOf(after, name);
-        if (a != b) lines.push_back(printableText(name) + ": " + shownText(a) + " -> " + shownText(b));
+        if (a != b) lines.push_back(differenceLine(name, a, b));
     }
     return lines;
 }

@@ -76,6 +76,7 @@ struct SetupFile {
 struct SetupFileRead {
     std::optional<SetupFile> file;
     std::string error;  // one line for the user when file is empty
+    std::string text{};  // readSetupFile: the file's text, as it stands
 };
 
 // The setup in a text; a foreign or damaged text is refused with the reason
@@ -98,6 +99,11 @@ std::string suggestedSetupFileName(const std::string& identity, int year, int mo
 // Every value of a setup as one list with record prefixes ("ch1.pulseValue"),
 // records by index, then the logger-wide values.
 std::vector<Assignment> flatValues(const SetupFile& file);
+
+// "ch1.pulseValue: 1.000 -> 2.500"; "(none)" for a value a setup does not
+// hold, "" for an empty text.
+std::string differenceLine(const std::string& name, const std::optional<std::string>& from,
+                           const std::optional<std::string>& to);
 
 // One line per value that differs between two setups ("ch1.pulseValue:
 // 1.000 -> 2.500"), "(none)" for a value one of them does not hold.

@@ -85,8 +85,17 @@ class SmsRoundTrip : public ::testing::TestWithParam<Setting> {};
 
 }  // namespace
 
-TEST_P(SmsRoundTrip, TheCommandFileAndTheReportHoldExactlyTheChangedValue) {
-    const Setting& setting = GetParam();
+namespace {
+
+// One `set` on a record file: the front end's result, the pending command
+// file's body (empty when none was written) and the report.
+struct SmsRun {
+    ProgramResult result;
+    std::string body;
+    std::string report;
+};
+
+SmsRun setOnRecord(const std::vector<std::uint8_t>& recordBytes, const std::string& assignment) {
     TempDir root;
     const std::string prog = root.makeDir("prog");
     const std::string data = root.makeDir("data");
@@ -94,21 +103,52 @@ TEST_P(SmsRoundTrip, TheCommandFileAndTheReportHoldExactlyTheChangedValue) {
     const std::string receipt = root.makeDir("prog/sms/receipt");
     const std::string record = root.makeDir("rec") + "/logger.fms";
     writeFileText(root / "dirs.txt", "EXEC_DIR=" + prog + "\nDATA_DIR=" + data + "\n");
-    writeFileBytes(record, recordFile(setting.record));
-
-    const ProgramResult r = runProgram(LOGGERCONFIG_CLI_PATH,
-                                       {"-F" + record, "-V" + root / "dirs.txt", "--yes", "set", setting.assignment},
-                                       std::chrono::seconds(60));
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    writeFileBytes(record, recordBytes);
+    SmsRun run;
+    run.result = runProgram(LOGGERCONFIG_CLI_PATH, {"-F" + record, "-V" + root / "dirs.txt", "--yes", "set", assignment},
+                            std::chrono::seconds(60));
     const std::string command = readFileText(delay + "/00002.cmd");
     const std::string head = "0\r\n+" + Telephone + "\r\n";
-    ASSERT_EQ(command.rfind(head, 0), 0u) << command;
-    const std::string body = command.substr(head.size());
-    EXPECT_EQ(body.substr(0, 6), "300002");
-    EXPECT_EQ(bodyOperations(body), setting.operations) << body;
+    if (command.rfind(head, 0) == 0) run.body = command.substr(head.size());
+    run.report = readFileText(receipt + "/00002.snd");
+    return run;
+}
 
-    const std::string report = readFileText(receipt + "/00002.snd");
-    EXPECT_EQ(reportGroups(report), setting.groups) << report;
+}  // namespace
+
+TEST_P(SmsRoundTrip, TheCommandFileAndTheReportHoldExactlyTheChangedValue) {
+    const Setting& setting = GetParam();
+    const SmsRun run = setOnRecord(recordFile(setting.record), setting.assignment);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    ASSERT_FALSE(run.body.empty());
+    EXPECT_EQ(run.body.substr(0, 6), "300002");
+    EXPECT_EQ(bodyOperations(run.body), setting.operations) << run.body;
+    EXPECT_EQ(reportGroups(run.report), setting.groups) << run.report;
+}
+
+// A record file of a logger set to its second channel holds that channel's
+// record: its values are channel 2's and the pending setup selects channel 2.
+// Its alarm profiles were never read: setting an hour is refused, and no
+// pending setup is written.
+TEST(SmsRecordOfChannel2, ValuesGoToChannel2AndUnreadProfilesAreRefused) {
+    auto record = recordFile(Record::Multi);
+    record[188 + 12 * 4 + 5 - 2] = 0x05;  // two channels with pulse inputs
+    record[188 + 12 * 2 + 9 - 2] = 1;     // set to channel 2
+    const SmsRun alarm = setOnRecord(record, "ch0.pulseValueA=100");
+    ASSERT_EQ(alarm.result.exitCode, 0) << alarm.result.err;
+    EXPECT_EQ(bodyOperations(alarm.body), std::vector<std::string>{"0E"}) << alarm.body;
+    std::vector<std::string> selected;
+    const std::size_t count = std::stoul(alarm.body.substr(6, 2));
+    for (std::size_t i = 0; i < count; ++i)
+        if (alarm.body.substr(8 + i * BodyCommandWidth, 2) == SelectChannelOperation)
+            selected.push_back(alarm.body.substr(10 + i * BodyCommandWidth, 2));
+    EXPECT_EQ(selected, std::vector<std::string>{"01"}) << alarm.body;
+
+    const SmsRun profile = setOnRecord(record, "ch0.pulseHighProfile5=100");
+    EXPECT_NE(profile.result.exitCode, 0);
+    EXPECT_NE(profile.result.err.find("ch0.pulseHighProfile5"), std::string::npos) << profile.result.err;
+    EXPECT_NE(profile.result.err.find("not read"), std::string::npos) << profile.result.err;
+    EXPECT_TRUE(profile.body.empty()) << profile.body;
 }
 
 INSTANTIATE_TEST_SUITE_P(

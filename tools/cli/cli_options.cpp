@@ -25,14 +25,79 @@ std::optional<Assignment> parseAssignment(const std::string& text) {
 
 CliParseResult fail(std::string message) { return {std::nullopt, std::move(message)}; }
 
+bool takesOperands(CliAction action) { return registerOnly(action) || action == CliAction::Remediate; }
+
+std::optional<CliAction> actionNamed(const std::string& word) {
+    static const std::pair<const char*, CliAction> actions[] = {
+        {"read", CliAction::Read},           {"set", CliAction::Set},
+        {"send", CliAction::Send},           {"delete-pending", CliAction::DeletePending},
+        {"apply", CliAction::Apply},         {"diff", CliAction::Diff},
+        {"history", CliAction::History},     {"intend", CliAction::Intend},
+        {"group", CliAction::Group},         {"ungroup", CliAction::Ungroup},
+        {"compliance", CliAction::Compliance}, {"remediate", CliAction::Remediate},
+    };
+    for (const auto& [name, action] : actions)
+        if (word == name) return action;
+    return std::nullopt;
+}
+
+// Sorts the operands of a register action into their fields; the reason
+// when they do not fit the action.
+std::string takeOperands(CliOptions& opt) {
+    const auto& ops = opt.operands;
+    switch (opt.action) {
+        case CliAction::History:
+            if (ops.size() > 1) return "history takes at most one logger";
+            if (!ops.empty()) opt.logger = ops[0];
+            if ((opt.showVersion || !opt.diffVersions.empty()) && opt.logger.empty())
+                return "--show and --diff need a logger";
+            if (opt.showVersion && !opt.diffVersions.empty()) return "give --show or --diff, not both";
+            return {};
+        case CliAction::Intend:
+            if (opt.group.empty() && ops.size() != 2) return "intend needs a logger and a setup file";
+            if (!opt.group.empty() && ops.size() != 1) return "intend --group needs a group name and a setup file";
+            if (ops.size() == 2) opt.logger = ops[0];
+            opt.files = {ops.back()};
+            return {};
+        case CliAction::Group:
+            if (ops.size() < 2) return "group needs a group name and at least one logger";
+            opt.group = ops[0];
+            return {};
+        case CliAction::Ungroup: return ops.empty() ? "ungroup needs at least one logger" : "";
+        case CliAction::Compliance: return ops.empty() ? "" : "compliance takes no logger (use --group)";
+        case CliAction::Remediate:
+            if (ops.size() != 1) return "remediate needs one logger";
+            opt.logger = ops[0];
+            return {};
+        default: return {};
+    }
+}
+
+bool isVersionNumber(const std::string& text) {
+    int n = 0;
+    return parseCount(text, 1, 1000000000, n);
+}
+
 }  // namespace
 
 const char* cliUsage() {
     return "usage: loggerconfig-cli [-C<port>|-C/dev/...] [-P...] [-F<file>] [-N] [-V<dirfile>] [-W]\n"
            "                        [--yes] [--retries N] [--timeout SECONDS] [--view pending|current]\n"
            "                        read | set NAME=VALUE ... | send | delete-pending\n"
-           "                        | apply FILE [--with-identity]\n"
-           "       loggerconfig-cli diff A.json B.json\n";
+           "                        | apply FILE [--with-identity] | remediate LOGGER\n"
+           "       loggerconfig-cli diff A.json B.json\n"
+           "       loggerconfig-cli [--register URI|FILE] [--accept-inline-password]\n"
+           "                        history [LOGGER [--show V | --diff V1 [V2]]]\n"
+           "                        | intend LOGGER FILE | intend --group NAME FILE\n"
+           "                        | group NAME LOGGER... | ungroup LOGGER...\n"
+           "                        | compliance [--group NAME] [--json] [--not-read-since YYYY-MM-DD]\n"
+           "  Reads and sends are kept in the register (--register, else $LOGGERCONFIG_REGISTER,\n"
+           "  else ~/.local/share/loggerconfig/register.sqlite) unless --no-register is given.\n";
+}
+
+bool registerOnly(CliAction action) {
+    return action == CliAction::History || action == CliAction::Intend || action == CliAction::Group ||
+           action == CliAction::Ungroup || action == CliAction::Compliance;
 }
 
 CliParseResult parseCliArguments(const std::vector<std::string>& args) {
@@ -51,6 +116,32 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
         } else if (haveAction && (opt.action == CliAction::Apply || opt.action == CliAction::Diff) &&
                    a.rfind("-", 0) != 0) {
             opt.files.push_back(a);
+        } else if (haveAction && takesOperands(opt.action) && a.rfind("-", 0) != 0) {
+            opt.operands.push_back(a);
+        } else if (a == "--register") {
+            auto value = next();
+            if (!value || value->empty()) return fail("--register needs a postgresql:// URI or a file");
+            opt.registerUri = *value;
+        } else if (a == "--accept-inline-password") {
+            opt.acceptInlinePassword = true;
+        } else if (a == "--no-register") {
+            opt.noRegister = true;
+        } else if (a == "--json") {
+            opt.json = true;
+        } else if (a == "--group" || a == "--not-read-since") {
+            auto value = next();
+            if (!value || value->empty()) return fail(a + (a == "--group" ? " needs a group name" : " needs a date"));
+            (a == "--group" ? opt.group : opt.notReadSince) = *value;
+        } else if (a == "--show") {
+            auto value = next();
+            if (!value || !parseCount(*value, 1, 1000000000, opt.showVersion)) return fail("--show needs a version number");
+        } else if (a == "--diff") {
+            int v = 0;
+            for (int k = 0; k < 2 && i + 1 < args.size() && isVersionNumber(args[i + 1]); ++k) {
+                parseCount(args[++i], 1, 1000000000, v);
+                opt.diffVersions.push_back(v);
+            }
+            if (opt.diffVersions.empty()) return fail("--diff needs one or two version numbers");
         } else if (a == "--help") {
             opt.help = true;
             return {opt, {}};
@@ -75,13 +166,9 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
         } else if (!a.empty() && a[0] == '-') {
             opt.programArgs.push_back(a);
         } else if (!haveAction) {
-            if (a == "read") opt.action = CliAction::Read;
-            else if (a == "set") opt.action = CliAction::Set;
-            else if (a == "send") opt.action = CliAction::Send;
-            else if (a == "delete-pending") opt.action = CliAction::DeletePending;
-            else if (a == "apply") opt.action = CliAction::Apply;
-            else if (a == "diff") opt.action = CliAction::Diff;
-            else return fail("unknown action: " + printableExcerpt(a));
+            const auto action = actionNamed(a);
+            if (!action) return fail("unknown action: " + printableExcerpt(a));
+            opt.action = *action;
             haveAction = true;
         } else {
             return fail("unexpected argument: " + printableExcerpt(a));
@@ -93,5 +180,14 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
     if (opt.action == CliAction::Apply && opt.files.size() != 1) return fail("apply needs one setup file");
     if (opt.action == CliAction::Diff && opt.files.size() != 2) return fail("diff needs two setup files");
     if (opt.withIdentity && opt.action != CliAction::Apply) return fail("--with-identity belongs to apply");
+    if (!opt.group.empty() && opt.action != CliAction::Intend && opt.action != CliAction::Compliance)
+        return fail("--group belongs to intend and compliance");
+    if (const std::string problem = takeOperands(opt); !problem.empty()) return fail(problem);
+    if ((opt.showVersion || !opt.diffVersions.empty()) && opt.action != CliAction::History)
+        return fail("--show and --diff belong to history");
+    if ((opt.json || !opt.notReadSince.empty()) && opt.action != CliAction::Compliance)
+        return fail("--json and --not-read-since belong to compliance");
+    if (opt.noRegister && (registerOnly(opt.action) || opt.action == CliAction::Remediate))
+        return fail("--no-register cannot go with an action of the register");
     return {opt, {}};
 }

@@ -11,7 +11,10 @@
 // -F, -N, -V, -W) plus the front end's options and one action.
 // Send: read, then Send Command with nothing changed (as pressing the button
 // right after a read).
-enum class CliAction { Read, Set, Send, DeletePending, Apply, Diff };
+// Remediate: apply the logger's intended setup from the register as apply
+// applies a file. History, Intend, Group, Ungroup and Compliance only reach
+// the register.
+enum class CliAction { Read, Set, Send, DeletePending, Apply, Diff, History, Intend, Group, Ungroup, Compliance, Remediate };
 enum class PendingViewChoice { Ask, Pending, Current };
 
 struct CliOptions {
@@ -26,11 +29,26 @@ struct CliOptions {
     int retries = 3;              // how often warning 201 is answered with a retry
     int timeoutSeconds = 60;      // how long a read or a send may take in all
     PendingViewChoice view = PendingViewChoice::Ask;
+
+    // ---- the fleet register ----
+    std::string registerUri;            // --register (else LOGGERCONFIG_REGISTER, else the user's file)
+    bool acceptInlinePassword = false;  // --accept-inline-password
+    bool noRegister = false;            // --no-register: keep no version of this run
+    std::vector<std::string> operands;  // the register actions' loggers, group and file
+    std::string logger;                 // history LOGGER, intend LOGGER, remediate LOGGER
+    std::string group;                  // intend --group, compliance --group, group NAME
+    int showVersion = 0;                // history LOGGER --show V
+    std::vector<int> diffVersions;      // history LOGGER --diff V1 [V2]
+    bool json = false;                  // compliance --json
+    std::string notReadSince;           // compliance --not-read-since DATE
 };
 
 // The exit status of `set` and `apply` when a send broke part-way: some values
 // are on the logger and some are not (listed on standard error).
 constexpr int PartlySentStatus = 4;
+
+// True for the actions that only reach the register.
+bool registerOnly(CliAction action);
 
 struct CliParseResult {
     std::optional<CliOptions> options;

@@ -8,6 +8,7 @@
 #include "cli_options.h"
 #include "command_line.h"
 #include "offline_run.h"
+#include "register_actions.h"
 #include "online_run.h"
 #include "session.h"
 #include "setup_diff.h"
@@ -63,6 +64,17 @@ int main(int argc, char** argv) {
         return Done;
     }
     if (options.action == CliAction::Diff) return runSetupDiff(options.files[0], options.files[1]);
+    const RegisterChoice fleet = chooseRegister(options);
+    if (!fleet.error.empty()) {
+        std::cerr << "loggerconfig-cli: " << fleet.error << std::endl;
+        return Usage;
+    }
+    if (registerOnly(options.action)) return runRegisterAction(options, *fleet.address);
+    if (options.action == CliAction::Remediate) {
+        IntendedFile intended = intendedFileOf(options.logger, *fleet.address);
+        if (!intended.file) return intended.status;
+        options.setupFile = std::move(intended.file);
+    }
     if (options.action == CliAction::Apply) {
         SetupFileRead read = readSetupFile(options.files[0]);
         if (!read.file) {
@@ -96,9 +108,14 @@ int main(int argc, char** argv) {
             std::cerr << "loggerconfig-cli: " << session.error() << std::endl;
             return Failed;
     }
+    if (fleet.address)
+        session.keeper().keepIn(*fleet.address, linkText(commandLine), [](const std::string& line) {
+            std::cerr << "loggerconfig-cli: " << line << std::endl;
+        });
     const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
     const OfflineRun::SessionState state{[&session] { return session.pendingView(); },
-                                         [&session] { return session.loadFailure(); }};
+                                         [&session] { return session.loadFailure(); },
+                                         &session.keeper()};
     const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(), state).run()
                                : OnlineRun(session, host, options).run();
     return stopAndExit(session, started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance, status);

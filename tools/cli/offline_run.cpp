@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "link_events.h"
+#include "register_actions.h"
 #include "send_command.h"
 #include "setup_values.h"
 #include "command_file.h"
@@ -25,10 +26,12 @@ OfflineRun::OfflineRun(LinkBlock& block, SessionData& data, CliHost& host,
 int OfflineRun::run() {
     if (!waitForLoad() || !loadedWhole()) return fail(error_);
     loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
+    if (state_.keeper) state_.keeper->keepRead(block_, ShownLoad::OfflineLoad, std::time(nullptr));
+    if (!loadedLogger()) return fail(error_);
     if (options_.action == CliAction::DeletePending) {
         if (!sendDelete()) return fail(error_);
     } else if (options_.action == CliAction::Set || options_.action == CliAction::Send ||
-               options_.action == CliAction::Apply) {
+               options_.action == CliAction::Apply || options_.action == CliAction::Remediate) {
         if (!applyAndSend()) return fail(error_);
     }
     printSetup();
@@ -113,9 +116,12 @@ bool OfflineRun::applyAndSend() {
                      "taken them.";
             return false;
         }
+        if (state_.keeper) state_.keeper->noteSend(block_, ShownLoad::OfflineLoad);
     }
     const std::string messageBefore = host_.lastMessage();
-    if (!waitForSendAndLoad()) return false;
+    const bool loaded = waitForSendAndLoad();
+    if (state_.keeper) state_.keeper->keepSend(block_, ShownLoad::OfflineLoad, false, std::time(nullptr));
+    if (!loaded) return false;
     if (host_.lastMessage() != messageBefore) {
         error_ = host_.lastMessage();
         return false;
@@ -129,6 +135,14 @@ bool OfflineRun::applyAndSend() {
         }
     }
     return true;
+}
+
+// remediate: the intended setup is the named logger's; another logger's file is left alone.
+bool OfflineRun::loadedLogger() {
+    if (options_.action != CliAction::Remediate) return true;
+    auto lock = block_.lockData();
+    error_ = otherLoggerMessage(block_.records[0], options_.logger);
+    return error_.empty();
 }
 
 bool OfflineRun::applyFile(SettingTarget& target) {

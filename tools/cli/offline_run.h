@@ -8,6 +8,7 @@
 #include "cli_options.h"
 #include "command_line.h"
 #include "link_block.h"
+#include "register_keeper.h"
 #include "session_data.h"
 #include "setup_values.h"
 #include "shown_setup.h"
@@ -23,6 +24,7 @@ public:
     struct SessionState {
         std::function<bool()> pendingView;         // the run's pending view flag
         std::function<std::string()> loadFailure;  // why the file was not read
+        RegisterKeeper* keeper = nullptr;          // keeps the load and the send, when set
     };
 
     OfflineRun(LinkBlock& block, SessionData& data, CliHost& host, const CliOptions& options,
@@ -34,6 +36,7 @@ public:
 private:
     bool waitForLoad();
     bool loadedWhole();
+    bool loadedLogger();
     bool waitForSendAndLoad();
     bool applyAndSend();
     bool applyFile(SettingTarget& target);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "link_events.h"
+#include "register_actions.h"
 #include "send_command.h"
 #include "setup_values.h"
 #include "setup_apply.h"
@@ -34,14 +35,19 @@ int OnlineRun::run() {
     session_.block().requests.set(Request::Poll);
     if (!waitForFullRead("no logger answered")) return fail(error_);
     shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
-    const bool apply = options_.action == CliAction::Apply;
+    RegisterKeeper& keeper = session_.keeper();
+    keeper.keepRead(session_.block(), ShownLoad::FullRead, std::time(nullptr));
+    const bool apply = options_.action == CliAction::Apply || options_.action == CliAction::Remediate;
+    if (options_.action == CliAction::Remediate && !readLogger()) return fail(error_);
     if (options_.action == CliAction::Set || options_.action == CliAction::Send || apply) {
         if (!applyAndSend()) return fail(error_);
-        if (!waitForSendAndReRead()) {
+        const bool readBack = waitForSendAndReRead();
+        if (readBack) shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
+        keeper.keepSend(session_.block(), ShownLoad::FullRead, readBack, std::time(nullptr));
+        if (!readBack) {
             const int status = fail(error_);
             return partlySent_ ? PartlySentStatus : status;
         }
-        shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
     }
     printSetup();
     if (apply && !appliedValuesReadBack()) return fail(error_);
@@ -105,8 +111,16 @@ bool OnlineRun::applyAndSend() {
     std::vector<Assignment> changed = applied_;
     changed.insert(changed.end(), options_.assignments.begin(), options_.assignments.end());
     brokenSendWatch_.noteSend(block, send, std::move(changed));
+    session_.keeper().noteSend(block, ShownLoad::FullRead);
     block.requests.set(Request::Send);
     return true;
+}
+
+// remediate: the intended setup is the named logger's; another logger is left alone.
+bool OnlineRun::readLogger() {
+    auto lock = session_.block().lockData();
+    error_ = otherLoggerMessage(session_.block().records[0], options_.logger);
+    return error_.empty();
 }
 
 bool OnlineRun::applyFile(SettingTarget& target) {

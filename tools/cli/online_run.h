@@ -24,6 +24,7 @@ public:
 
 private:
     bool waitForFullRead(const char* what);
+    bool readLogger();
     bool applyAndSend();
     bool applyFile(SettingTarget& target);
     bool appliedValuesReadBack();

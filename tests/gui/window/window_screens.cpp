@@ -17,6 +17,7 @@
 #include "screen_look.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -106,6 +107,29 @@ bool renderReviewDialogs(const QString& dir) {
            save(nothing, dir + QStringLiteral("/review_nothing.png"));
 }
 
+// Saves the next modal box that `open` shows, then closes it unanswered.
+bool saveNextBox(const QString& path, const std::function<void()>& open) {
+    bool saved = false;
+    QTimer::singleShot(500, [&saved, path] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        saved = box->grab().save(path);
+        box->done(0);
+    });
+    open();
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+// The question of SMS mode when the logger has a pending setup.
+bool renderQuestions(const QString& dir) {
+    AppFlags flags;
+    CLoggerConfigDlg window(flags);
+    window.show();
+    return saveNextBox(dir + QStringLiteral("/question_pending_view.png"),
+                       [&window] { window.host().choosePendingView(); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,5 +155,6 @@ int main(int argc, char** argv) {
     ok = renderDebugWindow(dir) && ok;
     ok = renderProgressWindow(dir) && ok;
     ok = renderReviewDialogs(dir) && ok;
+    ok = renderQuestions(dir) && ok;
     return ok ? 0 : 1;
 }

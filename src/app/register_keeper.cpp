@@ -1,0 +1,145 @@
+#include "register_keeper.h"
+
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "fleet_views.h"
+#include "link_block.h"
+#include "setup_apply.h"
+#include "setup_file.h"
+#include "setup_values.h"
+
+#ifndef LOGGERCONFIG_VERSION
+#define LOGGERCONFIG_VERSION "unknown"
+#endif
+
+std::string linkText(const CommandLine& c) {
+    switch (c.mode) {
+        case RunMode::InfraRed:
+            return "infra-red " + (c.portDevice.empty() ? "port " + std::to_string(c.portNumber) : c.portDevice);
+        case RunMode::Modem: return "modem " + c.phoneNumber;
+        case RunMode::Sms: return "SMS record file " + c.filePath;
+        case RunMode::Archive: return "archive " + c.filePath;
+    }
+    return {};
+}
+
+std::string loginName() {
+    if (const passwd* entry = ::getpwuid(::geteuid())) return entry->pw_name;
+    const char* user = std::getenv("USER");
+    return user ? user : "uid " + std::to_string(::geteuid());
+}
+
+std::string utcText(std::time_t time) {
+    std::tm parts{};
+    ::gmtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+NewVersion versionOfShownSetup(LinkBlock& block, ShownLoad load) {
+    LoggerSetup& record0 = block.records[0];
+    const LoggerWideSettings& wide = block.session.wide;
+    const bool full = load == ShownLoad::FullRead;
+    const auto shown = full ? shownRecords(block.records, LinkBlock::ControllerRecord)
+                            : std::vector<ShownRecord>{{wide.currentChannel, &record0,
+                                                        offlineRecordIsController(record0, wide)}};
+    const auto places = full ? onlinePlaces(block.records, LinkBlock::ControllerRecord) : offlinePlaces(record0, wide);
+    const SetupFile now = currentSetup(places, record0, wide);
+    NewVersion version;
+    version.identity = record0.loggerIdText();
+    version.shape = {now.family, now.channelCount, now.controllerMode, now.firmwareNumber};
+    version.setupText = jsonText(setupJson(shown, record0, wide));
+    version.values = registerValues(now);
+    version.programVersion = LOGGERCONFIG_VERSION;
+    version.login = loginName();
+    return version;
+}
+
+void RegisterKeeper::keepIn(RegisterAddress address, std::string link, Teller tell) {
+    address_ = std::move(address);
+    link_ = std::move(link);
+    tell_ = std::move(tell);
+    register_.reset();
+    failed_ = false;
+}
+
+FleetRegister* RegisterKeeper::fleetRegister() {
+    if (!keeping()) return nullptr;
+    if (!register_) {
+        try {
+            register_ = FleetRegister::open(*address_);
+        } catch (const RegisterError& e) {
+            failed(e.message);
+        }
+    }
+    return register_.get();
+}
+
+void RegisterKeeper::failed(const std::string& message) {
+    failed_ = true;
+    register_.reset();
+    if (tell_) tell_(message + "; the work on the logger goes on without it");
+}
+
+void RegisterKeeper::store(NewVersion version) {
+    FleetRegister* fleet = fleetRegister();
+    if (!fleet) return;
+    version.link = link_;
+    try {
+        fleet->storeVersion(version);
+    } catch (const RegisterError& e) {
+        failed(e.message);
+    }
+}
+
+void RegisterKeeper::keepRead(LinkBlock& block, ShownLoad load, std::time_t now) {
+    if (!keeping()) return;
+    NewVersion version;
+    {
+        auto lock = block.lockData();
+        version = versionOfShownSetup(block, load);
+    }
+    identityAtRead_ = version.identity;
+    version.kind = VersionKind::Read;
+    version.takenAt = utcText(now);
+    store(std::move(version));
+}
+
+void RegisterKeeper::noteSend(LinkBlock& block, ShownLoad load) {
+    if (!keeping()) return;
+    sent_ = versionOfShownSetup(block, load);
+    sent_->commands = block.session.commands.commands();
+}
+
+void RegisterKeeper::keepSend(LinkBlock& block, ShownLoad load, bool readBack, std::time_t now) {
+    if (!keeping() || !sent_) return;
+    const bool pending = load == ShownLoad::OfflineLoad;
+    const bool readAfter = readBack && !pending;
+    NewVersion version;
+    std::size_t unacknowledged = sent_->commands.size();
+    {
+        auto lock = block.lockData();
+        if (!pending) unacknowledged = std::min(block.session.commands.size(), sent_->commands.size());
+        if (readAfter) version = versionOfShownSetup(block, load);
+    }
+    if (!readAfter) {
+        // Without a read after it, the version shows what was sent, not what the logger holds.
+        version = *sent_;
+        version.identity = identityAtRead_.empty() ? sent_->identity : identityAtRead_;
+    }
+    version.kind = pending ? VersionKind::Pending : VersionKind::Send;
+    version.readBack = readAfter;
+    version.identityBefore = identityAtRead_;
+    version.takenAt = utcText(now);
+    version.sentText = sent_->setupText;
+    version.commands = sent_->commands;
+    version.commandsAcknowledged = static_cast<int>(sent_->commands.size() - unacknowledged);
+    identityAtRead_ = version.identity;
+    sent_.reset();
+    store(std::move(version));
+}

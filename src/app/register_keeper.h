@@ -1,0 +1,68 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "fleet_register.h"
+#include "shown_setup.h"
+
+struct LinkBlock;
+
+// What the register calls the link a run reached its logger through.
+std::string linkText(const CommandLine& commandLine);
+
+// The login name of the user running the program.
+std::string loginName();
+
+// "2026-12-13T10:41:07Z"
+std::string utcText(std::time_t time);
+
+// The shown setup as a version: the setup file of the shown records (their
+// images, the logger-wide bytes and every value), its values with the
+// logger's own ones marked, its shape and the identity the logger goes by.
+// Call with the block's data lock held.
+NewVersion versionOfShownSetup(LinkBlock& block, ShownLoad load);
+
+// Hands every full read and every send of a run to the fleet register. The
+// register is opened on first use; a register that cannot be opened or
+// written is told once through `tell` and left alone for the rest of the
+// run, and the work on the logger goes on.
+class RegisterKeeper {
+public:
+    using Teller = std::function<void(const std::string&)>;
+
+    // Versions go to the register at `address` from now on.
+    void keepIn(RegisterAddress address, std::string link, Teller tell);
+    bool keeping() const { return address_.has_value() && !failed_; }
+
+    // A full read (or offline load) has been loaded for the pages.
+    void keepRead(LinkBlock& block, ShownLoad load, std::time_t now);
+    // Send Command has queued its commands; call with the data lock held,
+    // before the send request is set.
+    void noteSend(LinkBlock& block, ShownLoad load);
+    // The send has ended: with the read that followed it loaded for the
+    // pages (readBack), or without one. Commands still queued were not
+    // acknowledged. An SMS pending setup is kept as such.
+    void keepSend(LinkBlock& block, ShownLoad load, bool readBack, std::time_t now);
+
+    // The open register, opening it when needed; nothing after a fault
+    // (which has been told).
+    FleetRegister* fleetRegister();
+
+private:
+    void store(NewVersion version);
+    void failed(const std::string& message);
+
+    std::optional<RegisterAddress> address_;
+    std::string link_;
+    Teller tell_;
+    std::unique_ptr<FleetRegister> register_;
+    bool failed_ = false;
+    std::string identityAtRead_;
+    std::optional<NewVersion> sent_;  // noted at the send, stored when it ends
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Where the fleet register lives: an SQLite file (the default, one per user)
+// or a PostgreSQL database given by a connection URI. The password of a
+// PostgreSQL login never travels in the address: libpq takes it from
+// PGPASSFILE (or ~/.pgpass), a file only its owner may read.
+enum class RegisterEngine { Sqlite, Postgres };
+
+struct RegisterAddress {
+    RegisterEngine engine = RegisterEngine::Sqlite;
+    std::string connect;  // the SQLite path, or the URI handed to libpq
+    std::string shown;    // how messages name the register: never a password
+};
+
+struct RegisterAddressParse {
+    std::optional<RegisterAddress> address;
+    std::string error;  // one line when address is empty
+};
+
+// "postgresql://..." or "postgres://..." name a PostgreSQL database;
+// "sqlite:PATH" or a plain path an SQLite file. A URI that carries a password
+// (user:password@host, or a password= parameter) is refused unless
+// acceptInlinePassword, because a command line or an environment variable is
+// readable by other programs and ends up in shell history.
+RegisterAddressParse parseRegisterAddress(const std::string& text, bool acceptInlinePassword);
+
+// True when a PostgreSQL URI holds a password.
+bool hasInlinePassword(const std::string& uri);
+
+// The URI with any password replaced by "***", for messages.
+std::string withoutPassword(const std::string& uri);
+
+// The register used when none is given: register.sqlite in the user's data
+// folder ($XDG_DATA_HOME/loggerconfig, else ~/.local/share/loggerconfig).
+std::string defaultRegisterPath();
+
+// PGPASSFILE, when set, must name a file only its owner can read; libpq would
+// otherwise skip it with a warning and ask for a password nobody types. The
+// reason when it does not hold, else empty.
+std::string passwordFileProblem();

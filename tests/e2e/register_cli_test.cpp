@@ -1,0 +1,210 @@
+// The fleet register end to end: two simulated loggers read, intended,
+// changed, found out by compliance, put back by remediate and shown by
+// history, on a real SQLite file and on a real PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "run_program.h"
+#include "sim_process.h"
+#include "test_registers.h"
+
+namespace {
+
+std::string sample(const std::string& name) { return std::string(LOGGER_SAMPLES_DIR) + "/" + name; }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class RegisterCli : public ::testing::TestWithParam<RegisterEngine> {
+protected:
+    void SetUp() override {
+        store_ = TestRegister::make(GetParam());
+        if (!store_->unavailable().empty()) GTEST_SKIP() << engineName(GetParam()) << ": " << store_->unavailable();
+        char folder[] = "/tmp/registercliXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+    }
+    void TearDown() override {
+        if (!folder_.empty()) std::system(("rm -rf '" + folder_ + "'").c_str());
+    }
+
+    // A single-channel logger going by `identity`.
+    std::unique_ptr<SimProcess> startLogger(const std::string& identity) {
+        std::ifstream in(sample("single_channel.ini"));
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string setup = text.str();
+        const std::string line = "id = NW0001";
+        setup.replace(setup.find(line), line.size(), "id = " + identity);
+        const std::string path = folder_ + "/" + identity + ".ini";
+        std::ofstream(path) << setup;
+        SimProcess::Options options;
+        options.setupPath = path;
+        options.replyDelayMs = 0;
+        auto sim = std::make_unique<SimProcess>(options);
+        EXPECT_TRUE(sim->running()) << sim->error();
+        return sim;
+    }
+
+    ProgramResult cli(const SimProcess* sim, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--register", store_->uri()});
+        if (sim) args.insert(args.begin(), {"-C" + sim->linkPath(), "--timeout", "60", "--yes"});
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90));
+    }
+
+    std::string readTo(const SimProcess& sim, const std::string& name) {
+        const auto result = cli(&sim, {"read"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::string path = folder_ + "/" + name;
+        std::ofstream(path) << result.out;
+        return path;
+    }
+
+    void expectDone(const ProgramResult& result) { EXPECT_EQ(result.exitCode, 0) << result.out << result.err; }
+
+    std::unique_ptr<TestRegister> store_;
+    std::string folder_;
+};
+
+TEST_P(RegisterCli, ComplianceFindsTheChangedValueAndRemediateTakesItBack) {
+    auto a = startLogger("NW0001");
+    auto b = startLogger("NW0002");
+    ASSERT_TRUE(a->running() && b->running());
+    const std::string fileA = readTo(*a, "a.json");
+    const std::string fileB = readTo(*b, "b.json");
+    expectDone(cli(nullptr, {"intend", "NW0001", fileA}));
+    expectDone(cli(nullptr, {"intend", "--group", "standard", fileB}));
+    expectDone(cli(nullptr, {"group", "standard", "NW0002"}));
+    auto compliance = cli(nullptr, {"compliance"});
+    EXPECT_EQ(compliance.exitCode, 0) << compliance.out << compliance.err;
+    EXPECT_EQ(compliance.out, "");
+
+    expectDone(cli(a.get(), {"set", "ch0.pulseValue=2.5"}));
+    compliance = cli(nullptr, {"compliance"});
+    EXPECT_EQ(compliance.exitCode, 1) << compliance.err;
+    EXPECT_EQ(lines(compliance.out), std::vector<std::string>{"NW0001: ch0.pulseValue: 2.500 -> 1.000"});
+    const auto json = nlohmann::json::parse(cli(nullptr, {"compliance", "--json"}).out);
+    ASSERT_EQ(json["differing"].size(), 1u);
+    EXPECT_EQ(json["differing"][0]["differences"],
+              nlohmann::json::parse(R"([{"name":"ch0.pulseValue","read":"2.500","intended":"1.000"}])"));
+
+    // Logger B is not the one to put back: nothing reaches it.
+    const std::size_t commandsOfB = b->commands().size();
+    const auto wrong = cli(b.get(), {"remediate", "NW0001"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.err.find("the logger reached is NW0002, not NW0001"), std::string::npos) << wrong.err;
+    for (std::size_t i = commandsOfB; i < b->commands().size(); ++i)
+        EXPECT_TRUE(b->commands()[i] == "I" || b->commands()[i].rfind("C0410", 0) == 0) << b->commands()[i];
+
+    expectDone(cli(a.get(), {"remediate", "NW0001"}));
+    compliance = cli(nullptr, {"compliance"});
+    EXPECT_EQ(compliance.exitCode, 0) << compliance.out;
+    EXPECT_EQ(compliance.out, "");
+
+    const auto history = cli(nullptr, {"history", "NW0001"});
+    expectDone(history);
+    std::vector<std::string> kinds;
+    std::vector<std::string> changes;
+    for (const auto& line : lines(history.out)) {
+        if (line.rfind('\t', 0) == 0) changes.push_back(line.substr(1));
+        else kinds.push_back(line.substr(line.find('\t', line.find('\t') + 1) + 1, 4));
+    }
+    // read, set (read, send), remediate (read, send)
+    EXPECT_EQ(kinds, (std::vector<std::string>{"read", "read", "send", "read", "send"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"(first version)", "ch0.pulseValue: 1.000 -> 2.500",
+                                                 "ch0.pulseValue: 2.500 -> 1.000"}));
+    const auto diff = cli(nullptr, {"history", "NW0001", "--diff", "1", "3"});
+    EXPECT_EQ(diff.exitCode, 1);
+    EXPECT_EQ(diff.out, "ch0.pulseValue: 1.000 -> 2.500\n");
+    const auto shown = cli(nullptr, {"history", "NW0001", "--show", "3"});
+    expectDone(shown);
+    EXPECT_EQ(nlohmann::json::parse(shown.out)["records"][0]["settings"]["pulseValue"], "2.500");
+
+    const auto loggers = cli(nullptr, {"history"});
+    expectDone(loggers);
+    ASSERT_EQ(lines(loggers.out).size(), 3u);
+    EXPECT_EQ(lines(loggers.out)[1].rfind("NW0001\t", 0), 0u);
+    EXPECT_NE(lines(loggers.out)[2].find("\tstandard"), std::string::npos) << loggers.out;
+}
+
+TEST_P(RegisterCli, TwoFrontEndsStoringAtOnceLoseNothing) {
+    auto a = startLogger("NW0001");
+    auto b = startLogger("NW0002");
+    ASSERT_TRUE(a->running() && b->running());
+    constexpr int Reads = 3;
+    auto reader = [this](const SimProcess* sim, int& failures) {
+        for (int i = 0; i < Reads; ++i) {
+            const auto result = cli(sim, {"read"});
+            failures += result.exitCode != 0 || !result.err.empty() ? 1 : 0;
+            EXPECT_EQ(result.err, "");
+        }
+    };
+    int failuresA = 0, failuresB = 0;
+    std::thread first(reader, a.get(), std::ref(failuresA));
+    std::thread second(reader, b.get(), std::ref(failuresB));
+    first.join();
+    second.join();
+    EXPECT_EQ(failuresA + failuresB, 0);
+    for (const char* id : {"NW0001", "NW0002"}) {
+        const auto history = cli(nullptr, {"history", id});
+        int versions = 0;
+        for (const auto& line : lines(history.out)) versions += line.rfind('\t', 0) != 0 ? 1 : 0;
+        EXPECT_EQ(versions, Reads) << id << "\n" << history.out;
+    }
+}
+
+TEST_P(RegisterCli, SendThatChangesTheIdentityKeepsOneHistory) {
+    auto a = startLogger("NW0001");
+    ASSERT_TRUE(a->running());
+    expectDone(cli(a.get(), {"set", "ch0.loggerIdText=NW00A1"}));
+    const auto history = cli(nullptr, {"history", "NW00A1"});
+    expectDone(history);
+    EXPECT_NE(history.out.find("ch0.loggerIdText: NW0001 -> NW00A1"), std::string::npos) << history.out;
+    EXPECT_EQ(cli(nullptr, {"history", "NW0001"}).exitCode, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterCli, ::testing::Values(RegisterEngine::Sqlite, RegisterEngine::Postgres),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
+
+// A register that cannot be used is told in one line; the read goes on.
+TEST(RegisterFaultCli, ReadGoesOnWithOneLineNamingTheRegister) {
+    char folder[] = "/tmp/registerfaultcliXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string corrupt = std::string(folder) + "/register.sqlite";
+    std::ofstream(corrupt) << std::string(8192, 'x');
+    const std::string absent = std::string("postgresql://fleet:s3cret@/fleet?host=") + folder + "&connect_timeout=2";
+    SimProcess::Options options;
+    options.setupPath = sample("single_channel.ini");
+    options.replyDelayMs = 0;
+    SimProcess sim(options);
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const std::vector<std::vector<std::string>> registers = {
+        {"--register", corrupt}, {"--register", absent, "--accept-inline-password"}};
+    for (const auto& given : registers) {
+        SCOPED_TRACE(given[1]);
+        std::vector<std::string> args{"-C" + sim.linkPath(), "--timeout", "60"};
+        args.insert(args.end(), given.begin(), given.end());
+        args.push_back("read");
+        const auto result = runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90));
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(nlohmann::json::parse(result.out)["format"], 1);
+        ASSERT_EQ(lines(result.err).size(), 1u) << result.err;
+        EXPECT_EQ(result.err.rfind("loggerconfig-cli: register ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << result.err;
+    }
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+}
+
+}  // namespace
