@@ -141,5 +141,10 @@ void ViewerThread::launch() {
     }
     const auto args = viewerArguments(reader_.programDir(), reader_.archivePath(), settings);
     const std::string error = launcher_.launch(args);
-    if (!error.empty()) block_.host.showMessage("Could not start " + args.front() + ": " + error);
+    if (error.empty()) return;
+    // Nothing was saved: loading the archive again would throw the user's
+    // changes away, so the thread waits with them for the next Save Settings.
+    state_ = ArchiveLaunching;
+    block_.host.showMessage("Could not start " + args.front() + ": " + error +
+                            "\nNothing was saved. Your changes are kept: press Save Settings to try again.");
 }

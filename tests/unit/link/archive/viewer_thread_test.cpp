@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -188,6 +189,30 @@ TEST_F(ViewerThreadRun, TheReloadAfterASaveDecodesTheLoggerAndClearsItsChanges) 
     EXPECT_EQ(launcher.launches[0].size(), 3u);
     EXPECT_EQ(launcher.launches[0].back().rfind("-M", 0), 0u);
     EXPECT_EQ(launcher.launches[1], (std::vector<std::string>{prog + "/TOLMERA.EXE", "-F" + archivePath}));
+}
+
+// A viewer that cannot start saves nothing: the changes stay shown and are
+// handed on again by the next Save Settings, with no reload in between.
+TEST_F(ViewerThreadRun, AViewerThatCannotStartKeepsTheChanges) {
+    writeFileBytes(archivePath, singleChannelRecord(0x20, 0));
+    RecordingLauncher launcher;
+    launcher.error = "No such file or directory";
+    const auto change = [this] {
+        {
+            auto lock = block.lockData();
+            session.wide.selectLoggingInterval(5);
+        }
+        block.requests.set(Request::Send);
+    };
+    onWaits({change, [this] { block.requests.set(Request::Send); }});
+    runThread(launcher);
+    ASSERT_EQ(launcher.launches.size(), 2u);
+    EXPECT_EQ(launcher.launches[1], launcher.launches[0]) << "the second save hands on the same changes";
+    EXPECT_EQ(launcher.launches[0].back().rfind("-M", 0), 0u);
+    EXPECT_EQ(std::count(host.states.begin(), host.states.end(), ArchiveLoading), 1) << "no reload after a failure";
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_NE(host.messages[0].find("No such file or directory"), std::string::npos);
+    EXPECT_NE(host.messages[0].find("Your changes are kept"), std::string::npos);
 }
 
 TEST_F(ViewerThreadRun, AReadOnlyArchiveNeverStartsTheViewer) {
