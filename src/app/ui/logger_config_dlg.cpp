@@ -8,7 +8,9 @@
 #include "link_block.h"
 #include "link_events.h"
 #include "link_pacing.h"
+#include "link_state.h"
 #include "main_window_controls.h"
+#include "no_answer_watch.h"
 #include "progress_window.h"
 #include "qt_link_host.h"
 #include "session.h"
@@ -18,6 +20,7 @@
 #include "ui_text.h"
 #include "unsent_changes.h"
 #include "window_clock.h"
+#include "window_questions.h"
 #include "window_resources.h"
 #include "window_send.h"
 
@@ -85,9 +88,10 @@ std::optional<QString> CLoggerConfigDlg::start(const std::vector<std::string>& a
         attachSession(*ownSession_);
         return std::nullopt;
     case Session::StartResult::PortNotAvailable:
-        // The reason (and a hint such as the dialout group) goes to standard error.
+        // The box gives the reason (and a hint such as the dialout group) under
+        // the error; standard error keeps it for whatever started the program.
         std::fprintf(stderr, "%s\n", ownSession_->error().c_str());
-        return loadText(strings::PortNotAvailableError);
+        return QString::fromStdString(ownSession_->error());
     case Session::StartResult::ModeNotAvailable:
         break;
     }
@@ -102,7 +106,12 @@ void CLoggerConfigDlg::attachSession(Session& session) {
     run_.flags.smsMode = commandLine.mode == RunMode::Sms;
     run_.flags.archiveMode = commandLine.mode == RunMode::Archive;
     pacing_->setIdleLimit(session.idleLimitMs());
-    setWindowTitle(loadText(strings::MainCaption) + QString::fromStdString(session.captionSuffix()));
+    // The port in use is named in the caption and in the debug window.
+    const QString port = QString::fromStdString(session.portName());
+    portSuffix_ = port.isEmpty() ? QString() : QStringLiteral(" - ") + port;
+    setWindowTitle(loadText(strings::MainCaption) + QString::fromStdString(session.captionSuffix()) + portSuffix_);
+    if (debugWindow_) debugWindow_->setPortName(port);
+    noAnswer_ = std::make_unique<NoAnswerWatch>(session.portName());
     status_->setAnimation(LinkAnimation::Searching);
     // Nothing to send from, nor to refresh, before the first setup is shown.
     status_->setButtonsEnabled(false);
@@ -132,7 +141,13 @@ void CLoggerConfigDlg::onLinkState(int code) {
     send_->reportBrokenSend();
     const LinkEventInfo& info = linkEvent(code);
     status_->show(info);
+    if (noAnswer_ && run_.online() && !run_.modem() && noAnswer_->note(code))
+        status_->setStatusText(QString::fromStdString(noAnswer_->hint()));
     showLinkEvent(info);
+    // A save in archive mode that could not start the viewer keeps the edits
+    // shown: the thread waits for the next Save Settings.
+    if (code == ArchiveLaunching && run_.flags.archiveMode) status_->setButtonsEnabled(true);
+    giveFocusBack();
     if (info.updatesClock) loggerClock_->update(false);
     // The answer to a step released before stand-by does not end stand-by.
     if (!pacing_->autoStep() && info.event == LinkEvent::PollResult) status_->enterStandBy();
@@ -172,9 +187,23 @@ void CLoggerConfigDlg::onIdleTick() {
     }
 }
 
-void CLoggerConfigDlg::onRefresh() { run_.link->requests.set(Request::Refresh); }
+void CLoggerConfigDlg::onRefresh() {
+    if (changesUnsent() && !windowQuestions::dropUnsentEdits(this, QStringLiteral("Refresh reads the logger again")))
+        return;
+    run_.link->requests.set(Request::Refresh);
+}
+
+// Back to where the user was before Send Command, once the buttons take the
+// focus again; not to whichever control the focus fell to meanwhile.
+void CLoggerConfigDlg::giveFocusBack() {
+    if (!focusBeforeSend_ || !focusBeforeSend_->isEnabled() || !focusBeforeSend_->isVisible()) return;
+    focusBeforeSend_->setFocus(Qt::OtherFocusReason);
+    focusBeforeSend_.clear();
+}
 
 void CLoggerConfigDlg::onSendCommand() {
+    if (run_.flags.smsMode && run_.flags.pendingView && !windowQuestions::deletePending(this)) return;
+    focusBeforeSend_ = focusWidget();
     status_->setButtonsEnabled(false);
     switch (send_->queueCommands()) {
     case SendOutcome::Cancelled:
@@ -275,7 +304,7 @@ void CLoggerConfigDlg::showOfflineMode() {
 }
 
 QString CLoggerConfigDlg::captionFor(int suffixId) const {
-    return loadText(strings::MainCaption) + loadText(suffixId);
+    return loadText(strings::MainCaption) + loadText(suffixId) + portSuffix_;
 }
 
 // ---- menu, keys and closing -------------------------------------------------
@@ -325,13 +354,17 @@ void CLoggerConfigDlg::commitFocusedEdit() {
     focused->setFocus(Qt::OtherFocusReason);
 }
 
-bool CLoggerConfigDlg::closeDespiteUnsentChanges() {
+bool CLoggerConfigDlg::changesUnsent() const {
     bool unsent = loggerClock_->syncChecked();
     if (LinkBlock* link = run_.link) {
         auto lock = link->lockData();
         unsent = unsent || (!link->records[0].untouched() && changesNotSent(link->session, link->records, run_.offline()));
     }
-    if (!unsent) return true;
+    return unsent;
+}
+
+bool CLoggerConfigDlg::closeDespiteUnsentChanges() {
+    if (!changesUnsent()) return true;
     return QMessageBox::question(this, loadText(strings::MainCaption), loadText(strings::CloseWithUnsentChangesQuestion),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

@@ -6,6 +6,7 @@
 #include "window_context.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
@@ -17,6 +18,7 @@ struct AppFlags;
 class ClosingDialog;
 class DebugWindow;
 class LinkPacing;
+class NoAnswerWatch;
 struct LinkEventInfo;
 struct MainWindowControls;
 class ProgressWindow;
@@ -111,6 +113,9 @@ private:
     void finishLoading(const ShownSetup& shown);
     QString captionFor(int suffixId) const;
     bool closeDespiteUnsentChanges();
+    // Edits (or a ticked clock sync) that Send Command has not delivered yet.
+    bool changesUnsent() const;
+    void giveFocusBack();
     void beginClosing();
     void commitFocusedEdit();
 
@@ -134,6 +139,13 @@ private:
 
     // A read that came while a question was open, shown once it is answered.
     std::optional<ShownSetup> readAwaitingAnswer_;
+    // Polls in a row that found no logger, for the status that says what to check.
+    std::unique_ptr<NoAnswerWatch> noAnswer_;
+    // Where the keyboard focus was when Send Command was pressed; it goes back
+    // there once the buttons are enabled again.
+    QPointer<QWidget> focusBeforeSend_;
+    // " - /dev/ttyS0" after the caption while a serial port is in use.
+    QString portSuffix_;
 
     Closing closing_ = Closing::NotAsked;
     QElapsedTimer closingElapsed_;

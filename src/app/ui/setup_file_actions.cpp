@@ -8,8 +8,10 @@
 #include "setup_file.h"
 #include "string_ids.h"
 #include "ui_text.h"
+#include "window_questions.h"
 #include "window_context.h"
 
+#include <QDate>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -40,21 +42,33 @@ void SetupFileActions::rememberSetupAsRead() {
     setupAsRead_ = std::make_unique<SetupFile>(currentSetup(run_.shownPlaces(), link.records[0], link.session.wide));
 }
 
-std::vector<ReviewGroup> SetupFileActions::reviewOfChanges() const {
+std::vector<ReviewGroup> SetupFileActions::reviewOfChanges(bool withCounts) const {
     if (!setupAsRead_) return {};
     LinkBlock& link = *run_.link;
     auto lock = link.lockData();
-    return reviewChanges(*setupAsRead_, run_.shownPlaces(), link.records[0], link.session.wide);
+    return reviewChanges(*setupAsRead_, run_.shownPlaces(), link.records[0], link.session.wide, withCounts);
 }
 
 void SetupFileActions::onReviewChanges() {
-    ReviewDialog review(reviewOfChanges(), &window_);
+    ReviewDialog review(reviewOfChanges(), &window_, reviewOfChanges(true));
     review.exec();
 }
 
+// The name offered: the shown logger's identity and today's date.
+QString SetupFileActions::suggestedName() const {
+    std::string identity;
+    {
+        LinkBlock& link = *run_.link;
+        auto lock = link.lockData();
+        identity = link.records[0].loggerIdText();
+    }
+    const QDate today = QDate::currentDate();
+    return QString::fromStdString(suggestedSetupFileName(identity, today.year(), today.month(), today.day()));
+}
+
 void SetupFileActions::onSaveSetup() {
-    const QString path = QFileDialog::getSaveFileName(&window_, chooserCaption(strings::SaveSetupButton), QString(),
-                                                      loadText(strings::SetupFileFilter));
+    const QString path = QFileDialog::getSaveFileName(&window_, chooserCaption(strings::SaveSetupButton),
+                                                      suggestedName(), loadText(strings::SetupFileFilter));
     if (!path.isEmpty()) saveSetupTo(path);
 }
 
@@ -73,7 +87,8 @@ bool SetupFileActions::saveSetupTo(const QString& path) {
         for (const auto& place : run_.shownPlaces()) shown.push_back({place.channel, place.record, place.controller});
         text = jsonText(setupJson(shown, link.records[0], link.session.wide)) + "\n";
     }
-    const FileStatus status = writeSetupFile(path.toStdString(), text);
+    // Without ".json" the file would not show under Load Setup's filter.
+    const FileStatus status = writeSetupFile(withSetupFileEnding(path.toStdString()), text);
     if (status) return true;
     QMessageBox::warning(&window_, loadText(strings::MainCaption), QString::fromStdString(failureMessage(status)));
     return false;
@@ -87,12 +102,15 @@ bool SetupFileActions::loadSetupFrom(const QString& path) {
     }
     LinkBlock& link = *run_.link;
     SetupApplied applied;
+    std::size_t changed = 0;
     {
         auto lock = link.lockData();
+        const SetupFile before = currentSetup(run_.shownPlaces(), link.records[0], link.session.wide);
         NoDefaults host;
         SettingTarget target{link.session, link.records.data(), LinkBlock::RecordCount, host, run_.flags.archiveMode};
         ApplyTarget shown{target, run_.shownPlaces()};
         applied = applySetupFile(*read.file, shown, false);
+        changed = setupDifferences(before, currentSetup(run_.shownPlaces(), link.records[0], link.session.wide)).size();
     }
     if (!applied.refusals.empty()) {
         QStringList lines{loadText(strings::SetupFileDoesNotFit)};
@@ -101,6 +119,7 @@ bool SetupFileActions::loadSetupFrom(const QString& path) {
         return false;
     }
     showEditedRecords();
+    if (windowQuestions::reviewLoadedValues(&window_, int(changed))) onReviewChanges();
     return true;
 }
 

@@ -24,11 +24,12 @@ public:
     // Keeps the shown setup as read, for the review of changes.
     void rememberSetupAsRead();
 
-    // Once the file is chosen. False after a message box has said why.
+    // Once the file is chosen. False after a message box has said why. A saved
+    // file gets ".json" when its name has no such ending.
     bool saveSetupTo(const QString& path);
     bool loadSetupFrom(const QString& path);
     // The review of what Send Command will send, as "Review Changes..." shows it.
-    std::vector<ReviewGroup> reviewOfChanges() const;
+    std::vector<ReviewGroup> reviewOfChanges(bool withCounts = false) const;
 
     // The buttons: choose a file, or show the review.
     void onSaveSetup();
@@ -36,6 +37,7 @@ public:
     void onReviewChanges();
 
 private:
+    QString suggestedName() const;
     // Shows the records' values again after a setup file put edits into them.
     void showEditedRecords();
 

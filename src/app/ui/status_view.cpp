@@ -24,6 +24,8 @@ void StatusView::show(const LinkEventInfo& info) {
 
 void StatusView::setStatus(int textId) { controls_.status->setText(loadText(textId)); }
 
+void StatusView::setStatusText(const QString& text) { controls_.status->setText(text); }
+
 void StatusView::setAnimation(LinkAnimation animation) {
     if (animation != LinkAnimation::Unchanged) animation_.setKind(int(animation));
 }

@@ -22,6 +22,8 @@ public:
     // Status text, animation and buttons of a state code as the table gives them.
     void show(const LinkEventInfo& info);
     void setStatus(int textId);
+    // A status of the window's own, not of the string table.
+    void setStatusText(const QString& text);
     void setAnimation(LinkAnimation animation);
     void setButtonsEnabled(bool enabled);
     // "6. Stand By" with the still picture.

@@ -109,6 +109,7 @@ private slots:
     void pendingQuestionDecidesTheWindowAndTheButton();
     void archiveShowsTheLoggerWideValuesAndOpensDialBack();
     void aRecordFileThatCannotBeReadIsReported();
+    void anArchiveSaveThatFailsKeepsTheEdits();
     void aControllersRecordShowsTheControllerPage_data();
     void aControllersRecordShowsTheControllerPage();
     void aRecordOfChannel2IsShownAsChannel2();
@@ -196,8 +197,9 @@ void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
     QCOMPARE(run.session->pendingView(), viewsPending);
 
     if (viewsPending) {
-        // The thread announces the delete; the reload finds no pending setup.
-        answerer.script({QStringLiteral("OK")});
+        // Asked first; then the thread announces the delete and the reload
+        // finds no pending setup.
+        answerer.script({QStringLiteral("Yes"), QStringLiteral("OK")});
     } else if (pendingOnDisk) {
         // Overwrite the pending setup, then view the current setup again.
         answerer.script({QStringLiteral("Yes"), ViewCurrent});
@@ -285,6 +287,33 @@ void OfflineWindowTest::aRecordFileThatCannotBeReadIsReported() {
     QCOMPARE(answerer.asked.value(0),
              QString::fromStdString("Could not read " + record_ + ": file is shorter than 380 bytes"));
     QCOMPARE(readFileBytes(record_), std::vector<std::uint8_t>(100, 0x20));
+}
+
+// No viewer program in the program directory: Save Settings says it could not
+// start it, and the edit stays shown and can be saved again.
+void OfflineWindowTest::anArchiveSaveThatFailsKeepsTheEdits() {
+    const std::string archive = root_->path() + "/LOG.DAT";
+    writeFileBytes(archive, recordWith(false));
+    // Outlives the window: closing with the edits still unsent asks.
+    BoxAnswerer answerer;
+    OfflineWindow run(flags_, commandLineFor(RunMode::Archive, archive));
+    QVERIFY(run.start());
+    QTRY_VERIFY_WITH_TIMEOUT(run.pageField("location") && run.button("sendCommandButton")->isEnabled(), 10000);
+    auto* location = qobject_cast<QLineEdit*>(run.pageField("location"));
+    QVERIFY(location && location->isEnabled());
+    location->setFocus();
+    location->selectAll();
+    QTest::keyClicks(location, QStringLiteral("Quarry Lane"));
+    QTest::keyClick(location, Qt::Key_Return);
+
+    answerer.script({QStringLiteral("OK")});
+    run.button("sendCommandButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
+    QVERIFY2(answerer.asked.value(0).contains(QStringLiteral("Your changes are kept")), qPrintable(answerer.asked.value(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(run.button("sendCommandButton")->isEnabled(), 10000);
+    QCOMPARE(qobject_cast<QLineEdit*>(run.pageField("location"))->text(), QStringLiteral("Quarry Lane"));
+    QCOMPARE(readFileBytes(archive), recordWith(false));
+    answerer.script({QStringLiteral("Yes")});
 }
 
 void OfflineWindowTest::aControllersRecordShowsTheControllerPage_data() {

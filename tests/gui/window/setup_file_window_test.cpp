@@ -72,8 +72,11 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
     QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("setup.json"));
-    QVERIFY(run.window.setupFiles().saveSetupTo(path));
+    // A name typed without ".json" gets it, so Load Setup's filter lists the file.
+    QVERIFY(run.window.setupFiles().saveSetupTo(dir.filePath(QStringLiteral("tmpl_3ch"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("tmpl_3ch"))));
+    const QString path = dir.filePath(QStringLiteral("tmpl_3ch.json"));
+    QVERIFY(QFile::exists(path));
     QVERIFY(editSetupFile(path, [](nlohmann::json& setup) {
         setup["settings"]["alarmNumber"] = "07700900111";
         setup["settings"]["routingNumber"] = "3";
@@ -83,7 +86,16 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
                 record["settings"]["locationText"] = "Not for this logger";
             }
     }));
+    // The load says how many values it changed and offers the review.
+    QString loaded;
+    QTimer::singleShot(0, [&loaded] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        loaded = box->text();
+        box->button(QMessageBox::Close)->click();
+    });
     QVERIFY(run.window.setupFiles().loadSetupFrom(path));
+    QCOMPARE(loaded, QStringLiteral("The file changed 3 values on the pages."));
 
     // The review opened by its button lists each loaded value; the location
     // of the file is not among them.

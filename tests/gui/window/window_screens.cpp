@@ -12,6 +12,7 @@
 #include "progress_window.h"
 #include "qt_link_host.h"
 #include "review_dialog.h"
+#include "window_questions.h"
 #include "session.h"
 #include "session_data.h"
 #include "screen_look.h"
@@ -121,13 +122,23 @@ bool saveNextBox(const QString& path, const std::function<void()>& open) {
     return saved;
 }
 
-// The question of SMS mode when the logger has a pending setup.
+// The questions of SMS mode and those before edits are dropped or after a
+// setup file is loaded.
 bool renderQuestions(const QString& dir) {
     AppFlags flags;
     CLoggerConfigDlg window(flags);
     window.show();
-    return saveNextBox(dir + QStringLiteral("/question_pending_view.png"),
-                       [&window] { window.host().choosePendingView(); });
+    bool ok = saveNextBox(dir + QStringLiteral("/question_pending_view.png"),
+                          [&window] { window.host().choosePendingView(); });
+    ok = saveNextBox(dir + QStringLiteral("/question_delete_pending.png"),
+                     [&window] { windowQuestions::deletePending(&window); }) && ok;
+    ok = saveNextBox(dir + QStringLiteral("/question_drop_edits.png"),
+                     [&window] {
+                         windowQuestions::dropUnsentEdits(&window, QStringLiteral("Refresh reads the logger again"));
+                     }) && ok;
+    ok = saveNextBox(dir + QStringLiteral("/setup_loaded.png"),
+                     [&window] { windowQuestions::reviewLoadedValues(&window, 3); }) && ok;
+    return ok;
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The window's own questions and confirmations, each with its words and a
+// safe default (No, or Close).
+namespace windowQuestions {
+
+// Before an action that would replace edits not yet sent ("Refresh reads the
+// logger again"): true to go on and drop them.
+bool dropUnsentEdits(QWidget* parent, const QString& action);
+
+// Before the pending setup is deleted: true to delete it.
+bool deletePending(QWidget* parent);
+
+// After Load Setup...: how many values the file changed, with the offer to
+// review them. True when the user asks for the review.
+bool reviewLoadedValues(QWidget* parent, int changedValues);
+
+}  // namespace windowQuestions
