@@ -27,6 +27,7 @@ enum LinkState : int {
     ModemConnectedIdle = 24,
     ModemSending = 25,
     ModemWaitingLogger = 26,
+    ModemWaitingConnection = 27,
     ModemGaveUp = 28,
     ModemTimeOut = 29,
     // SMS

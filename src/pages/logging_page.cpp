@@ -63,13 +63,13 @@ QString timesLine(const CallIn& c) {
 
 }  // namespace
 
-CLoggingPage::CLoggingPage(QWidget* parent) : QWidget(parent) {
+LoggingPage::LoggingPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("loggingPage"));
     buildControls();
     placeControls();
 }
 
-void CLoggingPage::buildControls() {
+void LoggingPage::buildControls() {
     auto label = [this](int id, const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
@@ -88,7 +88,7 @@ void CLoggingPage::buildControls() {
     m_startNow->setCheckable(true);
     m_startNow->setObjectName(QStringLiteral("startNow"));
     helpTip::setControlId(m_startNow, StartNowId);
-    connect(m_startNow, &QPushButton::clicked, this, &CLoggingPage::onStartNowClicked);
+    connect(m_startNow, &QPushButton::clicked, this, &LoggingPage::onStartNowClicked);
     m_startTimeLabel = label(StartTimeLabelId, "startTimeLabel");
     m_startTime = new CTimeEdit(this);
     m_startTime->setObjectName(QStringLiteral("startTime"));
@@ -100,8 +100,8 @@ void CLoggingPage::buildControls() {
     m_startDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_startDate->setCalendarPopup(true);
     helpTip::setControlId(m_startDate, StartDateId);
-    connect(m_startDate, &QDateEdit::editingFinished, this, &CLoggingPage::onStartDateLeft);
-    connect(m_startDate->calendarWidget(), &QCalendarWidget::clicked, this, &CLoggingPage::onStartDateLeft);
+    connect(m_startDate, &QDateEdit::editingFinished, this, &LoggingPage::onStartDateLeft);
+    connect(m_startDate->calendarWidget(), &QCalendarWidget::clicked, this, &LoggingPage::onStartDateLeft);
     m_loggingLabel = label(LoggingIntervalLabelId, "loggingLabel");
     m_logging = combo(LoggingIntervalId, "loggingInterval");
     connect(m_logging, qOverload<int>(&QComboBox::activated), this, [this] { onIntervalChosen(true); });
@@ -112,12 +112,12 @@ void CLoggingPage::buildControls() {
     for (QComboBox* list : {m_logging, m_sampling}) list->setPlaceholderText(QStringLiteral("(other)"));
     m_memActionLabel = label(MemActionLabelId, "memActionLabel");
     m_memAction = combo(MemActionId, "memAction");
-    connect(m_memAction, qOverload<int>(&QComboBox::activated), this, &CLoggingPage::onMemActionChosen);
+    connect(m_memAction, qOverload<int>(&QComboBox::activated), this, &LoggingPage::onMemActionChosen);
     m_prePowerLabel = label(PrePowerLabelId, "prePowerLabel");
     m_prePower = new NumberEdit(PrePowerId, 0, this);
     m_prePower->setObjectName(QStringLiteral("prePower"));
     m_prePower->setMaxLength(PrePowerLength);
-    connect(m_prePower, &NumberEdit::left, this, &CLoggingPage::onPrePowerLeft);
+    connect(m_prePower, &NumberEdit::left, this, &LoggingPage::onPrePowerLeft);
     m_seconds = label(SecondsLabelId, "secondsLabel");
     m_callType = label(CallTypeId, "callType");
     m_callInTimes = label(CallInTimesId, "callInTimes");
@@ -126,10 +126,10 @@ void CLoggingPage::buildControls() {
     m_callBack = new QPushButton(this);
     m_callBack->setObjectName(QStringLiteral("callBack"));
     helpTip::setControlId(m_callBack, CallBackId);
-    connect(m_callBack, &QPushButton::clicked, this, &CLoggingPage::onCallBackClicked);
+    connect(m_callBack, &QPushButton::clicked, this, &LoggingPage::onCallBackClicked);
 }
 
-void CLoggingPage::placeControls() {
+void LoggingPage::placeControls() {
     const DialogUnits u(font());
     const struct {
         QWidget* widget;
@@ -161,7 +161,7 @@ void CLoggingPage::placeControls() {
     setMinimumSize(u.toPixelsX(TemplateWidth), u.toPixelsY(TemplateHeight));
 }
 
-void CLoggingPage::load(const PageRecords& records, const PageMode& mode) {
+void LoggingPage::Load(const PageRecords& records, const PageMode& mode) {
     m_records = records;
     m_mode = mode;
     if (!records.loaded()) return;
@@ -221,7 +221,7 @@ void CLoggingPage::load(const PageRecords& records, const PageMode& mode) {
     applyLocks();
 }
 
-void CLoggingPage::applyLocks() {
+void LoggingPage::applyLocks() {
     const bool offline = m_mode.readOnly || m_mode.archive;
     for (QWidget* w : {static_cast<QWidget*>(m_startNow), static_cast<QWidget*>(m_startTime),
                        static_cast<QWidget*>(m_startDate), static_cast<QWidget*>(m_memAction)})
@@ -231,17 +231,17 @@ void CLoggingPage::applyLocks() {
     if (m_mode.readOnly) m_logging->setEnabled(false);
 }
 
-int CLoggingPage::positionOfListIndex(int index) const {
+int LoggingPage::positionOfListIndex(int index) const {
     return index >= 0 && index < static_cast<int>(m_positions.size()) ? m_positions[static_cast<std::size_t>(index)]
                                                                          : -1;
 }
 
-int CLoggingPage::listIndexOfPosition(int position) const {
+int LoggingPage::listIndexOfPosition(int position) const {
     const auto found = std::find(m_positions.begin(), m_positions.end(), position);
     return found == m_positions.end() ? -1 : static_cast<int>(found - m_positions.begin());
 }
 
-void CLoggingPage::fillIntervals() {
+void LoggingPage::fillIntervals() {
     std::vector<int> offered;
     int startStopMode = 0;
     int loggingPosition = 0;
@@ -277,7 +277,7 @@ void CLoggingPage::fillIntervals() {
     if (samplingShown) m_sampling->setCurrentIndex(listIndexOfPosition(samplingPosition));
 }
 
-void CLoggingPage::onIntervalChosen(bool logging) {
+void LoggingPage::onIntervalChosen(bool logging) {
     if (!m_records.loaded()) return;
     const int loggingIndex = m_logging->currentIndex();
     const int samplingIndex = m_sampling->currentIndex();
@@ -292,7 +292,7 @@ void CLoggingPage::onIntervalChosen(bool logging) {
     emit changed();
 }
 
-void CLoggingPage::onMemActionChosen(int index) {
+void LoggingPage::onMemActionChosen(int index) {
     if (!m_records.loaded()) return;
     {
         auto guard = m_records.lock();
@@ -303,7 +303,7 @@ void CLoggingPage::onMemActionChosen(int index) {
     emit changed();
 }
 
-void CLoggingPage::onStartNowClicked(bool ticked) {
+void LoggingPage::onStartNowClicked(bool ticked) {
     if (!m_records.loaded()) return;
     {
         auto guard = m_records.lock();
@@ -314,7 +314,7 @@ void CLoggingPage::onStartNowClicked(bool ticked) {
     emit changed();
 }
 
-void CLoggingPage::onStartTimeLeft() {
+void LoggingPage::onStartTimeLeft() {
     if (!m_records.loaded() || !m_startTime->isEnabled()) return;
     std::string shown;
     {
@@ -327,7 +327,7 @@ void CLoggingPage::onStartTimeLeft() {
     emit changed();
 }
 
-void CLoggingPage::onStartDateLeft() {
+void LoggingPage::onStartDateLeft() {
     if (!m_records.loaded() || !m_startDate->isEnabled()) return;
     const QDate date = m_startDate->date();
     {
@@ -337,7 +337,7 @@ void CLoggingPage::onStartDateLeft() {
     emit changed();
 }
 
-void CLoggingPage::onPrePowerLeft() {
+void LoggingPage::onPrePowerLeft() {
     if (!m_records.loaded() || m_prePower->isHidden()) return;
     std::string shown;
     {
@@ -350,7 +350,7 @@ void CLoggingPage::onPrePowerLeft() {
     emit changed();
 }
 
-void CLoggingPage::refreshCallInSummary() {
+void LoggingPage::refreshCallInSummary() {
     if (!m_records.loaded()) return;
     CallIn c;
     {
@@ -396,9 +396,9 @@ void CLoggingPage::refreshCallInSummary() {
     m_callInTimes->setText(timesLine(c));
 }
 
-void CLoggingPage::onCallBackClicked() { emit dialBackRequested(m_firmware < SimpleDialBackBelow); }
+void LoggingPage::onCallBackClicked() { emit dialBackRequested(m_firmware < SimpleDialBackBelow); }
 
-bool CLoggingPage::eventFilter(QObject* watched, QEvent* event) {
+bool LoggingPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_startTime && event->type() == QEvent::FocusOut) onStartTimeLeft();
     return QWidget::eventFilter(watched, event);
 }

@@ -16,7 +16,7 @@ class QPushButton;
 // The logging page (dialog 138): logging start, logging and sampling
 // intervals, memory action, transducer pre-power time and the call-in
 // summary. Edits the logger-wide settings through record 0 and their setters.
-class CLoggingPage : public QWidget {
+class LoggingPage : public QWidget {
     Q_OBJECT
 public:
     enum ControlId : int {
@@ -54,11 +54,11 @@ public:
     static constexpr int TemplateWidth = 219;
     static constexpr int TemplateHeight = 107;
 
-    explicit CLoggingPage(QWidget* parent = nullptr);
+    explicit LoggingPage(QWidget* parent = nullptr);
 
     // Fills the page from record 0 and the logger-wide settings. Takes
     // records.dataMutex itself: call it without holding the lock.
-    void load(const PageRecords& records, const PageMode& mode);
+    void Load(const PageRecords& records, const PageMode& mode);
     // Redoes the call-in summary (after the dial-back dialog ended with OK).
     void refreshCallInSummary();
 

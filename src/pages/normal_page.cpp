@@ -1,8 +1,8 @@
 #include "normal_page.h"
 
-#include "alarm_dlg.h"
+#include "alarm_dialog.h"
 #include "dialog_units.h"
-#include "display_options_dlg.h"
+#include "display_options_dialog.h"
 #include "encodings.h"
 #include "help_tip.h"
 #include "location_entry.h"
@@ -176,7 +176,7 @@ void CNormalPage::showAll(bool shown) {
         if (child != m_pulseFrame && child != m_analogueFrame) child->setVisible(shown);
 }
 
-void CNormalPage::load(const PageRecords& records, int channel, CNormalPage* partner, const PageMode& mode) {
+void CNormalPage::Load(const PageRecords& records, int channel, CNormalPage* partner, const PageMode& mode) {
     m_records = records;
     m_channel = channel;
     m_partner = partner;
@@ -566,7 +566,7 @@ bool CNormalPage::eventFilter(QObject* watched, QEvent* event) {
 
 void CNormalPage::openAlarm(AlarmInput input) {
     if (!m_records.loaded()) return;
-    CAlarmDlg dialog(this);
+    AlarmDialog dialog(this);
     dialog.Init(m_channel, input, m_records, m_mode);
     if (dialog.exec() != QDialog::Accepted) return;
     bool on = false;
@@ -592,7 +592,7 @@ void CNormalPage::openDisplayOptions() {
         kind = m_records.record->sensorKind();
     }
     const bool locked = m_mode.readOnly || m_mode.archive || m_mode.sms;
-    CDisplayOptionsDlg dialog(flags, analogueLogger, kind, locked, this);
+    DisplayOptionsDialog dialog(flags, analogueLogger, kind, locked, this);
     if (dialog.exec() != QDialog::Accepted || locked) return;
     {
         auto guard = m_records.lock();

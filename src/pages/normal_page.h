@@ -63,7 +63,7 @@ public:
     // read (loadShownSetup) has decoded it, and decides what is shown and enabled. `partner` is the
     // page of the other channel of the first pair (channels 0 and 1), else null.
     // Takes records.dataMutex itself: call it without holding the lock.
-    void load(const PageRecords& records, int channel, CNormalPage* partner, const PageMode& mode);
+    void Load(const PageRecords& records, int channel, CNormalPage* partner, const PageMode& mode);
 
     int channel() const { return m_channel; }
     const PageRecords& records() const { return m_records; }

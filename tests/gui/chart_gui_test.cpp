@@ -1,6 +1,6 @@
 #include "chart_cursors.h"
 #include "chart_wnd.h"
-#include "line_chart_ctrl.h"
+#include "line_chart.h"
 #include "title_tip.h"
 
 #include <QtTest>
@@ -142,7 +142,7 @@ int ChartGuiTest::countColour(const QImage& image, int x, const QColor& colour) 
 }
 
 void ChartGuiTest::stepDrawsSeriesAtRightEdge() {
-    CLineChartCtrl chart;
+    LineChart chart;
     chart.resize(100, 64);
     chart.AddSeries(QColor(255, 255, 0), 32, 0);
     chart.SetValue(0, 16);
@@ -157,7 +157,7 @@ void ChartGuiTest::stepDrawsSeriesAtRightEdge() {
 }
 
 void ChartGuiTest::noReadingLeavesGap() {
-    CLineChartCtrl chart;
+    LineChart chart;
     chart.resize(100, 64);
     chart.AddSeries(QColor(255, 255, 0), 32, 0);
     chart.SetValue(0, 16);

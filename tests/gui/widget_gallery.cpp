@@ -6,7 +6,7 @@
 #include "dialog_units.h"
 #include "editable_list.h"
 #include "ex_time_edit.h"
-#include "line_chart_ctrl.h"
+#include "line_chart.h"
 #include "small_time_edit.h"
 #include "time_edit.h"
 #include "title_tip.h"
@@ -116,7 +116,7 @@ QPixmap signalChart() {
     QWidget dialog;
     const DialogUnits du(dialog.font());
     dialog.resize(du.toPixelsX(150), du.toPixelsY(50));
-    auto* chart = new CLineChartCtrl(&dialog);
+    auto* chart = new LineChart(&dialog);
     chart->setGeometry(du.rect(5, 5, 140, 40));
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog))

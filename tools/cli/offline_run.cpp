@@ -3,7 +3,7 @@
 #include <ctime>
 #include <iostream>
 
-#include "link_state.h"
+#include "link_events.h"
 #include "register_actions.h"
 #include "send_command.h"
 #include "setup_values.h"
@@ -22,13 +22,6 @@ OfflineRun::OfflineRun(LinkBlock& block, SessionData& data, CliHost& host,
       mode_(mode),
       state_(std::move(state)),
       deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds)) {}
-
-int OfflineRun::loadedState() const { return mode_ == RunMode::Sms ? SmsReady : ArchiveLoaded; }
-
-int OfflineRun::sendState() const {
-    if (mode_ != RunMode::Sms) return ArchiveLaunched;
-    return state_.pendingView() ? SmsDelete : SmsCreate;
-}
 
 int OfflineRun::run() {
     if (!waitForLoad() || !loadedWhole()) return fail(error_);
@@ -52,7 +45,7 @@ int OfflineRun::fail(const std::string& message) {
 
 bool OfflineRun::waitForLoad() {
     while (auto code = host_.nextState(deadline_))
-        if (*code == loadedState()) return true;
+        if (linkEvent(*code).event == LinkEvent::Loaded) return true;
     error_ = host_.programEnded() ? host_.lastMessage()
                                   : "the setup was not loaded within " +
                                         std::to_string(options_.timeoutSeconds) + " s";
@@ -68,12 +61,12 @@ bool OfflineRun::loadedWhole() {
 
 // Sets the send request and waits for the send step and the load after it.
 bool OfflineRun::waitForSendAndLoad() {
-    const int expected = sendState();
     block_.requests.set(Request::Send);
     bool sent = false;
     while (auto code = host_.nextState(deadline_)) {
-        if (*code == expected) sent = true;
-        if (!sent || *code != loadedState()) continue;
+        const LinkEvent event = linkEvent(*code).event;
+        if (event == LinkEvent::Sent) sent = true;
+        if (!sent || event != LinkEvent::Loaded) continue;
         loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
         return true;
     }

@@ -44,9 +44,6 @@ private:
     void printSetup();
     int fail(const std::string& message);
 
-    int loadedState() const;
-    int sendState() const;
-
     LinkBlock& block_;
     SessionData& data_;
     CliHost& host_;

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <iostream>
 
-#include "link_state.h"
+#include "link_events.h"
 #include "register_actions.h"
 #include "send_command.h"
 #include "setup_values.h"
@@ -14,8 +14,6 @@
 #include "string_table.h"
 
 namespace {
-
-bool fullReadDone(int code) { return code == IrFullReadDone || code == ModemFullReadDone; }
 
 // Why the link thread ended the program: its last message, or (modem Time Out
 // answered No) the question, which went to standard error with its answer.
@@ -65,11 +63,11 @@ bool OnlineRun::waitForFullRead(const char* what) {
     LinkBlock& block = session_.block();
     while (auto code = host_.nextState(deadline_)) {
         block.requests.set(Request::Poll);
-        if (*code == ModemGaveUp) {
+        if (linkEvent(*code).event == LinkEvent::GaveUp) {
             error_ = strings::loadString(strings::StatusModemNoConnection);
             return false;
         }
-        if (!fullReadDone(*code)) continue;
+        if (linkEvent(*code).event != LinkEvent::ReadDone) continue;
         auto lock = block.lockData();
         if (!block.records[0].untouched()) return true;
     }
@@ -153,9 +151,10 @@ bool OnlineRun::waitForSendAndReRead() {
     bool sending = false;
     while (auto code = host_.nextState(deadline_)) {
         block.requests.set(Request::Poll);
-        if (*code == IrSending || *code == ModemSending) sending = true;
+        const LinkEvent event = linkEvent(*code).event;
+        if (event == LinkEvent::Sending) sending = true;
         if (partialSendReported()) return false;
-        if (!sending || !fullReadDone(*code)) continue;
+        if (!sending || event != LinkEvent::ReadDone) continue;
         auto lock = block.lockData();
         const std::size_t left = session_.data().commands.size();
         if (left == 0) return true;

@@ -2,7 +2,7 @@
 
 #include "ir_session.h"
 #include "modem_session.h"
-#include "setup_file.h"
+#include "sim_logger_file.h"
 
 #include <cerrno>
 #include <chrono>
@@ -32,7 +32,7 @@ bool Simulator::start() {
     if (options_.setupPath.empty()) {
         logger_ = defaultLogger();
     } else {
-        SetupLoad load = loadSetupFile(options_.setupPath);
+        SimLoggerLoad load = loadSimLoggerFile(options_.setupPath);
         if (!load.logger) {
             std::cerr << "loggersim: " << load.error << '\n';
             return false;
@@ -182,7 +182,7 @@ bool Simulator::apply(const Directive& d, std::string& error) {
         return true;
     }
     case Directive::Kind::Load: {
-        SetupLoad load = loadSetupFile(d.text);
+        SimLoggerLoad load = loadSimLoggerFile(d.text);
         if (!load.logger) {
             error = load.error;
             return false;

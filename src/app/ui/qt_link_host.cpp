@@ -1,6 +1,5 @@
 #include "qt_link_host.h"
 
-#include "logger_config_dlg.h"
 #include "progress_window.h"
 #include "string_ids.h"
 #include "ui_text.h"
@@ -9,14 +8,14 @@
 #include <QPushButton>
 #include <QThread>
 
-QtLinkHost::QtLinkHost(CLoggerConfigDlg& window) : QObject(&window), window_(window) {}
+QtLinkHost::QtLinkHost(QWidget& owner) : QObject(&owner), owner_(owner) {}
 
 QtLinkHost::~QtLinkHost() = default;
 
 bool QtLinkHost::onWindowThread() const { return QThread::currentThread() == thread(); }
 
 void QtLinkHost::postState(int code) {
-    QMetaObject::invokeMethod(&window_, "onLinkState", Qt::QueuedConnection, Q_ARG(int, code));
+    QMetaObject::invokeMethod(this, [this, code] { emit linkState(code); }, Qt::QueuedConnection);
 }
 
 bool QtLinkHost::askYesNo(const std::string& text) {
@@ -31,7 +30,7 @@ bool QtLinkHost::askYesNo(const std::string& text) {
 
 bool QtLinkHost::askOnWindowThread(const QString& text) {
     if (closing_) return false;
-    return QMessageBox::warning(&window_, loadText(strings::MainCaption), text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::warning(&owner_, loadText(strings::MainCaption), text, QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
@@ -45,7 +44,7 @@ bool QtLinkHost::choosePendingView() {
 }
 
 bool QtLinkHost::choosePendingViewOnWindowThread() {
-    QMessageBox box(&window_);
+    QMessageBox box(&owner_);
     box.setWindowTitle(loadText(strings::MainCaption));
     box.setIcon(QMessageBox::Question);
     box.setText(QStringLiteral("This logger has a pending setup: one written here that the SMS host has not yet "
@@ -70,14 +69,14 @@ void QtLinkHost::showMessage(const std::string& text) {
 
 void QtLinkHost::showMessageOnWindowThread(const QString& text) {
     copyToStandardError(text);
-    QMessageBox::information(&window_, loadText(strings::MainCaption), text);
+    QMessageBox::information(&owner_, loadText(strings::MainCaption), text);
 }
 
 void QtLinkHost::endProgram() {
     QMetaObject::invokeMethod(this, "endProgramOnWindowThread", Qt::QueuedConnection);
 }
 
-void QtLinkHost::endProgramOnWindowThread() { window_.endProgramNow(); }
+void QtLinkHost::endProgramOnWindowThread() { emit endProgramRequested(); }
 
 void QtLinkHost::open(int range, ProgressKind kind) {
     QMetaObject::invokeMethod(this, "openProgress", Qt::QueuedConnection, Q_ARG(int, range),
@@ -91,7 +90,10 @@ void QtLinkHost::setPosition(int position) {
 void QtLinkHost::close() { QMetaObject::invokeMethod(this, "closeProgress", Qt::QueuedConnection); }
 
 void QtLinkHost::openProgress(int range, bool sending) {
-    if (!progressWindow_) window_.attachProgressWindow(progressWindow_ = new ProgressWindow(&window_));
+    if (!progressWindow_) {
+        progressWindow_ = new ProgressWindow(&owner_);
+        emit progressWindowCreated(progressWindow_);
+    }
     progressWindow_->setRange(range, sending);
     progressWindow_->show();
 }
@@ -106,7 +108,7 @@ void QtLinkHost::closeProgress() {
     // which the pacing would take for the user having left the program.
     const bool hadFocus = progressWindow_->isActiveWindow();
     progressWindow_->hide();
-    if (hadFocus) window_.activateWindow();
+    if (hadFocus) owner_.activateWindow();
 }
 
 ProgressWindow* QtLinkHost::progressWindow() const { return progressWindow_; }

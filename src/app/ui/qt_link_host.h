@@ -6,17 +6,19 @@
 #include <QPointer>
 #include <atomic>
 
-class CLoggerConfigDlg;
 class ProgressWindow;
+class QWidget;
 
 // The window side of the link contract. A link thread calls it; every call is
 // carried to the user-interface thread: posts are queued and never wait,
 // questions block the link thread until the user has answered. Calls made on
-// the user-interface thread itself are carried out directly.
+// the user-interface thread itself are carried out directly. It knows the
+// window only as the owner of its message boxes and progress window; the
+// window listens to its signals.
 class QtLinkHost : public QObject, public LinkHost, private ProgressDialog {
     Q_OBJECT
 public:
-    explicit QtLinkHost(CLoggerConfigDlg& window);
+    explicit QtLinkHost(QWidget& owner);
     ~QtLinkHost() override;
 
     void postState(int code) override;
@@ -30,6 +32,15 @@ public:
     void beginClosing() { closing_ = true; }
 
     ProgressWindow* progressWindow() const;
+
+signals:
+    // A state code of the link thread (WM_LINKSTATE), always delivered later
+    // on the user-interface thread, never inside the post.
+    void linkState(int code);
+    // The progress window was made; it counts as a window of the program.
+    void progressWindowCreated(ProgressWindow* window);
+    // The link thread asked for the program to end at once.
+    void endProgramRequested();
 
 private slots:
     bool askOnWindowThread(const QString& text);
@@ -47,7 +58,7 @@ private:
 
     bool onWindowThread() const;
 
-    CLoggerConfigDlg& window_;
+    QWidget& owner_;
     QPointer<ProgressWindow> progressWindow_;
     std::atomic<bool> closing_{false};
 };

@@ -67,12 +67,12 @@ QString dateCell(const LoggerSetup& record, int index) {
 
 }  // namespace profile_text
 
-CProfilePanel::CProfilePanel(QWidget* parent) : QWidget(parent) {
+ProfilePanel::ProfilePanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("profilePanel"));
     buildControls();
 }
 
-void CProfilePanel::buildControls() {
+void ProfilePanel::buildControls() {
     const DialogUnits u(font());
     profile_ = new EditableList(this);
     profile_->setObjectName(QString::number(ProfileListId));
@@ -102,13 +102,13 @@ void CProfilePanel::buildControls() {
         list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     setMinimumSize(u.toPixelsX(TemplateWidth), u.toPixelsY(TemplateHeight));
 
-    connect(time_, &QRadioButton::clicked, this, &CProfilePanel::onTime);
-    connect(flow_, &QRadioButton::clicked, this, &CProfilePanel::onFlow);
-    connect(profile_, &EditableList::editEnded, this, &CProfilePanel::onProfileEdited);
-    connect(summer_, &EditableList::editEnded, this, &CProfilePanel::onSummerEdited);
+    connect(time_, &QRadioButton::clicked, this, &ProfilePanel::onTime);
+    connect(flow_, &QRadioButton::clicked, this, &ProfilePanel::onFlow);
+    connect(profile_, &EditableList::editEnded, this, &ProfilePanel::onProfileEdited);
+    connect(summer_, &EditableList::editEnded, this, &ProfilePanel::onSummerEdited);
 }
 
-void CProfilePanel::Load(LinkBlock& block, int recordIndex, bool locked) {
+void ProfilePanel::Load(LinkBlock& block, int recordIndex, bool locked) {
     access_ = ControllerAccess(block, recordIndex);
     time_->setText(text(strings::ProfileTimeRadio));
     flow_->setText(text(strings::ProfileFlowRadio));
@@ -127,7 +127,7 @@ void CProfilePanel::Load(LinkBlock& block, int recordIndex, bool locked) {
     summer_->setEnabled(!flowProfile_);
 }
 
-void CProfilePanel::showProfile() {
+void ProfilePanel::showProfile() {
     profile_->SetModes(flowProfile_ ? ListCursor::NumberMode : ListCursor::TimeMode,
                        mode_ == 1 ? ListCursor::ValveMode : ListCursor::SecondNumberMode, 0);
     profile_->setHorizontalHeaderLabels({text(flowProfile_ ? strings::FlowColumn : strings::TimeColumn),
@@ -140,7 +140,7 @@ void CProfilePanel::showProfile() {
     });
 }
 
-void CProfilePanel::showSummerTime() {
+void ProfilePanel::showSummerTime() {
     access_.edit([this](LoggerSetup& r, int) {
         for (int row = 0; row < SummerRows; ++row)
             for (int column = 0; column < SummerDateColumns; ++column)
@@ -148,7 +148,7 @@ void CProfilePanel::showSummerTime() {
     });
 }
 
-void CProfilePanel::onTime() {
+void ProfilePanel::onTime() {
     flow_->setChecked(false);
     flowProfile_ = false;
     access_.edit([](LoggerSetup& r, int) { r.setControllerParam(3, 0); });
@@ -156,7 +156,7 @@ void CProfilePanel::onTime() {
     showProfile();
 }
 
-void CProfilePanel::onFlow() {
+void ProfilePanel::onFlow() {
     time_->setChecked(false);
     flowProfile_ = true;
     access_.edit([](LoggerSetup& r, int) { r.setControllerParam(3, 1); });
@@ -164,7 +164,7 @@ void CProfilePanel::onFlow() {
     showProfile();
 }
 
-void CProfilePanel::storeFirstCell(LoggerSetup& r, int row, const QString& typed) const {
+void ProfilePanel::storeFirstCell(LoggerSetup& r, int row, const QString& typed) const {
     if (!flowProfile_) {
         r.setProfilePointTime(row, typed.toStdString());
     } else if (typed.trimmed().isEmpty()) {
@@ -174,7 +174,7 @@ void CProfilePanel::storeFirstCell(LoggerSetup& r, int row, const QString& typed
     }
 }
 
-void CProfilePanel::storePressureCell(LoggerSetup& r, int row, const QString& typed) const {
+void ProfilePanel::storePressureCell(LoggerSetup& r, int row, const QString& typed) const {
     if (mode_ == 1) {
         const QString trimmed = typed.trimmed();
         double setting = EmptyPressure;
@@ -189,7 +189,7 @@ void CProfilePanel::storePressureCell(LoggerSetup& r, int row, const QString& ty
     }
 }
 
-void CProfilePanel::onProfileEdited(int row, int column, const QString& typed, bool cancelled) {
+void ProfilePanel::onProfileEdited(int row, int column, const QString& typed, bool cancelled) {
     if (cancelled || row < 0 || row >= LoggerSetup::ProfilePointCount) return;
     const auto [first, pressure] = access_.edit([&](LoggerSetup& r, int) {
         if (column == 0) storeFirstCell(r, row, typed);
@@ -201,7 +201,7 @@ void CProfilePanel::onProfileEdited(int row, int column, const QString& typed, b
     profile_->setCellText(row, 1, pressure);
 }
 
-void CProfilePanel::onSummerEdited(int row, int column, const QString& typed, bool cancelled) {
+void ProfilePanel::onSummerEdited(int row, int column, const QString& typed, bool cancelled) {
     if (cancelled || row < 0 || row >= SummerRows) return;
     const int index = 2 * row + column;
     summer_->setCellText(row, column, access_.edit([&](LoggerSetup& r, int) {

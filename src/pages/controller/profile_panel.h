@@ -13,7 +13,7 @@ class QRadioButton;
 // target pressures by time of day or by flow, and four summer-time periods.
 // Cells are edited in place; each finished edit is stored through the
 // controller record's setters and the cell shows the stored form.
-class CProfilePanel : public QWidget {
+class ProfilePanel : public QWidget {
     Q_OBJECT
 public:
     enum ControlId : int {
@@ -27,7 +27,7 @@ public:
     static constexpr int TemplateWidth = 219;
     static constexpr int TemplateHeight = 101;
 
-    explicit CProfilePanel(QWidget* parent = nullptr);
+    explicit ProfilePanel(QWidget* parent = nullptr);
 
     // Shows the controller record of the block; `locked` disables both lists
     // and both radio buttons (read-only, archive or SMS mode).

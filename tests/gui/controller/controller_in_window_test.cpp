@@ -70,7 +70,7 @@ void ControllerInWindowTest::panelStandsInForTheLoggingPageAndEditsAreSent() {
     QCOMPARE(sheet->count(), 3);  // two channels and the controller
     auto* page = qobject_cast<CControlPage*>(sheet->widget(2));
     QVERIFY(page);
-    auto* panel = window.findChild<CProfilePanel*>();
+    auto* panel = window.findChild<ProfilePanel*>();
     QWidget* loggingPage = window.findChild<QWidget*>(QStringLiteral("loggingPage"));
     QVERIFY(loggingPage->isVisible());
     QVERIFY(!panel->isVisible());

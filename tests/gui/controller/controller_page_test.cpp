@@ -199,7 +199,7 @@ void ControllerPageTest::valveSettingsInModeOne() {
 
 void ControllerPageTest::profilePointsEnteredOutOfOrderAreSentSorted() {
     ControllerBlock logger(2, ManualTimeOn);
-    CProfilePanel panel;
+    ProfilePanel panel;
     panel.Load(logger.block, ControllerRecord, false);
     showActive(panel);
     EditableList* list = panel.profileList();
@@ -230,12 +230,12 @@ void ControllerPageTest::profilePointsEnteredOutOfOrderAreSentSorted() {
 
 void ControllerPageTest::flowProfileCellsAndTheSummerList() {
     ControllerBlock logger(2, ManualTimeOn);
-    CProfilePanel panel;
+    ProfilePanel panel;
     panel.Load(logger.block, ControllerRecord, false);
     showActive(panel);
-    QTest::mouseClick(control<QRadioButton>(panel, CProfilePanel::FlowRadioId), Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>(panel, ProfilePanel::FlowRadioId), Qt::LeftButton);
     QCOMPARE(logger.controller().controllerParam(3), 1);
-    QVERIFY(!control<QRadioButton>(panel, CProfilePanel::TimeRadioId)->isChecked());
+    QVERIFY(!control<QRadioButton>(panel, ProfilePanel::TimeRadioId)->isChecked());
     QVERIFY(!panel.summerList()->isEnabled());
     EditableList* list = panel.profileList();
     QCOMPARE(list->horizontalHeaderItem(0)->text(), QStringLiteral("Flow (m3/h)"));
@@ -253,14 +253,14 @@ void ControllerPageTest::flowProfileCellsAndTheSummerList() {
     QCOMPARE(list->cellText(2, 1), QString());
     QCOMPARE(logger.controller().profilePoints()[1].first, 65534u);
 
-    QTest::mouseClick(control<QRadioButton>(panel, CProfilePanel::TimeRadioId), Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>(panel, ProfilePanel::TimeRadioId), Qt::LeftButton);
     QVERIFY(panel.summerList()->isEnabled());
     QCOMPARE(logger.controller().controllerParam(3), 0);
 }
 
 void ControllerPageTest::valveCellsInModeOne() {
     ControllerBlock logger(1, ManualTimeOn);
-    CProfilePanel panel;
+    ProfilePanel panel;
     panel.Load(logger.block, ControllerRecord, false);
     showActive(panel);
     EditableList* list = panel.profileList();
@@ -279,7 +279,7 @@ void ControllerPageTest::valveCellsInModeOne() {
 void ControllerPageTest::summerTimeDatesAreSentWithTheirLines() {
     ControllerBlock logger(2, ManualTimeOn);
     logger.controller().setByte(7, 10, 0xFF);  // the second date of period 0 is empty
-    CProfilePanel panel;
+    ProfilePanel panel;
     panel.Load(logger.block, ControllerRecord, false);
     showActive(panel);
     EditableList* summer = panel.summerList();
@@ -316,10 +316,10 @@ void ControllerPageTest::lockedModesDisableEverything() {
                    int(CControlPage::MinPressureEditId), int(CControlPage::FlowAveragingId),
                    int(CControlPage::ControlIntervalId)})
         QVERIFY2(!control<QWidget>(page, id)->isEnabled(), qPrintable(QString::number(id)));
-    CProfilePanel panel;
+    ProfilePanel panel;
     panel.Load(logger.block, ControllerRecord, true);
-    for (int id : {int(CProfilePanel::ProfileListId), int(CProfilePanel::SummerListId),
-                   int(CProfilePanel::TimeRadioId), int(CProfilePanel::FlowRadioId)})
+    for (int id : {int(ProfilePanel::ProfileListId), int(ProfilePanel::SummerListId),
+                   int(ProfilePanel::TimeRadioId), int(ProfilePanel::FlowRadioId)})
         QVERIFY(!control<QWidget>(panel, id)->isEnabled());
     page.Load(logger.block, ControllerRecord, false);
     QVERIFY(control<QWidget>(page, CControlPage::IdEditId)->isEnabled());

@@ -3,7 +3,7 @@
 #include "handed_over.h"
 #include "hub_records_dialog.h"
 #include "image_builder.h"
-#include "line_chart_ctrl.h"
+#include "line_chart.h"
 #include "modal_answers.h"
 #include "send_command.h"
 #include "simple_dial_back_dialog.h"
@@ -539,7 +539,7 @@ void DialBackTest::shortTermSignalRecordFillsTheChart() {
     samples[99] = 99;
     DialBackDialog dialog(logger.shown());
     dialog.show();
-    auto* chart = control<CLineChartCtrl>(dialog, DialBackDialog::SignalChartId);
+    auto* chart = control<LineChart>(dialog, DialBackDialog::SignalChartId);
     QVERIFY(chart->isVisible());
     QCOMPARE(control<QPushButton>(dialog, DialBackDialog::SaveSignalLogId)->text(),
              QStringLiteral("Save 3s Signal Log"));
@@ -563,14 +563,14 @@ void DialBackTest::dailySignalRecordWrapsAfterTheNewestSample() {
     dialog.show();
     QCOMPARE(control<QPushButton>(dialog, DialBackDialog::SaveSignalLogId)->text(),
              QStringLiteral("Daily Signal Log"));
-    const auto& series = control<CLineChartCtrl>(dialog, DialBackDialog::SignalChartId)->data().series();
+    const auto& series = control<LineChart>(dialog, DialBackDialog::SignalChartId)->data().series();
     QCOMPARE(series[1].current, 5);  // low seven bits of the newest sample
     QCOMPARE(series[1].previous, 5);
     QCOMPARE(series[2].current, 8);
 
     samples[0] = 3;  // now sample 4 (no reading) is drawn just before the newest
     DialBackDialog gap(logger.shown());
-    const auto& gapSeries = control<CLineChartCtrl>(gap, DialBackDialog::SignalChartId)->data().series();
+    const auto& gapSeries = control<LineChart>(gap, DialBackDialog::SignalChartId)->data().series();
     QCOMPARE(gapSeries[1].current, 3);
     QCOMPARE(gapSeries[1].previous, 3);
 }

@@ -104,7 +104,7 @@ void saveController(const QString& dir, int mode, int options, const char* name)
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     auto* page = new CControlPage(&window);
-    auto* panel = new CProfilePanel(&window);
+    auto* panel = new ProfilePanel(&window);
     layout->addWidget(page, 0, Qt::AlignTop);
     layout->addWidget(panel, 0, Qt::AlignTop);
     page->Load(screen.block, 3, false);

@@ -58,7 +58,7 @@ private slots:
     void locksByMode();
 
 private:
-    CLoggingPage* loadPage(const PageMode& mode = {});
+    LoggingPage* loadPage(const PageMode& mode = {});
     template <typename T>
     T* control(const char* name) {
         return m_page->findChild<T*>(QLatin1String(name));
@@ -68,7 +68,7 @@ private:
 
     std::unique_ptr<QWidget> m_window;
     QLineEdit* m_elsewhere = nullptr;
-    CLoggingPage* m_page = nullptr;
+    LoggingPage* m_page = nullptr;
     Logger m_logger;
 };
 
@@ -78,7 +78,7 @@ void LoggingPageGuiTest::init() {
     auto* layout = new QVBoxLayout(m_window.get());
     m_elsewhere = new QLineEdit(m_window.get());
     layout->addWidget(m_elsewhere);
-    m_page = new CLoggingPage(m_window.get());
+    m_page = new LoggingPage(m_window.get());
     layout->addWidget(m_page);
     m_window->show();
     m_window->activateWindow();
@@ -87,8 +87,8 @@ void LoggingPageGuiTest::init() {
 
 void LoggingPageGuiTest::cleanup() { m_window.reset(); }
 
-CLoggingPage* LoggingPageGuiTest::loadPage(const PageMode& mode) {
-    m_page->load(m_logger.page(0), mode);
+LoggingPage* LoggingPageGuiTest::loadPage(const PageMode& mode) {
+    m_page->Load(m_logger.page(0), mode);
     return m_page;
 }
 
@@ -301,7 +301,7 @@ void LoggingPageGuiTest::dialBackDialogByFirmware() {
     QFETCH(bool, simple);
     makePulse(m_logger, firmware);
     loadPage();
-    QSignalSpy spy(m_page, &CLoggingPage::dialBackRequested);
+    QSignalSpy spy(m_page, &LoggingPage::dialBackRequested);
     QTest::mouseClick(control<QPushButton>("callBack"), Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), simple);

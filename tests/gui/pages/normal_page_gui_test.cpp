@@ -1,4 +1,4 @@
-#include "display_options_dlg.h"
+#include "display_options_dialog.h"
 #include "encodings.h"
 #include "help_tip.h"
 #include "input_rejected.h"
@@ -113,7 +113,7 @@ CNormalPage* NormalPageGuiTest::addPage(int channel, const PageMode& mode) {
         m_window->activateWindow();
         if (!QTest::qWaitForWindowActive(m_window.get())) qWarning("window not active");
     }
-    page->load(m_logger.page(channel), channel, nullptr, mode);
+    page->Load(m_logger.page(channel), channel, nullptr, mode);
     m_loaded = m_logger.records;
     m_loadedWide = m_logger.session.wide;
     return page;
@@ -314,8 +314,8 @@ void NormalPageGuiTest::quadratureSetsThePartnerPage() {
     makePulse(m_logger);
     CNormalPage* first = addPage(0);
     CNormalPage* second = addPage(1);
-    first->load(m_logger.page(0), 0, second, {});
-    second->load(m_logger.page(1), 1, first, {});
+    first->Load(m_logger.page(0), 0, second, {});
+    second->Load(m_logger.page(1), 1, first, {});
     auto* combo = control<QComboBox>(first, "pulseType");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
@@ -446,7 +446,7 @@ void NormalPageGuiTest::brokenAnalogueTypeBecomesPressureWithWarning() {
     makeAnalogue(m_logger, CNormalPage::BrokenAnalogueType, 1);
     QString seen;
     answerNextMessageBox(QMessageBox::Ok, &seen);
-    page->load(m_logger.page(0), 0, nullptr, {});
+    page->Load(m_logger.page(0), 0, nullptr, {});
     QVERIFY(seen.startsWith(QStringLiteral("WARNING 901: Logger has changed from None to Pulse.")));
     QCOMPARE(m_logger.records[0].analogueType(), CNormalPage::PressureType);
     QCOMPARE(control<QComboBox>(page, "analogueType")->currentText(), QStringLiteral("Pressure"));
@@ -585,7 +585,7 @@ void NormalPageGuiTest::displayOptionsFlags() {
     QFETCH(bool, analogue);
     QFETCH(QString, click);
     QFETCH(int, result);
-    CDisplayOptionsDlg dialog(static_cast<std::uint8_t>(flags), analogue, 0, false);
+    DisplayOptionsDialog dialog(static_cast<std::uint8_t>(flags), analogue, 0, false);
     dialog.show();
     auto* target = dialog.findChild<QAbstractButton*>(click);
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));

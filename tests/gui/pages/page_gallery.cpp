@@ -3,7 +3,7 @@
 // person can check their look. Usage: page_gallery [output folder]
 // (default build/screenshots). Runs offscreen unless a platform is chosen.
 
-#include "alarm_dlg.h"
+#include "alarm_dialog.h"
 #include "chart_wnd.h"
 #include "logging_page.h"
 #include "normal_page.h"
@@ -34,7 +34,7 @@ bool save(QWidget& widget, const QDir& folder, const QString& name) {
 
 bool channelPage(Logger& logger, int channel, const QDir& folder, const QString& name) {
     CNormalPage page;
-    page.load(logger.page(channel), channel, nullptr, {});
+    page.Load(logger.page(channel), channel, nullptr, {});
     page.resize(page.minimumSize());
     return save(page, folder, name);
 }
@@ -90,15 +90,15 @@ int main(int argc, char** argv) {
         w.trigger = 2;
         w.randomHours = 1;
         w.prePowerCode = 84;
-        CLoggingPage page;
-        page.load(both.page(0), {});
+        LoggingPage page;
+        page.Load(both.page(0), {});
         page.resize(page.minimumSize());
         ok &= save(page, folder, QStringLiteral("logging_page.png"));
     }
 
     profiles(pulse);
     for (bool expanded : {false, true}) {
-        CAlarmDlg dialog;
+        AlarmDialog dialog;
         dialog.Init(0, AlarmInput::Pulse, pulse.page(0), {});
         if (expanded) dialog.findChild<QCheckBox*>(QStringLiteral("profiling"))->click();
         ok &= save(dialog, folder, expanded ? QStringLiteral("alarm_expanded.png") : QStringLiteral("alarm_collapsed.png"));

@@ -1,14 +1,13 @@
 // The window side of the link contract called from a real link-side thread:
 // questions block that thread until the user answers, a closing window answers
 // No at once, posts and the progress window reach the window thread.
-#include "app_flags.h"
 #include "link_state.h"
-#include "logger_config_dlg.h"
 #include "progress_window.h"
 #include "qt_link_host.h"
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 #include <future>
@@ -62,13 +61,14 @@ private slots:
     void progressWindowFollowsTheLinkThread();
 
 private:
-    AppFlags flags_;
-    std::unique_ptr<CLoggerConfigDlg> window_;
+    // The host knows its owner only as the parent of its boxes and windows.
+    std::unique_ptr<QWidget> window_;
+    QtLinkHost* host_ = nullptr;
 };
 
 void LinkHostTest::init() {
-    flags_ = AppFlags{};
-    window_ = std::make_unique<CLoggerConfigDlg>(flags_);
+    window_ = std::make_unique<QWidget>();
+    host_ = new QtLinkHost(*window_);
     window_->show();
 }
 
@@ -84,7 +84,7 @@ void LinkHostTest::questionBlocksTheLinkThreadUntilAnswered_data() {
 void LinkHostTest::questionBlocksTheLinkThreadUntilAnswered() {
     QFETCH(int, button);
     QFETCH(bool, yes);
-    QtLinkHost& host = window_->host();
+    QtLinkHost& host = *host_;
     auto answer = std::async(std::launch::async, [&] { return host.askYesNo("WARNING 201: retry?"); });
     bool blockedWhileOpen = false;
     answerWhenAsked(QMessageBox::StandardButton(button), [&] {
@@ -97,7 +97,7 @@ void LinkHostTest::questionBlocksTheLinkThreadUntilAnswered() {
 }
 
 void LinkHostTest::closingWindowAnswersNoWithoutAsking() {
-    QtLinkHost& host = window_->host();
+    QtLinkHost& host = *host_;
     host.beginClosing();
     auto answer = std::async(std::launch::async, [&] { return host.askYesNo("WARNING 201: retry?"); });
     QCOMPARE(answer.wait_for(std::chrono::seconds(2)), std::future_status::ready);
@@ -106,7 +106,7 @@ void LinkHostTest::closingWindowAnswersNoWithoutAsking() {
 }
 
 void LinkHostTest::messageBlocksUntilRead() {
-    QtLinkHost& host = window_->host();
+    QtLinkHost& host = *host_;
     auto shown = std::async(std::launch::async, [&] {
         host.showMessage("ERROR 101: Logger has invalid setup. \n Program will now close.");
         return true;
@@ -121,15 +121,23 @@ void LinkHostTest::messageBlocksUntilRead() {
 }
 
 void LinkHostTest::postedStatesReachTheWindow() {
-    QtLinkHost& host = window_->host();
+    QtLinkHost& host = *host_;
+    QSignalSpy states(&host, &QtLinkHost::linkState);
     std::thread link([&] { host.postState(IrSending); });
     link.join();
-    QCOMPARE(window_->statusText(), QString());
-    QTRY_COMPARE(window_->statusText(), QStringLiteral("5. Sending Commands"));
+    QCOMPARE(states.count(), 0);
+    QTRY_COMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).toInt(), int(IrSending));
+    // A post made on the window thread is delivered later too, never inside it.
+    host.postState(IrLoggerUnchanged);
+    QCOMPARE(states.count(), 1);
+    QTRY_COMPARE(states.count(), 2);
+    QCOMPARE(states.at(1).at(0).toInt(), int(IrLoggerUnchanged));
 }
 
 void LinkHostTest::progressWindowFollowsTheLinkThread() {
-    QtLinkHost& host = window_->host();
+    QtLinkHost& host = *host_;
+    QSignalSpy created(&host, &QtLinkHost::progressWindowCreated);
     std::thread link([&] {
         host.progress().open(5, ProgressKind::Sending);
         host.progress().setPosition(3);
@@ -138,6 +146,7 @@ void LinkHostTest::progressWindowFollowsTheLinkThread() {
     QTRY_VERIFY(host.progressWindow() && host.progressWindow()->isVisible());
     QTRY_COMPARE(host.progressWindow()->position(), 3);
     QCOMPARE(host.progressWindow()->label(), QStringLiteral("Sending 5 Commands to the Logger"));
+    QCOMPARE(created.count(), 1);
     std::thread closing([&] { host.progress().close(); });
     closing.join();
     QTRY_VERIFY(!host.progressWindow()->isVisible());

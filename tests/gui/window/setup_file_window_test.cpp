@@ -5,6 +5,7 @@
 #include "ir_run.h"
 #include "property_sheet1.h"
 #include "review_dialog.h"
+#include "setup_file_actions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,11 +69,11 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     auto* review = run.window.findChild<QPushButton*>(QStringLiteral("reviewChangesButton"));
     QVERIFY(review->isEnabled());
-    QVERIFY(run.window.reviewOfChanges().empty());
+    QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("setup.json"));
-    QVERIFY(run.window.saveSetupTo(path));
+    QVERIFY(run.window.setupFiles().saveSetupTo(path));
     QVERIFY(editSetupFile(path, [](nlohmann::json& setup) {
         setup["settings"]["alarmNumber"] = "07700900111";
         setup["settings"]["routingNumber"] = "3";
@@ -82,7 +83,7 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
                 record["settings"]["locationText"] = "Not for this logger";
             }
     }));
-    QVERIFY(run.window.loadSetupFrom(path));
+    QVERIFY(run.window.setupFiles().loadSetupFrom(path));
 
     // The review opened by its button lists each loaded value; the location
     // of the file is not among them.
@@ -119,7 +120,7 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
     QVERIFY2(sent[4].substr(5, 2) == "81", sent[4].c_str());
     QVERIFY2(sent[5].find("012c") != std::string::npos, sent[5].c_str());
     // After the send the logger is read again: nothing is left to review.
-    QTRY_VERIFY_WITH_TIMEOUT(run.window.reviewOfChanges().empty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.window.setupFiles().reviewOfChanges().empty(), 10000);
 }
 
 void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
@@ -128,7 +129,7 @@ void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("setup.json"));
-    QVERIFY(run.window.saveSetupTo(path));
+    QVERIFY(run.window.setupFiles().saveSetupTo(path));
     QVERIFY(editSetupFile(path, [](nlohmann::json& setup) {
         setup["channelCount"] = 3;
         setup["settings"]["alarmNumber"] = "07700900111";
@@ -140,9 +141,9 @@ void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
         message = box->text();
         box->accept();
     });
-    QVERIFY(!run.window.loadSetupFrom(path));
+    QVERIFY(!run.window.setupFiles().loadSetupFrom(path));
     QVERIFY2(message.contains(QStringLiteral("a logger with 3 channels, this logger has 2 channels")), qPrintable(message));
-    QVERIFY(run.window.reviewOfChanges().empty());
+    QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
 }
 
 QTEST_MAIN(SetupFileWindowTest)

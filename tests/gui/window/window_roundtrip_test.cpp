@@ -5,13 +5,13 @@
 // stored outside that value's own places changes. Values whose places do not
 // meet go out in one send.
 #include "activity_filter.h"
-#include "alarm_dlg.h"
+#include "alarm_dialog.h"
 #include "app_flags.h"
 #include "control_page.h"
 #include "debug_window.h"
 #include "dial_back_dialog.h"
 #include "dial_back_opener.h"
-#include "display_options_dlg.h"
+#include "display_options_dialog.h"
 #include "editable_list.h"
 #include "ir_run.h"
 #include "logger_config_dlg.h"
@@ -599,19 +599,19 @@ Change pageNumber(int pageIndex, const QString& what, const QString& name, const
 // Options" dialog; the re-read shows it in the dialog opened again.
 Change displayTime() {
     auto ticked = std::make_shared<bool>(false);
-    auto throughDisplay = [](WindowRun& r, std::function<void(CDisplayOptionsDlg*)> edit, bool ok) {
-        return throughDialog<CDisplayOptionsDlg>(
+    auto throughDisplay = [](WindowRun& r, std::function<void(DisplayOptionsDialog*)> edit, bool ok) {
+        return throughDialog<DisplayOptionsDialog>(
             r.on<QPushButton>(r.front(0), QStringLiteral("display")), QStringLiteral("display options"),
-            [edit](CDisplayOptionsDlg* d) {
+            [edit](DisplayOptionsDialog* d) {
                 edit(d);
                 return std::vector<int>{};
             },
-            [ok](CDisplayOptionsDlg* d) { return ok ? okButton(d) : nullptr; });
+            [ok](DisplayOptionsDialog* d) { return ok ? okButton(d) : nullptr; });
     };
     return {QStringLiteral("display time option"),
             [=](WindowRun& r) {
                 bool toggled = false;
-                const QString problem = throughDisplay(r, [ticked, &toggled](CDisplayOptionsDlg* d) {
+                const QString problem = throughDisplay(r, [ticked, &toggled](DisplayOptionsDialog* d) {
                     auto* time = d->findChild<QCheckBox*>(QStringLiteral("time"));
                     toggled = tick(time);
                     *ticked = time->isChecked();
@@ -620,7 +620,7 @@ Change displayTime() {
             },
             [=](WindowRun& r) {
                 bool now = !*ticked;
-                const QString problem = throughDisplay(r, [&now](CDisplayOptionsDlg* d) {
+                const QString problem = throughDisplay(r, [&now](DisplayOptionsDialog* d) {
                     now = d->findChild<QCheckBox*>(QStringLiteral("time"))->isChecked();
                 }, false);
                 return !problem.isEmpty() ? problem : now == *ticked ? QString() : QStringLiteral("not as set");
@@ -636,7 +636,7 @@ struct AlarmShown {
     double resolution = 0;
 };
 
-AlarmShown alarmShown(CAlarmDlg* d) {
+AlarmShown alarmShown(AlarmDialog* d) {
     return {d->findChild<QLineEdit*>(QStringLiteral("high"))->text(),
             d->findChild<QLineEdit*>(QStringLiteral("low"))->text(),
             d->findChild<QLineEdit*>(QStringLiteral("duration"))->text(),
@@ -670,11 +670,11 @@ QString describe(const AlarmShown& a, bool withNumber) {
 // Opens the alarm dialog of one input of a page's channel, lets `edit` work in
 // it, and ends it with OK (answering the warnings listed) or, with `cancel`,
 // with Esc. What the dialog showed as it closed.
-QString throughAlarm(WindowRun& r, int pageIndex, const char* button, std::function<void(CAlarmDlg*)> edit,
+QString throughAlarm(WindowRun& r, int pageIndex, const char* button, std::function<void(AlarmDialog*)> edit,
                      AlarmShown& shown, bool cancel = false, std::vector<int>* answered = nullptr) {
-    return throughDialog<CAlarmDlg>(
+    return throughDialog<AlarmDialog>(
         r.on<QPushButton>(r.front(pageIndex), QLatin1String(button)), QStringLiteral("alarm dialog"),
-        [&](CAlarmDlg* dialog) {
+        [&](AlarmDialog* dialog) {
             edit(dialog);
             shown = alarmShown(dialog);
             // OK asks WARNING 401 of an armed alarm without an alarm number.
@@ -683,7 +683,7 @@ QString throughAlarm(WindowRun& r, int pageIndex, const char* button, std::funct
             if (answered) *answered = warnings;
             return warnings;
         },
-        [cancel](CAlarmDlg* dialog) { return cancel ? nullptr : okButton(dialog); });
+        [cancel](AlarmDialog* dialog) { return cancel ? nullptr : okButton(dialog); });
 }
 
 // Reopens the dialog after the re-read and compares what it shows.
@@ -691,7 +691,7 @@ std::function<QString(WindowRun&)> alarmReadsBack(int pageIndex, const char* but
                                                   std::shared_ptr<AlarmShown> entered, bool withNumber) {
     return [=](WindowRun& r) {
         AlarmShown now;
-        const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg*) {}, now, true);
+        const QString problem = throughAlarm(r, pageIndex, button, [](AlarmDialog*) {}, now, true);
         if (!problem.isEmpty()) return problem;
         return sameAlarm(now, *entered, withNumber)
                    ? QString()
@@ -701,7 +701,7 @@ std::function<QString(WindowRun&)> alarmReadsBack(int pageIndex, const char* but
 
 std::vector<Place> alarmPlaces(int channel) { return {{channel, 5, 4, 13}, {channel, 6, 2, 4}}; }
 
-void typeLimit(CAlarmDlg* d, const char* name, const QString& value) {
+void typeLimit(AlarmDialog* d, const char* name, const QString& value) {
     typeInto(d->findChild<QLineEdit*>(QLatin1String(name)), value, Qt::Key_Tab);
 }
 
@@ -712,7 +712,7 @@ Change armedWithLimits(int pageIndex, const char* button, bool warns) {
     return {QStringLiteral("alarm armed with limits and duration on page %1").arg(pageIndex),
             [=](WindowRun& r) {
                 std::vector<int> answered;
-                const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
+                const QString problem = throughAlarm(r, pageIndex, button, [](AlarmDialog* d) {
                     auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
                     if (!on->isChecked()) tick(on);
                     typeLimit(d, "high", QStringLiteral("3"));
@@ -737,7 +737,7 @@ Change profilingAndNumber(int pageIndex, const char* button) {
     places.push_back({AllSlots, 7, 2, 10});
     return {QStringLiteral("profiling and alarm number on page %1").arg(pageIndex),
             [=](WindowRun& r) {
-                const QString problem = throughAlarm(r, pageIndex, button, [](CAlarmDlg* d) {
+                const QString problem = throughAlarm(r, pageIndex, button, [](AlarmDialog* d) {
                     auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
                     if (!on->isChecked()) tick(on);
                     auto* profiling = d->findChild<QCheckBox*>(QStringLiteral("profiling"));
@@ -861,14 +861,14 @@ Change minimumPressure(std::vector<Place> places) {
 Change profilePoint() {
     auto list = [](WindowRun& r) {
         controllerFront(r);
-        return r.window.findChild<CProfilePanel*>()->profileList();
+        return r.window.findChild<ProfilePanel*>()->profileList();
     };
     auto entered = std::make_shared<Entered>();
     return {QStringLiteral("controller profile point"),
             [list, entered](WindowRun& r) {
                 EditableList* points = list(r);
-                const bool flow = r.on<QAbstractButton>(r.window.findChild<CProfilePanel*>(),
-                                                        QString::number(CProfilePanel::FlowRadioId))
+                const bool flow = r.on<QAbstractButton>(r.window.findChild<ProfilePanel*>(),
+                                                        QString::number(ProfilePanel::FlowRadioId))
                                       ->isChecked();
                 QTest::mouseClick(points->viewport(), Qt::LeftButton, Qt::NoModifier,
                                   points->visualRect(points->model()->index(0, 0)).center());

@@ -1,6 +1,6 @@
 #include "fault_plan.h"
 #include "ir_session.h"
-#include "setup_file.h"
+#include "sim_logger_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "modem_frames.h"
 #include "modem_session.h"
-#include "setup_file.h"
+#include "sim_logger_file.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ int sum(const ir::Bytes& b, std::size_t from, std::size_t count) {
 struct Fixture {
     explicit Fixture(ModemSession::Form form = ModemSession::Form::Modem,
                      const std::string& setup = "[logger]\nfamily = multi\nchannels = 2\nclock = image\n")
-        : logger(*parseSetupText(setup).logger),
+        : logger(*parseSimLoggerText(setup).logger),
           session(form, logger, faults, [this](const std::string& c) { log.push_back(c); }) {}
 
     SimLogger logger;

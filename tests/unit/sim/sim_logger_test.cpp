@@ -1,4 +1,4 @@
-#include "setup_file.h"
+#include "sim_logger_file.h"
 #include "sim_logger.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 constexpr std::time_t Noon = 1'700'000'000;
 
 SimLogger loggerFrom(const std::string& text) {
-    SetupLoad load = parseSetupText(text);
+    SimLoggerLoad load = parseSimLoggerText(text);
     EXPECT_TRUE(load.logger) << load.error;
     return load.logger ? *load.logger : SimLogger{};
 }

@@ -5,7 +5,7 @@
 #include "help_tip.h"
 #include "telephone_entry.h"
 #include "hub_records_dialog.h"
-#include "line_chart_ctrl.h"
+#include "line_chart.h"
 #include "signal_log.h"
 #include "string_ids.h"
 #include "time_edit.h"
@@ -190,9 +190,9 @@ void DialBackDialog::buildControls() {
         scale->addWidget(scaleLabels_[std::size_t(i)]);
         if (i < 3) scale->addStretch(1);
     }
-    chart_ = withId(new CLineChartCtrl(this), SignalChartId);
+    chart_ = withId(new LineChart(this), SignalChartId);
     // Wide enough for the hundred steps of either record.
-    chart_->setFixedSize(CLineChartCtrl::StepWidth * ChartSteps + 2, ChartHeight);
+    chart_->setFixedSize(LineChart::StepWidth * ChartSteps + 2, ChartHeight);
     chartRow->addLayout(scale);
     chartRow->addWidget(chart_);
     saveSignalLog_ = withId(new QPushButton(this), SaveSignalLogId);

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-class CLineChartCtrl;
+class LineChart;
 class CTimeEdit;
 class QCheckBox;
 class QComboBox;
@@ -142,7 +142,7 @@ private:
     QLineEdit* voiceNumber_ = nullptr;
     QLineEdit* dataNumber_ = nullptr;
     QLineEdit* lastError_ = nullptr;
-    CLineChartCtrl* chart_ = nullptr;
+    LineChart* chart_ = nullptr;
     std::array<QLabel*, 4> scaleLabels_{};
     QPushButton* saveSignalLog_ = nullptr;
     QGroupBox* hubGroup_ = nullptr;

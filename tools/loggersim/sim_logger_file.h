@@ -9,13 +9,13 @@
 // README.md: a [logger] section with named fields that build a consistent
 // default setup, [channel N] / [controller] sections that change single
 // lines or bytes, and a [memory] section for the optional memory blocks.
-struct SetupLoad {
+struct SimLoggerLoad {
     std::optional<SimLogger> logger;
     std::string error;  // "line N: what is wrong" when `logger` is empty
 };
 
-SetupLoad parseSetupText(const std::string& text);
-SetupLoad loadSetupFile(const std::string& path);
+SimLoggerLoad parseSimLoggerText(const std::string& text);
+SimLoggerLoad loadSimLoggerFile(const std::string& path);
 
 // The logger used when no setup file is given: one channel, firmware 520.
 SimLogger defaultLogger();

@@ -25,7 +25,7 @@ class ValidatedEdit;
 // duration, armed, and on loggers with profiling the two 24-hour profile
 // charts with their tools and scale. Reads the records at Init and writes them
 // only on OK.
-class CAlarmDlg : public QDialog {
+class AlarmDialog : public QDialog {
     Q_OBJECT
 public:
     enum ControlId : int {
@@ -57,7 +57,7 @@ public:
     static constexpr int AlarmNumberLength = 16;
     static constexpr int PulseEmptyScaleResolutions = 500;
 
-    explicit CAlarmDlg(QWidget* parent = nullptr);
+    explicit AlarmDialog(QWidget* parent = nullptr);
 
     // The channel (zero-based), which input, the records and the run mode.
     void Init(int channel, AlarmInput input, const PageRecords& records, const PageMode& mode);

@@ -8,12 +8,12 @@
 // The scrolling signal strip chart of the dial-back dialog: new points enter
 // at the right edge and the picture moves left, over a green grid on black.
 // The picture holds everything drawn so far; painting only copies it.
-class CLineChartCtrl : public QWidget {
+class LineChart : public QWidget {
     Q_OBJECT
 public:
     static constexpr int StepWidth = 2;
 
-    explicit CLineChartCtrl(QWidget* parent = nullptr);
+    explicit LineChart(QWidget* parent = nullptr);
 
     // Appends a series and rebuilds the picture; returns 1.
     int AddSeries(const QColor& colour, int maximum, int minimum);

@@ -1,4 +1,4 @@
-#include "setup_file.h"
+#include "sim_logger_file.h"
 
 #include "hex_text.h"
 
@@ -351,7 +351,7 @@ std::optional<Failure> build(const std::vector<Section>& sections, SimLogger& si
 
 } // namespace
 
-SetupLoad parseSetupText(const std::string& text) {
+SimLoggerLoad parseSimLoggerText(const std::string& text) {
     std::vector<Section> sections;
     SimLogger sim;
     auto failure = splitSections(text, sections);
@@ -360,14 +360,14 @@ SetupLoad parseSetupText(const std::string& text) {
     return {std::move(sim), {}};
 }
 
-SetupLoad loadSetupFile(const std::string& path) {
+SimLoggerLoad loadSimLoggerFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {std::nullopt, "cannot read " + path};
     std::ostringstream text;
     text << in.rdbuf();
-    SetupLoad load = parseSetupText(text.str());
+    SimLoggerLoad load = parseSimLoggerText(text.str());
     if (!load.logger) load.error = path + ": " + load.error;
     return load;
 }
 
-SimLogger defaultLogger() { return *parseSetupText("[logger]\nfamily = single\n").logger; }
+SimLogger defaultLogger() { return *parseSimLoggerText("[logger]\nfamily = single\n").logger; }

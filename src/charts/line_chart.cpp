@@ -1,4 +1,4 @@
-#include "line_chart_ctrl.h"
+#include "line_chart.h"
 
 #include <QPainter>
 
@@ -21,22 +21,22 @@ void fillHatched(QPainter& painter, const QRect& area, Qt::BrushStyle hatch) {
 
 }  // namespace
 
-CLineChartCtrl::CLineChartCtrl(QWidget* parent) : QWidget(parent) {
+LineChart::LineChart(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette light = palette();
     light.setColor(QPalette::Window, Qt::lightGray);
     setPalette(light);
 }
 
-int CLineChartCtrl::AddSeries(const QColor& colour, int maximum, int minimum) {
+int LineChart::AddSeries(const QColor& colour, int maximum, int minimum) {
     const int added = m_data.AddSeries(toRgb(colour), maximum, minimum);
     rebuildPicture();
     return added;
 }
 
-int CLineChartCtrl::SetValue(int index, int value) { return m_data.SetValue(index, value); }
+int LineChart::SetValue(int index, int value) { return m_data.SetValue(index, value); }
 
-void CLineChartCtrl::rebuildPicture() {
+void LineChart::rebuildPicture() {
     if (m_picture.size() != size() || m_picture.isNull())
         m_picture = QPixmap(size().expandedTo(QSize(1, 1)));
     QPainter painter(&m_picture);
@@ -44,7 +44,7 @@ void CLineChartCtrl::rebuildPicture() {
     update();
 }
 
-void CLineChartCtrl::Step() {
+void LineChart::Step() {
     if (m_picture.isNull())
         rebuildPicture();
     const int w = m_picture.width();
@@ -67,7 +67,7 @@ void CLineChartCtrl::Step() {
     update();
 }
 
-void CLineChartCtrl::paintEvent(QPaintEvent*) {
+void LineChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_picture.isNull())
         painter.fillRect(rect(), palette().window());
@@ -77,7 +77,7 @@ void CLineChartCtrl::paintEvent(QPaintEvent*) {
 
 // The dialog's control has a fixed size; a new size starts a fresh picture
 // rather than stretching the old one.
-void CLineChartCtrl::resizeEvent(QResizeEvent* event) {
+void LineChart::resizeEvent(QResizeEvent* event) {
     if (!m_picture.isNull() && m_picture.size() != size())
         rebuildPicture();
     QWidget::resizeEvent(event);

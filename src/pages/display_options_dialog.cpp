@@ -1,4 +1,4 @@
-#include "display_options_dlg.h"
+#include "display_options_dialog.h"
 
 #include "dialog_units.h"
 #include "help_tip.h"
@@ -14,7 +14,7 @@ namespace {
 QString text(int id) { return QString::fromStdString(strings::loadString(id)); }
 }  // namespace
 
-CDisplayOptionsDlg::CDisplayOptionsDlg(std::uint8_t flags, bool analogueLogger, int sensorKind, bool locked,
+DisplayOptionsDialog::DisplayOptionsDialog(std::uint8_t flags, bool analogueLogger, int sensorKind, bool locked,
                                        QWidget* parent)
     : QDialog(parent), m_analogue(analogueLogger) {
     setObjectName(QStringLiteral("displayOptions"));
@@ -67,7 +67,7 @@ CDisplayOptionsDlg::CDisplayOptionsDlg(std::uint8_t flags, bool analogueLogger, 
             m_eight->setChecked(true);
         else if (digits != 0)
             m_twelve->setChecked(true);
-        connect(m_registerOrMilliamp, &QCheckBox::clicked, this, &CDisplayOptionsDlg::onRegisterClicked);
+        connect(m_registerOrMilliamp, &QCheckBox::clicked, this, &DisplayOptionsDialog::onRegisterClicked);
     }
     if (locked)
         for (QWidget* w : {static_cast<QWidget*>(m_time), static_cast<QWidget*>(m_logValues),
@@ -88,7 +88,7 @@ CDisplayOptionsDlg::CDisplayOptionsDlg(std::uint8_t flags, bool analogueLogger, 
     new HelpKeyFilter(this);
 }
 
-void CDisplayOptionsDlg::onRegisterClicked(bool ticked) {
+void DisplayOptionsDialog::onRegisterClicked(bool ticked) {
     for (QRadioButton* button : {m_six, m_eight, m_twelve}) {
         button->setEnabled(ticked);
         button->setChecked(false);
@@ -96,7 +96,7 @@ void CDisplayOptionsDlg::onRegisterClicked(bool ticked) {
     if (ticked) m_six->setChecked(true);
 }
 
-std::uint8_t CDisplayOptionsDlg::flags() const {
+std::uint8_t DisplayOptionsDialog::flags() const {
     int flags = (m_time->isChecked() ? TimeFlag : 0) | (m_logValues->isChecked() ? LogValuesFlag : 0);
     if (m_analogue) {
         if (m_registerOrMilliamp->isChecked()) flags |= MilliampFlag;

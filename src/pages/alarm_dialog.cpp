@@ -1,4 +1,4 @@
-#include "alarm_dlg.h"
+#include "alarm_dialog.h"
 
 #include "analogue.h"
 #include "chart_cursors.h"
@@ -32,7 +32,7 @@ QString text(int id) { return QString::fromStdString(strings::loadString(id)); }
 QString gText(double value) { return QString::asprintf("%g", value); }
 
 constexpr std::array<ChartTool, 4> ToolOrder{ChartTool::D, ChartTool::F, ChartTool::A, ChartTool::R};
-constexpr std::array<int, 4> ToolIds{CAlarmDlg::ToolDId, CAlarmDlg::ToolFId, CAlarmDlg::ToolAId, CAlarmDlg::ToolRId};
+constexpr std::array<int, 4> ToolIds{AlarmDialog::ToolDId, AlarmDialog::ToolFId, AlarmDialog::ToolAId, AlarmDialog::ToolRId};
 constexpr std::array<int, 4> ToolX{7, 21, 34, 45};
 
 constexpr int TemplateWidth = 226;
@@ -46,7 +46,7 @@ constexpr int ToolStripTopUnits = 185;
 
 }  // namespace
 
-CAlarmDlg::CAlarmDlg(QWidget* parent) : QDialog(parent) {
+AlarmDialog::AlarmDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("alarmDialog"));
     buildControls();
     placeControls();
@@ -54,7 +54,7 @@ CAlarmDlg::CAlarmDlg(QWidget* parent) : QDialog(parent) {
     new HelpKeyFilter(this);
 }
 
-void CAlarmDlg::buildControls() {
+void AlarmDialog::buildControls() {
     auto label = [this](int id, const QString& caption) {
         auto* l = new QLabel(caption, this);
         helpTip::setControlId(l, id);
@@ -77,8 +77,8 @@ void CAlarmDlg::buildControls() {
     m_low = new NumberEdit(LowId, 0, this);
     m_low->setObjectName(QStringLiteral("low"));
     for (auto* edit : {m_high, m_low}) edit->setAlignment(Qt::AlignRight);
-    connect(m_high, &NumberEdit::left, this, &CAlarmDlg::leaveHigh);
-    connect(m_low, &NumberEdit::left, this, &CAlarmDlg::leaveLow);
+    connect(m_high, &NumberEdit::left, this, &AlarmDialog::leaveHigh);
+    connect(m_low, &NumberEdit::left, this, &AlarmDialog::leaveLow);
     m_highUnit = new QLabel(this);
     helpTip::setControlId(m_highUnit, HighUnitId);
     m_lowUnit = new QLabel(this);
@@ -86,12 +86,12 @@ void CAlarmDlg::buildControls() {
     m_alarmOn = new QCheckBox(text(strings::AlarmOnCheck), this);
     m_alarmOn->setObjectName(QStringLiteral("alarmOn"));
     helpTip::setControlId(m_alarmOn, AlarmOnId);
-    connect(m_alarmOn, &QCheckBox::clicked, this, &CAlarmDlg::onAlarmOnClicked);
+    connect(m_alarmOn, &QCheckBox::clicked, this, &AlarmDialog::onAlarmOnClicked);
     m_profiling = new QCheckBox(text(strings::ProfilingCheck), this);
     m_profiling->setObjectName(QStringLiteral("profiling"));
     helpTip::setControlId(m_profiling, ProfilingId);
     m_profiling->hide();
-    connect(m_profiling, &QCheckBox::clicked, this, &CAlarmDlg::onProfilingClicked);
+    connect(m_profiling, &QCheckBox::clicked, this, &AlarmDialog::onProfilingClicked);
     m_frame = new QGroupBox(this);
     helpTip::setControlId(m_frame, ProfilingFrameId);
     m_highChart = new CChartWnd(this);
@@ -124,13 +124,13 @@ void CAlarmDlg::buildControls() {
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CAlarmDlg::accept);
+    connect(ok, &QPushButton::clicked, this, &AlarmDialog::accept);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
-    connect(cancel, &QPushButton::clicked, this, &CAlarmDlg::reject);
+    connect(cancel, &QPushButton::clicked, this, &AlarmDialog::reject);
 }
 
-void CAlarmDlg::placeControls() {
+void AlarmDialog::placeControls() {
     const DialogUnits u(font());
     auto labelAt = [&](std::size_t i, int x, int y, int w, int h) { m_labels[i]->setGeometry(u.rect(x, y, w, h)); };
     labelAt(0, 7, 3, 33, 14);
@@ -167,9 +167,9 @@ void CAlarmDlg::placeControls() {
     m_frame->lower();
 }
 
-CChartWnd* CAlarmDlg::chart(ChartRole role) const { return role == ChartRole::High ? m_highChart : m_lowChart; }
+CChartWnd* AlarmDialog::chart(ChartRole role) const { return role == ChartRole::High ? m_highChart : m_lowChart; }
 
-CAlarmDlg::Limits CAlarmDlg::readRecords() {
+AlarmDialog::Limits AlarmDialog::readRecords() {
     Limits limits;
     Shown& shown = m_shown;
     auto guard = m_records.lock();
@@ -215,7 +215,7 @@ CAlarmDlg::Limits CAlarmDlg::readRecords() {
     return limits;
 }
 
-void CAlarmDlg::workOutScale(const Limits& limits) {
+void AlarmDialog::workOutScale(const Limits& limits) {
     float largest = 0;
     for (float v : limits.highProfile) largest = std::max(largest, v);
     for (float v : limits.lowProfile) largest = std::max(largest, v);
@@ -225,7 +225,7 @@ void CAlarmDlg::workOutScale(const Limits& limits) {
         m_initialScale = m_input == AlarmInput::Pulse ? PulseEmptyScaleResolutions * m_resolution : m_fullScale / 2;
 }
 
-void CAlarmDlg::Init(int channel, AlarmInput input, const PageRecords& records, const PageMode& mode) {
+void AlarmDialog::Init(int channel, AlarmInput input, const PageRecords& records, const PageMode& mode) {
     m_channel = channel;
     m_input = input;
     m_records = records;
@@ -245,7 +245,7 @@ void CAlarmDlg::Init(int channel, AlarmInput input, const PageRecords& records, 
     setCollapsed(!m_profiling->isChecked());
 }
 
-void CAlarmDlg::fillControls(const Limits& limits) {
+void AlarmDialog::fillControls(const Limits& limits) {
     Shown& shown = m_shown;
     const QString unit = QString::fromStdString(limits.unit);
     m_highUnit->setText(unit);
@@ -276,9 +276,9 @@ void CAlarmDlg::fillControls(const Limits& limits) {
     showScale();
 }
 
-bool CAlarmDlg::lockedForEdits() const { return m_viewOnly || m_mode.readOnly || m_mode.archive; }
+bool AlarmDialog::lockedForEdits() const { return m_viewOnly || m_mode.readOnly || m_mode.archive; }
 
-void CAlarmDlg::applyLocks() {
+void AlarmDialog::applyLocks() {
     if (lockedForEdits()) {
         for (QLineEdit* edit : {static_cast<QLineEdit*>(m_alarmNumber), static_cast<QLineEdit*>(m_high),
                                 static_cast<QLineEdit*>(m_low), static_cast<QLineEdit*>(m_duration)})
@@ -305,7 +305,7 @@ void CAlarmDlg::applyLocks() {
     m_alarmOn->setEnabled(true);
 }
 
-void CAlarmDlg::noteCollapsible() {
+void AlarmDialog::noteCollapsible() {
     m_frameRect = m_frame->geometry();
     m_inside.clear();
     m_below.clear();
@@ -320,7 +320,7 @@ void CAlarmDlg::noteCollapsible() {
     m_collapsed = false;
 }
 
-void CAlarmDlg::setCollapsed(bool collapse) {
+void AlarmDialog::setCollapsed(bool collapse) {
     if (collapse == m_collapsed || m_collapseBy <= 0) return;
     const int d = collapse ? -m_collapseBy : m_collapseBy;
     for (QWidget* w : m_inside) w->setVisible(!collapse);
@@ -334,13 +334,13 @@ void CAlarmDlg::setCollapsed(bool collapse) {
         for (QWidget* w : m_inside) w->update();
 }
 
-void CAlarmDlg::selectTool(ChartTool tool) {
+void AlarmDialog::selectTool(ChartTool tool) {
     for (std::size_t i = 0; i < m_tools.size(); ++i) m_tools[i]->setEnabled(ToolOrder[i] != tool);
     m_highChart->setTool(tool);
     m_lowChart->setTool(tool);
 }
 
-void CAlarmDlg::scaleBy(bool up) {
+void AlarmDialog::scaleBy(bool up) {
     const bool highMore = up ? m_highChart->ScaleUp() : m_highChart->ScaleDown();
     const bool lowMore = up ? m_lowChart->ScaleUp() : m_lowChart->ScaleDown();
     QPushButton* same = up ? m_scaleUp : m_scaleDown;
@@ -350,11 +350,11 @@ void CAlarmDlg::scaleBy(bool up) {
     showScale();
 }
 
-void CAlarmDlg::showScale() {
+void AlarmDialog::showScale() {
     m_scaleText->setText(m_highChart->GetScaleText() + QString::fromStdString(m_unit));
 }
 
-void CAlarmDlg::onAlarmOnClicked() {
+void AlarmDialog::onAlarmOnClicked() {
     if (!m_hasProfiling || m_mode.sms) return;
     if (m_alarmOn->isChecked() && !m_profiling->isChecked()) {
         m_profiling->show();
@@ -368,7 +368,7 @@ void CAlarmDlg::onAlarmOnClicked() {
     m_low->setEnabled(true);
 }
 
-void CAlarmDlg::onProfilingClicked() {
+void AlarmDialog::onProfilingClicked() {
     if (m_mode.sms) {
         m_profiling->setChecked(false);
         setCollapsed(true);
@@ -385,31 +385,31 @@ void CAlarmDlg::onProfilingClicked() {
     m_low->setEnabled(!ticked);
 }
 
-void CAlarmDlg::leaveHigh() {
+void AlarmDialog::leaveHigh() {
     if (m_viewOnly || m_mode.readOnly || m_high->isReadOnly()) return;
     const double value = std::clamp(m_high->text().toDouble(), static_cast<double>(m_resolution),
                                     static_cast<double>(m_fullScale));
     if (gText(value) != m_high->text()) m_high->setText(gText(value));
 }
 
-void CAlarmDlg::leaveLow() {
+void AlarmDialog::leaveLow() {
     if (m_viewOnly || m_mode.readOnly || m_low->isReadOnly()) return;
     const double value = std::min(m_low->text().toDouble(), static_cast<double>(m_fullScale));
     if (gText(value) != m_low->text()) m_low->setText(gText(value));
 }
 
-void CAlarmDlg::leaveDuration() {
+void AlarmDialog::leaveDuration() {
     if (m_viewOnly || m_mode.readOnly || m_duration->isReadOnly()) return;
     const auto delay = encodings::alarmDelayFromText(m_duration->GetText().toStdString(), m_intervalMs);
     if (delay) m_duration->SetTime(QString::fromStdString(encodings::alarmDelayText(*delay, m_intervalMs)));
 }
 
-bool CAlarmDlg::eventFilter(QObject* watched, QEvent* event) {
+bool AlarmDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_duration && event->type() == QEvent::FocusOut) leaveDuration();
     return QDialog::eventFilter(watched, event);
 }
 
-void CAlarmDlg::accept() {
+void AlarmDialog::accept() {
     // Nothing can have been changed in a locked dialog, so nothing is stored.
     if (lockedForEdits() || !m_records.loaded()) {
         QDialog::accept();
@@ -425,7 +425,7 @@ void CAlarmDlg::accept() {
     QDialog::accept();
 }
 
-void CAlarmDlg::store() {
+void AlarmDialog::store() {
     const Shown& shown = m_shown;
     auto guard = m_records.lock();
     LoggerSetup& r = *m_records.record;
@@ -476,19 +476,19 @@ void CAlarmDlg::store() {
     w.setAlarmNumber(m_alarmNumber->text().toStdString());
 }
 
-void CAlarmDlg::updateCursor(const QPoint& pos) {
+void AlarmDialog::updateCursor(const QPoint& pos) {
     const bool inToolStrip = pos.y() >= m_toolStrip.top() && pos.x() < m_toolStrip.right();
     setCursor(chartCursor(inToolStrip ? toolCursorId(m_highChart->tool()) : DialogCursorId));
 }
 
-void CAlarmDlg::mouseMoveEvent(QMouseEvent* event) {
+void AlarmDialog::mouseMoveEvent(QMouseEvent* event) {
     updateCursor(event->position().toPoint());
     m_highChart->hideTitleTip();
     m_lowChart->hideTitleTip();
     QDialog::mouseMoveEvent(event);
 }
 
-void CAlarmDlg::moveEvent(QMoveEvent* event) {
+void AlarmDialog::moveEvent(QMoveEvent* event) {
     m_highChart->hideTitleTip();
     m_lowChart->hideTitleTip();
     QDialog::moveEvent(event);

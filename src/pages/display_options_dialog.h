@@ -8,7 +8,7 @@ class QRadioButton;
 
 // "Display Options": what the logger's own display shows. Edits a copy of the
 // channel's display option flags; the page stores them after OK.
-class CDisplayOptionsDlg : public QDialog {
+class DisplayOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     enum ControlId : int {
@@ -30,7 +30,7 @@ public:
 
     // An analogue logger shows "Pressure" and, with sensor kind 0, "mA Value";
     // a pulse logger shows "Flow", "Register" and the digit choice.
-    CDisplayOptionsDlg(std::uint8_t flags, bool analogueLogger, int sensorKind, bool locked,
+    DisplayOptionsDialog(std::uint8_t flags, bool analogueLogger, int sensorKind, bool locked,
                        QWidget* parent = nullptr);
 
     std::uint8_t flags() const;

@@ -1,4 +1,4 @@
-#include "alarm_dlg.h"
+#include "alarm_dialog.h"
 #include "chart_wnd.h"
 #include "ex_time_edit.h"
 #include "help_tip.h"
@@ -19,7 +19,7 @@ using Commands = std::vector<std::string>;
 // The fixture logger logs every second with 10 l/p: a pulse count of n is a
 // rate of 10n l/s, so the pulse input's resolution is 10 and its full scale
 // 655350.
-class AlarmDlgGuiTest : public QObject {
+class AlarmDialogGuiTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -52,35 +52,35 @@ private:
     void click(QAbstractButton* button);
 
     Logger m_logger;
-    std::unique_ptr<CAlarmDlg> m_dialog;
+    std::unique_ptr<AlarmDialog> m_dialog;
 };
 
-void AlarmDlgGuiTest::init() { m_logger = Logger(); }
+void AlarmDialogGuiTest::init() { m_logger = Logger(); }
 
-void AlarmDlgGuiTest::cleanup() { m_dialog.reset(); }
+void AlarmDialogGuiTest::cleanup() { m_dialog.reset(); }
 
-void AlarmDlgGuiTest::open(const PageMode& mode, int firmware) {
+void AlarmDialogGuiTest::open(const PageMode& mode, int firmware) {
     makePulse(m_logger, firmware);
     for (auto& slot : m_logger.session.wide.alarmProfiles) slot.fill(0xFF);  // every hour OFF
     m_logger.session.wide.profilesRead = 1;  // as after a read over the infra-red head
-    m_dialog = std::make_unique<CAlarmDlg>();
+    m_dialog = std::make_unique<AlarmDialog>();
     m_dialog->Init(0, AlarmInput::Pulse, m_logger.page(0), mode);
     m_dialog->show();
     m_dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
 }
 
-void AlarmDlgGuiTest::typeInto(QWidget* edit, const QString& text) {
+void AlarmDialogGuiTest::typeInto(QWidget* edit, const QString& text) {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
 }
 
-void AlarmDlgGuiTest::click(QAbstractButton* button) {
+void AlarmDialogGuiTest::click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
 }
 
-void AlarmDlgGuiTest::okStoresLimitsDelayAndAProfileDrawnWithToolF() {
+void AlarmDialogGuiTest::okStoresLimitsDelayAndAProfileDrawnWithToolF() {
     open();
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Flow Alarm on Channel pair 1"));
     QCOMPARE(m_dialog->fullScale(), 655350.0f);
@@ -135,7 +135,7 @@ void AlarmDlgGuiTest::okStoresLimitsDelayAndAProfileDrawnWithToolF() {
     QCOMPARE(sent[7], std::string("C041B02042808ffffffffffffffff"));
 }
 
-void AlarmDlgGuiTest::cancelStoresNothing() {
+void AlarmDialogGuiTest::cancelStoresNothing() {
     open();
     typeInto(control<QLineEdit>("high"), QStringLiteral("500"));
     click(control<QCheckBox>("alarmOn"));
@@ -145,14 +145,14 @@ void AlarmDlgGuiTest::cancelStoresNothing() {
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);
 }
 
-void AlarmDlgGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem_data() {
+void AlarmDialogGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem_data() {
     QTest::addColumn<bool>("modem");
     QTest::addColumn<bool>("viewOnly");
     QTest::newRow("infra-red") << false << true;
     QTest::newRow("modem") << true << false;
 }
 
-void AlarmDlgGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem() {
+void AlarmDialogGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem() {
     QFETCH(bool, modem);
     QFETCH(bool, viewOnly);
     PageMode mode;
@@ -167,7 +167,7 @@ void AlarmDlgGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem() {
     QCOMPARE(m_logger.records[0].flags().alarmsChanged, viewOnly ? 0 : 1);
 }
 
-void AlarmDlgGuiTest::armedWithoutNumberAsksWarning401() {
+void AlarmDialogGuiTest::armedWithoutNumberAsksWarning401() {
     open();
     auto* number = control<ValidatedEdit>("alarmNumber");
     QCOMPARE(number->text(), QStringLiteral("0123456"));
@@ -195,7 +195,7 @@ void AlarmDlgGuiTest::armedWithoutNumberAsksWarning401() {
 // Typing keeps letters and blanks out; what typing lets through but no
 // logger can dial (a "+" without digits) is refused when OK is pressed, and
 // the dialog stays open with the stored number unchanged.
-void AlarmDlgGuiTest::aNumberTheLoggerCannotDialIsRefusedAtOk() {
+void AlarmDialogGuiTest::aNumberTheLoggerCannotDialIsRefusedAtOk() {
     open();
     auto* number = control<ValidatedEdit>("alarmNumber");
     number->setFocus();
@@ -218,7 +218,7 @@ void AlarmDlgGuiTest::aNumberTheLoggerCannotDialIsRefusedAtOk() {
     QCOMPARE(m_logger.session.wide.alarmNumber, std::string("+447700900111"));
 }
 
-void AlarmDlgGuiTest::profilingFrameCollapsesAndExpands() {
+void AlarmDialogGuiTest::profilingFrameCollapsesAndExpands() {
     open();
     QVERIFY(m_dialog->collapsed());
     QVERIFY(!m_dialog->chart(ChartRole::High)->isVisible());
@@ -246,13 +246,13 @@ void AlarmDlgGuiTest::profilingFrameCollapsesAndExpands() {
 
 // A record file holds no profiles: the dialog offers none to draw, and OK
 // writes none of the table's hours, which are not the logger's.
-void AlarmDlgGuiTest::profilesNeverReadAreNeitherShownNorWritten() {
+void AlarmDialogGuiTest::profilesNeverReadAreNeitherShownNorWritten() {
     PageMode sms;
     sms.sms = true;
     open(sms);
     m_dialog.reset();
     m_logger.session.wide.profilesRead = 0;
-    m_dialog = std::make_unique<CAlarmDlg>();
+    m_dialog = std::make_unique<AlarmDialog>();
     m_dialog->Init(0, AlarmInput::Pulse, m_logger.page(0), sms);
     m_dialog->show();
     QVERIFY(!control<QCheckBox>("profiling")->isVisible());
@@ -261,7 +261,7 @@ void AlarmDlgGuiTest::profilesNeverReadAreNeitherShownNorWritten() {
     QCOMPARE(r.flags().profileA1Changed + r.flags().profileA2Changed, 0);
 }
 
-void AlarmDlgGuiTest::limitsArePulledIntoRange_data() {
+void AlarmDialogGuiTest::limitsArePulledIntoRange_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -271,7 +271,7 @@ void AlarmDlgGuiTest::limitsArePulledIntoRange_data() {
     QTest::newRow("low 0 stays") << "low" << "0" << "0";
 }
 
-void AlarmDlgGuiTest::limitsArePulledIntoRange() {
+void AlarmDialogGuiTest::limitsArePulledIntoRange() {
     QFETCH(QString, edit);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -283,7 +283,7 @@ void AlarmDlgGuiTest::limitsArePulledIntoRange() {
     QCOMPARE(target->text(), shown);
 }
 
-void AlarmDlgGuiTest::onlyTheChosenToolIsDisabled() {
+void AlarmDialogGuiTest::onlyTheChosenToolIsDisabled() {
     open();
     click(control<QCheckBox>("profiling"));
     QVERIFY(!control<QPushButton>("toolD")->isEnabled());
@@ -294,7 +294,7 @@ void AlarmDlgGuiTest::onlyTheChosenToolIsDisabled() {
     QCOMPARE(m_dialog->chart(ChartRole::Low)->tool(), ChartTool::R);
 }
 
-void AlarmDlgGuiTest::scaleButtonsStepBothCharts() {
+void AlarmDialogGuiTest::scaleButtonsStepBothCharts() {
     open();
     click(control<QCheckBox>("profiling"));
     // No bar and no limit yet: 500 resolutions, rounded up in the 1, 2, 4 series.
@@ -307,7 +307,7 @@ void AlarmDlgGuiTest::scaleButtonsStepBothCharts() {
     QCOMPARE(control<QLineEdit>("scaleText")->text(), QStringLiteral("4000 l/s"));
 }
 
-void AlarmDlgGuiTest::helpKeyShowsTheControlsText() {
+void AlarmDialogGuiTest::helpKeyShowsTheControlsText() {
     open();
     auto* high = control<QLineEdit>("high");
     high->setFocus();
@@ -320,7 +320,7 @@ void AlarmDlgGuiTest::helpKeyShowsTheControlsText() {
     helpTip::hide();
 }
 
-void AlarmDlgGuiTest::locksByMode_data() {
+void AlarmDialogGuiTest::locksByMode_data() {
     QTest::addColumn<bool>("sms");
     QTest::addColumn<bool>("archive");
     QTest::addColumn<bool>("readOnly");
@@ -333,7 +333,7 @@ void AlarmDlgGuiTest::locksByMode_data() {
     QTest::newRow("read-only") << false << false << true << false << false << false;
 }
 
-void AlarmDlgGuiTest::locksByMode() {
+void AlarmDialogGuiTest::locksByMode() {
     QFETCH(bool, sms);
     QFETCH(bool, archive);
     QFETCH(bool, readOnly);
@@ -367,5 +367,5 @@ void AlarmDlgGuiTest::locksByMode() {
     QCOMPARE(m_logger.records[0].flags().alarmsChanged, 0);
 }
 
-QTEST_MAIN(AlarmDlgGuiTest)
-#include "alarm_dlg_gui_test.moc"
+QTEST_MAIN(AlarmDialogGuiTest)
+#include "alarm_dialog_gui_test.moc"

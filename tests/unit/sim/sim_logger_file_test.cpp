@@ -1,4 +1,4 @@
-#include "setup_file.h"
+#include "sim_logger_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ int firmwareOf(const SimLogger& sim) { return sim.byteAt(0, 7, 11) * 256 + sim.b
 
 } // namespace
 
-TEST(SetupFile, SampleLoggersLoadWithTheirFamilyChannelsControllerAndFirmware) {
+TEST(SimLoggerFile, SampleLoggersLoadWithTheirFamilyChannelsControllerAndFirmware) {
     struct Case { const char* file; bool multi; int channels; int controller; int firmware; };
     const Case cases[] = {
         {"single_channel.ini", false, 1, 0, 520},  {"multi_3ch_all_blocks.ini", true, 3, 0, 900},
@@ -21,7 +21,7 @@ TEST(SetupFile, SampleLoggersLoadWithTheirFamilyChannelsControllerAndFirmware) {
         {"multi_fw950.ini", true, 2, 0, 950},
     };
     for (const Case& c : cases) {
-        const SetupLoad load = loadSetupFile(std::string(LOGGER_SAMPLES_DIR) + "/" + c.file);
+        const SimLoggerLoad load = loadSimLoggerFile(std::string(LOGGER_SAMPLES_DIR) + "/" + c.file);
         ASSERT_TRUE(load.logger) << load.error;
         const SimLogger& sim = *load.logger;
         EXPECT_EQ(sim.isMultiChannelFamily(), c.multi) << c.file;
@@ -35,9 +35,9 @@ TEST(SetupFile, SampleLoggersLoadWithTheirFamilyChannelsControllerAndFirmware) {
     }
 }
 
-TEST(SetupFile, NewerMultiChannelSetupsFitTheirChannelsFromTheFirstOnWithoutGaps) {
+TEST(SimLoggerFile, NewerMultiChannelSetupsFitTheirChannelsFromTheFirstOnWithoutGaps) {
     for (int channels = 1; channels <= 3; ++channels) {
-        const SetupLoad load = parseSetupText("[logger]\nfamily = multi\nfirmware = 900\nchannels = " +
+        const SimLoggerLoad load = parseSimLoggerText("[logger]\nfamily = multi\nfirmware = 900\nchannels = " +
                                               std::to_string(channels) + "\n");
         ASSERT_TRUE(load.logger) << load.error;
         const int b = load.logger->byteAt(0, 4, 5);
@@ -49,8 +49,8 @@ TEST(SetupFile, NewerMultiChannelSetupsFitTheirChannelsFromTheFirstOnWithoutGaps
     }
 }
 
-TEST(SetupFile, FieldsAndLinesLandInTheirSlots) {
-    const SetupLoad load = parseSetupText(
+TEST(SimLoggerFile, FieldsAndLinesLandInTheirSlots) {
+    const SimLoggerLoad load = parseSimLoggerText(
         "# comment\n[logger]\nfamily = multi\nchannels = 2\ncontroller = 2\nid = AB00F0\n"
         "location = \"A long location text here!\"\ncurrent channel = 3\n"
         "[channel 1]\nline 3 = 01 02 03 04 05 06 07 08 09 0a 0b 0c\n"
@@ -78,7 +78,7 @@ TEST(SetupFile, FieldsAndLinesLandInTheirSlots) {
     EXPECT_EQ(sim.memoryAt(0x0402), 0xff);
 }
 
-TEST(SetupFile, MistakesAreReportedWithTheirLineNumber) {
+TEST(SimLoggerFile, MistakesAreReportedWithTheirLineNumber) {
     struct Case { const char* text; const char* error; };
     const Case cases[] = {
         {"[logger]\nfamily = double\n", "line 2: "},
@@ -101,14 +101,14 @@ TEST(SetupFile, MistakesAreReportedWithTheirLineNumber) {
         {"[channel 0]\ncolour = blue\n", "line 2: "},
     };
     for (const Case& c : cases) {
-        const SetupLoad load = parseSetupText(c.text);
+        const SimLoggerLoad load = parseSimLoggerText(c.text);
         EXPECT_FALSE(load.logger) << c.text;
         EXPECT_EQ(load.error.rfind(c.error, 0), 0u) << c.text << " gave " << load.error;
     }
 }
 
-TEST(SetupFile, MissingFileIsAnErrorNamingIt) {
-    const SetupLoad load = loadSetupFile("/nonexistent/logger.ini");
+TEST(SimLoggerFile, MissingFileIsAnErrorNamingIt) {
+    const SimLoggerLoad load = loadSimLoggerFile("/nonexistent/logger.ini");
     EXPECT_FALSE(load.logger);
     EXPECT_NE(load.error.find("/nonexistent/logger.ini"), std::string::npos);
 }
