@@ -479,7 +479,11 @@ const std::vector<WideValue>& wideTable() {
         {"alarmNumber", [](R0, W w) -> Text { return w.alarmNumber; },
          [](LoggerWideSettings& w, const std::string& t) { return w.setAlarmNumber(t); }, alarmsViewOnly},
         {"prePowerTime", [](R0, W w) -> Text { return encodings::prePowerText(w.prePowerCode); },
-         [](LoggerWideSettings& w, const std::string& t) { return w.setPrePowerText(t); }},
+         // The page cuts a longer time to the longest the logger holds; a
+         // script or a file that asks for more is refused instead.
+         [](LoggerWideSettings& w, const std::string& t) {
+             return !entry::decimalProblem(t, 0.0, LoggerWideSettings::PrePowerMaxSeconds) && w.setPrePowerText(t);
+         }},
         {"startNow", WideGetter(), wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setStartNow(v != 0); })},
         {"startTime", [](R0, W w) -> Text { return w.startTimeText; },
          [](LoggerWideSettings& w, const std::string& t) { return w.setStartTimeText(t); }},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include "encodings.h"
 #include "entry_checks.h"
@@ -70,7 +71,7 @@ bool LoggerWideSettings::setAlarmNumber(const std::string& text) {
 
 bool LoggerWideSettings::setPrePowerText(const std::string& text) {
     if (text == encodings::prePowerText(prePowerCode)) return true;
-    if (entry::decimalProblem(text, 0.0, PrePowerMaxSeconds)) return false;
+    if (entry::decimalProblem(text, 0.0, std::numeric_limits<double>::max())) return false;
     const std::uint8_t code = encodings::prePowerCodeFor(encodings::leadingNumber(text));
     if (code == prePowerCode) return true;
     prePowerCode = code;

@@ -105,8 +105,10 @@ struct LoggerWideSettings {
     // (entry::phoneNumberProblem) is refused: false, nothing changed.
     bool setAlarmNumber(const std::string& text);
     // Pre-power time in seconds as typed; a text differing from the shown one
-    // stores the code and raises startChanged. A text that is not a number
-    // of 0..PrePowerMaxSeconds is refused: false, nothing changed.
+    // stores the code and raises startChanged. A longer time is cut to
+    // PrePowerMaxSeconds, the longest the code holds, as the page shows it; a
+    // text that is not a number of 0 or more is refused: false, nothing changed.
+    // Scripts and files are held to 0..PrePowerMaxSeconds before they get here.
     static constexpr double PrePowerMaxSeconds = 126.0;
     bool setPrePowerText(const std::string& text);
     // Start now (startMode 2) or not (0). The start group is sent while the

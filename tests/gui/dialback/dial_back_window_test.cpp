@@ -166,7 +166,7 @@ void DialBackWindowTest::buttonShowsByFirmwareAndOpensItsDialog() {
     });
     QVERIFY(opened);
     QCOMPARE(simpleOpened, simple);
-    QCOMPARE(QStringLiteral("Host No. ") + host, run.hostLine());
+    QCOMPARE(host.isEmpty() ? QStringLiteral("Host No. not set") : QStringLiteral("Host No. ") + host, run.hostLine());
 }
 
 void DialBackWindowTest::okThenSendChangesTheCallInLinesAlone() {

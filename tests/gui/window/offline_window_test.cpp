@@ -285,7 +285,7 @@ void OfflineWindowTest::aRecordFileThatCannotBeReadIsReported() {
     QVERIFY(run.start());
     QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
     QCOMPARE(answerer.asked.value(0),
-             QString::fromStdString("Could not read " + record_ + ": file is shorter than 380 bytes"));
+             QString::fromStdString("Could not read " + record_ + ": the file has 100 bytes; a record file has exactly 380"));
     QCOMPARE(readFileBytes(record_), std::vector<std::uint8_t>(100, 0x20));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "logger_setup.h"
+#include "encodings.h"
 #include "logger_wide_settings.h"
 
 namespace {
@@ -107,11 +108,14 @@ TEST(EntryChecks, RefusingSettersKeepTheStoredValueAndRaiseNoFlag) {
 
     const std::uint8_t code = wide.prePowerCode;
     EXPECT_FALSE(wide.setPrePowerText("garbage"));
-    EXPECT_FALSE(wide.setPrePowerText("200"));
+    EXPECT_FALSE(wide.setPrePowerText("-1"));
     EXPECT_EQ(wide.prePowerCode, code);
     EXPECT_EQ(wide.startChanged, 0);
     EXPECT_TRUE(wide.setPrePowerText("2"));
     EXPECT_EQ(wide.startChanged, 1);
+    // A time longer than the code holds is cut to the longest, as the page shows it.
+    EXPECT_TRUE(wide.setPrePowerText("200"));
+    EXPECT_EQ(encodings::prePowerText(wide.prePowerCode), "126");
 
     LoggerSetup record;
     NoHost host;
