@@ -28,6 +28,10 @@ struct ValueSent {
 // the commands that carry it (by record, operation and memory address); it
 // counts as acknowledged when the logger acknowledged every one of them.
 // Values that need no command (equal to what the logger held) are left out.
+// A value whose change makes the builders send other commands too (the alarm
+// number sends the channels' alarms again) counts only once those were
+// acknowledged as well: the report may call a value not acknowledged that the
+// logger took, never the other way round.
 std::vector<ValueSent> valuesSent(const SendSnapshot& before, const std::vector<Assignment>& changed,
                                   const std::vector<std::string>& acknowledged);
 

@@ -60,8 +60,8 @@ TEST(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHolds)
     ASSERT_TRUE(sim.running()) << sim.error();
     const std::string link = sim.linkPath();
 
-    const std::vector<std::string> values = {"alarmNumber=07700900222", "ch0.pulseDelay=7", "ch0.pulseValue=2.500",
-                                             "ch1.pulseDelay=9",        "ch1.pulseValue=3.500", "ch2.pulseDelay=11"};
+    const std::vector<std::string> values = {"hostNumber=01632960001", "ch0.pulseDelay=7", "ch0.pulseValue=2.500",
+                                             "ch1.pulseDelay=9",        "ch1.pulseValue=3.500", "ch2.locationText=Far End"};
     std::vector<std::string> args = {"-C" + link, "--timeout", "60", "--yes", "set"};
     args.insert(args.end(), values.begin(), values.end());
     auto run = std::async(std::launch::async,

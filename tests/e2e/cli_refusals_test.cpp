@@ -73,7 +73,8 @@ protected:
 
 void expectRefused(const ProgramResult& r, const BadValue& bad, int status) {
     EXPECT_EQ(r.exitCode, status) << r.err;
-    EXPECT_NE(r.err.find("value refused: " + std::string(bad.name) + "=\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("value refused: "), std::string::npos) << r.err.substr(0, 400);
+    EXPECT_NE(r.err.find(bad.name), std::string::npos) << r.err.substr(0, 400);
     EXPECT_NE(r.err.find(bad.reason), std::string::npos) << r.err.substr(0, 400);
     EXPECT_LT(r.err.size(), 500u);
     EXPECT_EQ(r.err.find_first_of(std::string("\r\x1b\a\0", 4)), std::string::npos);

@@ -178,14 +178,14 @@ void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
                         [](const std::string& c) { return c.rfind("C0400", 0) == 0; }));
 }
 
-// The line goes after the logger acknowledged the alarm number: the window
+// The line goes after the logger acknowledged the host number: the window
 // says at once which values the logger took and which it did not.
 void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
     IrRun run(flags_, "multi_3ch_all_blocks.ini", 19200, 0);
     QVERIFY2(run.start(), run.sim.error().c_str());
     ActivationStandIn windowManager(run.window);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 3, 30000);
-    QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the alarm number's two commands
+    QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the call-in pair
     {
         LinkBlock& block = run.session->block();
         auto lock = block.lockData();
@@ -194,7 +194,7 @@ void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
             void pressSendCommand() override {}
         } host;
         SettingTarget target{block.session, block.records.data(), LinkBlock::RecordCount, host};
-        for (const Assignment& value : {Assignment{"alarmNumber", "07700900222"}, Assignment{"ch0.pulseDelay", "7"},
+        for (const Assignment& value : {Assignment{"hostNumber", "01632960001"}, Assignment{"ch0.pulseDelay", "7"},
                                         Assignment{"ch1.pulseDelay", "9"}})
             QCOMPARE(applySetting(value, target), std::nullopt);
     }
@@ -213,7 +213,7 @@ void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
     QTRY_VERIFY_WITH_TIMEOUT(!report.isEmpty(), 15000);
     QVERIFY2(sent.elapsed() < 5000, qPrintable(QString::number(sent.elapsed())));
     QVERIFY2(report.contains(QStringLiteral("the link to the logger is gone")), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("acknowledged:     alarmNumber=07700900222")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("acknowledged:     hostNumber=01632960001")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("not acknowledged: ch0.pulseDelay=7")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("not acknowledged: ch1.pulseDelay=9")), qPrintable(report));
 }
