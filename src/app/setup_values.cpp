@@ -20,6 +20,12 @@
 
 namespace {
 
+// Scripts and files are held to the times the logger's code can hold; the
+// page instead cuts a longer time to the longest.
+std::optional<std::string> prePowerRangeProblem(const std::string& text) {
+    return entry::decimalProblem(text, 0.0, LoggerWideSettings::PrePowerMaxSeconds);
+}
+
 // What a getter needs besides the record: the logger as a whole and the
 // record's channel.
 struct ValueContext {
@@ -479,10 +485,8 @@ const std::vector<WideValue>& wideTable() {
         {"alarmNumber", [](R0, W w) -> Text { return w.alarmNumber; },
          [](LoggerWideSettings& w, const std::string& t) { return w.setAlarmNumber(t); }, alarmsViewOnly},
         {"prePowerTime", [](R0, W w) -> Text { return encodings::prePowerText(w.prePowerCode); },
-         // The page cuts a longer time to the longest the logger holds; a
-         // script or a file that asks for more is refused instead.
          [](LoggerWideSettings& w, const std::string& t) {
-             return !entry::decimalProblem(t, 0.0, LoggerWideSettings::PrePowerMaxSeconds) && w.setPrePowerText(t);
+             return !prePowerRangeProblem(t) && w.setPrePowerText(t);
          }},
         {"startNow", WideGetter(), wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setStartNow(v != 0); })},
         {"startTime", [](R0, W w) -> Text { return w.startTimeText; },
@@ -590,7 +594,7 @@ std::string refusalReason(const std::string& name, const std::string& text) {
     std::optional<std::string> problem;
     if (name == "locationText") problem = entry::loggerTextProblem(text, LoggerSetup::LocationCapacity);
     else if (name == "alarmNumber" || name == "hostNumber") problem = entry::phoneNumberProblem(text);
-    else if (name == "prePowerTime") problem = entry::decimalProblem(text, 0.0, LoggerWideSettings::PrePowerMaxSeconds);
+    else if (name == "prePowerTime") problem = prePowerRangeProblem(text);
     return problem ? *problem : "not a text this value takes (see --help and the manual page)";
 }
 
