@@ -26,10 +26,6 @@ struct SettingTarget {
     bool archiveMode = false;
 };
 
-// "value refused: NAME=\"TEXT\": " and the rule the text breaks, with the
-// name and the text escaped for printing.
-std::string refusalMessage(const std::string& name, const std::string& value);
-
 // Every value has one rule for which loggers hold it (family, firmware, fitted
 // inputs, hub, controller mode, link) and whether it was read. A value the
 // logger does not hold, or that was not read, or that is locked here (the
