@@ -621,12 +621,6 @@ bool shownOn(const RecordValue& value, bool controller) {
     return value.shown == Shown::Both || (value.shown == Shown::Controller) == controller;
 }
 
-// "ch2.locationText" -> record 2 and "locationText".
-std::optional<std::pair<int, std::string>> recordName(const std::string& name) {
-    if (name.size() < 5 || name.compare(0, 2, "ch") != 0 || name[3] != '.') return std::nullopt;
-    if (name[2] < '0' || name[2] > '9') return std::nullopt;
-    return std::make_pair(name[2] - '0', name.substr(4));
-}
 
 // "value refused: NAME=\"TEXT\": " and the rule the text breaks, with the
 // name and the text escaped for printing.
@@ -690,6 +684,12 @@ RecordPlace placeOf(SettingTarget& target, int index) {
 
 }  // namespace
 
+std::optional<std::pair<int, std::string>> splitRecordName(const std::string& name) {
+    if (name.size() < 5 || name.compare(0, 2, "ch") != 0 || name[3] != '.') return std::nullopt;
+    if (name[2] < '0' || name[2] > '9') return std::nullopt;
+    return std::make_pair(name[2] - '0', name.substr(4));
+}
+
 RecordPlace offlinePlace(LoggerSetup& record, const LoggerWideSettings& wide) {
     return {wide.currentChannel, &record, offlineRecordIsController(record, wide)};
 }
@@ -724,7 +724,7 @@ std::optional<std::string> loggerWideValue(const std::string& name, const Logger
 }
 
 std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {
-    if (auto rec = recordName(a.name)) {
+    if (auto rec = splitRecordName(a.name)) {
         if (rec->first >= target.recordCount) return "no such record: " + printableExcerpt(a.name);
         const RecordValue* entry = findRecordValue(rec->second);
         if (!entry) return "unknown setting: " + printableExcerpt(a.name);
@@ -778,7 +778,7 @@ std::optional<std::string> askDialogQuestions(const std::vector<Assignment>& ass
     bool alarmUnnumbered = false;
     for (const auto& a : assignments) {
         callIn = callIn || isCallInSetting(a.name);
-        const auto rec = recordName(a.name);
+        const auto rec = splitRecordName(a.name);
         const bool alarmNumber = a.name == "alarmNumber";
         if (alarmNumber) {
             for (int i = 0; i < target.recordCount; ++i) {

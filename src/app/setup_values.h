@@ -41,6 +41,10 @@ std::optional<std::string> applySetting(const Assignment& assignment, SettingTar
 std::optional<std::string> askDialogQuestions(const std::vector<Assignment>& assignments, SettingTarget& target,
                                               Prompter& prompter);
 
+// "ch2.locationText" -> record 2 and "locationText"; nothing for a
+// logger-wide name.
+std::optional<std::pair<int, std::string>> splitRecordName(const std::string& name);
+
 // The names `set` accepts, for the usage text.
 std::string settingNames();
 
