@@ -743,15 +743,15 @@ void DialBackTest::okAfterAnotherLoggerWasReadStoresNothing() {
     QFETCH(int, firmware);
     Logger logger(firmware);
     const int hostId = firmware == 0x300 ? int(SimpleDialBackDialog::HostNumberId) : int(DialBackDialog::HostNumberId);
-    ModalAnswers answers({QMessageBox::Ok});
+    MessageBoxAnswerer answers({QMessageBox::Ok});
     QVERIFY(!openAndUse(logger, [&](QDialog& dialog) {
         retype(control<QLineEdit>(dialog, hostId), QStringLiteral("07700900111"));
         logger.readAnotherLogger();
         clickOk(dialog);
     }));
-    QCOMPARE(answers.seen().size(), 1);
-    QVERIFY2(answers.seen().front().contains(QStringLiteral("another logger's setup was read")),
-             qPrintable(answers.seen().front()));
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(answers.asked().value(0).contains(QStringLiteral("another logger's setup was read")),
+             qPrintable(answers.asked().value(0)));
     QCOMPARE(logger.block().records[0].loggerIdText(), std::string("ZZ9999"));
     QCOMPARE(logger.wide().hostNumber, std::string("0123456789"));
     QCOMPARE(logger.sentCommands(), Commands{});

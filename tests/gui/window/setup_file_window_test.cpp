@@ -148,33 +148,23 @@ void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
     QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
 }
 
-
 // The file the program was opened on (the desktop file passes it) goes
 // through Load Setup once a read has put the logger's setup on the pages.
 void SetupFileWindowTest::aFileGivenAtStartIsLoadedOnceTheSetupIsShown() {
-    IrRun run(flags_, "multi_fw852.ini");
-    QVERIFY2(run.start(), run.sim.error().c_str());
-    QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
+    WindowRun run(flags_, "multi_fw852.ini");
+    QVERIFY2(run.read(2), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("setup.json"));
     QVERIFY(run.window.setupFiles().saveSetupTo(path));
     QVERIFY(editSetupFile(path, [](nlohmann::json& setup) { setup["settings"]["routingNumber"] = "3"; }));
 
-    QString loaded;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, [&loaded] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        loaded = box->text();
-        box->button(QMessageBox::Close)->click();
-    });
-    answer.start(20);
     run.window.loadSetupWhenShown(path);
     QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
-    flags_.userActivity = true;
+    MessageBoxAnswerer answers({QMessageBox::Close});
     run.window.findChild<QPushButton*>(QStringLiteral("refreshButton"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(loaded, QStringLiteral("The file changed 1 value on the pages."), 30000);
+    QVERIFY(answers.waitAllAnswered());
+    QCOMPARE(answers.asked().value(0), QStringLiteral("The file changed 1 value on the pages."));
     QCOMPARE(run.window.setupFiles().reviewOfChanges().size(), std::size_t(1));
 }
 
