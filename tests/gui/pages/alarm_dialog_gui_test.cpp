@@ -309,9 +309,9 @@ void AlarmDialogGuiTest::okAfterAnotherLoggerWasReadStoresNothing() {
 
     QVERIFY(run.handOver(other));
     const std::uint16_t otherHigh = run.block.records[0].pulseValueA();
-    QString seen;
-    answerNextMessageBox(QMessageBox::Ok, &seen);
+    MessageBoxAnswerer answers({QMessageBox::Ok});
     click(control<QPushButton>("ok"));
+    const QString seen = answers.asked().value(0);
     QVERIFY2(seen.contains(QStringLiteral("another logger's setup was read")), qPrintable(seen));
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     const LoggerSetup& r = run.block.records[0];
