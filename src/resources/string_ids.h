@@ -263,6 +263,9 @@ enum StringId : int {
     SetupFileFilter = 3964,
     SetupFileDoesNotFit = 3965,
     NothingToSend = 3966,
+    HistoryHelp = 1914,
+    HistoryButton = 3980,
+    RegisterMenuItem = 3981,
 };
 
 }  // namespace strings
