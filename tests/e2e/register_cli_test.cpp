@@ -204,7 +204,7 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
     const auto read = sms({"read"});
     expectDone(read);
     nlohmann::json intended = nlohmann::json::parse(read.out);
-    ASSERT_EQ(intended["settings"]["loggingInterval"], "4") << read.out;
+    ASSERT_EQ(intended["settings"]["loggingInterval"], "7") << read.out;
     ASSERT_EQ(intended["records"][0]["settings"]["pulseAlarmMode"], "0") << read.out;
     intended["settings"]["loggingInterval"] = "5";
     intended["records"][0]["settings"]["pulseAlarmMode"] = "1";
@@ -213,7 +213,7 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
     const std::string intendedPath = folder_ + "/intended.json";
     std::ofstream(intendedPath) << intended.dump(2);
     expectDone(cli(nullptr, {"intend", "NW0001", intendedPath}));
-    const std::vector<std::string> differing{"NW0001: loggingInterval: 4 -> 5", "NW0001: ch0.pulseAlarmMode: 0 -> 1"};
+    const std::vector<std::string> differing{"NW0001: ch0.pulseAlarmMode: 0 -> 1", "NW0001: loggingInterval: 7 -> 5"};
     auto compliance = cli(nullptr, {"compliance"});
     EXPECT_EQ(compliance.exitCode, 1) << compliance.err;
     EXPECT_EQ(lines(compliance.out), differing);
@@ -232,10 +232,13 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
     ASSERT_EQ(command.rfind(head, 0), 0u) << command;
     const std::string body = command.substr(head.size());
     // "30", the number, the count, then one 26-character command each: the
-    // logging interval code (5 minutes), then the channel's alarms switched on.
-    ASSERT_EQ(body.substr(6, 2), "02") << body;
-    EXPECT_EQ(body.substr(8, 2), "06") << body;
-    EXPECT_EQ(body.substr(8 + 26, 2), "0E") << body;
+    // logging interval, then the channel's alarms switched on (after the
+    // selection of its channel, "10").
+    const std::size_t count = std::stoul(body.substr(6, 2));
+    std::vector<std::string> operations;
+    for (std::size_t i = 0; i < count; ++i)
+        if (const std::string op = body.substr(8 + i * 26, 2); op != "10") operations.push_back(op);
+    EXPECT_EQ(operations, (std::vector<std::string>{"06", "0E"})) << body;
     const std::string report = readFileText(receipt + "/" + name + ".snd");
     EXPECT_NE(report.find("\nLogging \r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\nAlarm Limits \r\n"), std::string::npos) << report;
