@@ -7,7 +7,8 @@ LinkPacing::TickAction LinkPacing::enterStandBy() {
 }
 
 LinkPacing::TickAction LinkPacing::tick(const TickInput& input) {
-    const bool programInFront = input.mainWindowActive || input.progressWindowActive || input.popupOpen ||
+    const bool standByOff = idleLimitMs_ == StandByOff;
+    const bool programInFront = standByOff || input.mainWindowActive || input.progressWindowActive || input.popupOpen ||
                                 input.modemThreadExists;
     if (!programInFront) return enterStandBy();
     if (input.userActive) {
@@ -15,6 +16,7 @@ LinkPacing::TickAction LinkPacing::tick(const TickInput& input) {
         autoStep_ = true;
         return TickAction::Poll;
     }
+    if (standByOff) return TickAction::None;
     if (idleMs_ < idleLimitMs_) idleMs_ += TickMs;
     if (idleMs_ >= idleLimitMs_) return enterStandBy();
     return TickAction::None;

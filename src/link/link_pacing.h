@@ -12,6 +12,10 @@ public:
     static constexpr int ModemIdleLimitMs = 180000;
     static constexpr int SmsIdleLimitMs = 100000;
     static constexpr int ArchiveIdleLimitMs = 100000;
+    // An idle limit that turns stand-by off: the thread keeps stepping while
+    // the program is out of front or nobody touches it (a window driven by a
+    // test that is not about stand-by).
+    static constexpr int StandByOff = -1;
 
     // What the window saw since the last tick.
     struct TickInput {

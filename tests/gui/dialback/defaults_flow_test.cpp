@@ -4,8 +4,8 @@
 // (or, for the multi-channel family, the text itself).
 #include "activity_filter.h"
 #include "app_flags.h"
-#include "ir_run.h"
-#include "modal_answers.h"
+#include "message_box_answerer.h"
+#include "window_run.h"
 #include "property_sheet1.h"
 #include "link_requests.h"
 #include "stored_setup.h"
@@ -47,20 +47,11 @@ QString joined(const std::vector<std::string>& commands) {
     return list.join(QLatin1Char(' '));
 }
 
-struct ReadWindow : IrRun {
-    ReadWindow(AppFlags& flags, const char* sample) : IrRun(flags, sample) {}
+struct ReadWindow : WindowRun {
+    ReadWindow(AppFlags& flags, const char* sample) : WindowRun(flags, sample) {}
 
-    bool read(int pages) {
-        return start() && QTest::qWaitFor([this, pages] { return sheet()->count() == pages; }, 30000);
-    }
-    CPropertySheet1* sheet() const { return window.findChild<CPropertySheet1*>(); }
     QLineEdit* edit(int page, const char* name) const {
         return sheet()->widget(page)->findChild<QLineEdit*>(QLatin1String(name));
-    }
-    // As a window manager does when a question closes; the offscreen platform does not.
-    bool activate() {
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
     }
     QPushButton* sendButton() const { return window.findChild<QPushButton*>(QStringLiteral("sendCommandButton")); }
     // The logger's clock as the window shows it after the read.
@@ -80,16 +71,8 @@ void typeLocation(QLineEdit* edit, const QString& text) {
 }
 
 // Waits until the pages in front were rebuilt by the read that follows a send.
-// The progress window of the send takes the activation, and the offscreen
-// platform gives it back to no window: do as a window manager does, or the
-// window stands by.
-bool readAgain(QWidget& window, const QPointer<QWidget>& shownPage) {
-    return QTest::qWaitFor(
-        [&window, &shownPage] {
-            if (!window.isActiveWindow()) window.activateWindow();
-            return shownPage.isNull();
-        },
-        30000);
+bool readAgain(const QPointer<QWidget>& shownPage) {
+    return QTest::qWaitFor([&shownPage] { return shownPage.isNull(); }, 30000);
 }
 
 // The start the logger was given ("C040C" minute, hour, day, month, two-digit year).
@@ -137,11 +120,11 @@ void DefaultsFlowTest::singleChannelLoggerAnsweredYesGetsTheDefaults() {
     QVERIFY(loggerClock.isValid());
     const std::size_t before = run.sim.commands().size();
     const QPointer<QWidget> shownPage(run.sheet()->widget(0));
-    ModalAnswers answers({QMessageBox::Yes});
+    MessageBoxAnswerer answers({QMessageBox::Yes});
     typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
-    QCOMPARE(answers.seen(), QStringList{QStringLiteral("Initialise Logger with default values?")});
-    QVERIFY(run.activate());
-    QVERIFY2(readAgain(run.window, shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+    QCOMPARE(answers.asked(), QStringList{QStringLiteral("Initialise Logger with default values?")});
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
 
     const auto sent = setupCommands(run.sim.commands(), before);
     // "C0406" goes only where the logger's input byte lacked the bit the defaults set.
@@ -174,11 +157,10 @@ void DefaultsFlowTest::answeredNoKeepsTheTextForTheNextSend() {
     const std::string storedBefore = run.sim.storedSetup();
     const std::size_t before = run.sim.commands().size();
     {
-        ModalAnswers answers({QMessageBox::No});
+        MessageBoxAnswerer answers({QMessageBox::No});
         typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
-        QCOMPARE(answers.seen().size(), 1);
+        QCOMPARE(answers.asked().size(), 1);
     }
-    QVERIFY(run.activate());
     QVERIFY(run.sendButton()->isEnabled());
     QTest::qWait(1500);  // several polls of the logger
     QVERIFY2(setupCommands(run.sim.commands(), before).empty(), qPrintable(joined(setupCommands(run.sim.commands(), before))));
@@ -186,7 +168,7 @@ void DefaultsFlowTest::answeredNoKeepsTheTextForTheNextSend() {
 
     const QPointer<QWidget> shownPage(run.sheet()->widget(0));
     QTest::mouseClick(run.sendButton(), Qt::LeftButton);
-    QVERIFY2(readAgain(run.window, shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
     const auto sent = setupCommands(run.sim.commands(), before);
     QCOMPARE(sent, std::vector<std::string>{"C040A5a4e4c545400"});
     QCOMPARE(run.edit(0, "location")->text().trimmed(), QStringLiteral("ZNLTT"));
@@ -202,11 +184,11 @@ void DefaultsFlowTest::multiChannelLoggerOnChannelZeroSendsTheTextItself() {
     const std::string storedBefore = run.sim.storedSetup();
     const std::size_t before = run.sim.commands().size();
     const QPointer<QWidget> shownPage(run.sheet()->widget(0));
-    ModalAnswers answers({QMessageBox::Yes});
+    MessageBoxAnswerer answers({QMessageBox::Yes});
     typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
-    QCOMPARE(answers.seen(), QStringList{QStringLiteral("Initialising Logger with default values?")});
-    QVERIFY(run.activate());
-    QVERIFY2(readAgain(run.window, shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
+    QCOMPARE(answers.asked(), QStringList{QStringLiteral("Initialising Logger with default values?")});
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(readAgain(shownPage), qPrintable(run.window.statusText() + QLatin1Char(' ') + joined(setupCommands(run.sim.commands(), before))));
     const auto sent = setupCommands(run.sim.commands(), before);
     QCOMPARE(sent, std::vector<std::string>{"C040A5a4e4c545400"});
     const std::string outside = stored_setup::changesOutside(storedBefore, run.sim.storedSetup(),
@@ -219,10 +201,10 @@ void DefaultsFlowTest::multiChannelLoggerOnAnotherChannelAsksNothing() {
     QVERIFY2(run.read(2), run.sim.error().c_str());
     run.sheet()->setCurrentIndex(1);
     const std::size_t before = run.sim.commands().size();
-    ModalAnswers answers({QMessageBox::Yes});
+    MessageBoxAnswerer answers;
     typeLocation(run.edit(1, "location"), QStringLiteral("ZNLTT"));
     QTest::qWait(1500);
-    QVERIFY(answers.seen().isEmpty());
+    QVERIFY(answers.asked().isEmpty());
     QVERIFY2(setupCommands(run.sim.commands(), before).empty(), qPrintable(joined(setupCommands(run.sim.commands(), before))));
     QCOMPARE(run.edit(1, "location")->text(), QStringLiteral("ZNLTT"));
     QVERIFY(run.sendButton()->isEnabled());
@@ -240,29 +222,16 @@ void DefaultsFlowTest::aReadArrivingWhileTheQuestionIsOpenWaitsForTheAnswer() {
         return std::count(all.begin() + std::ptrdiff_t(before), all.end(), std::string("C041001"));
     };
     bool readDuringQuestion = false;
-    QTimer answerer;
-    answerer.setInterval(10);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        answerer.stop();
+    MessageBoxAnswerer answers({MessageBoxAnswerer::Answer(QMessageBox::Yes).whileOpen([&](QMessageBox&) {
         run.session->block().requests.set(Request::Refresh);
         readDuringQuestion = QTest::qWaitFor([&] { return selectsOfChannelOne() > 0; }, 20000);
         QTest::qWait(1000);  // the window handles the state that announces the read
-        box->button(QMessageBox::Yes)->click();
-    });
-    answerer.start();
+    })});
     typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
     QVERIFY(readDuringQuestion);
     const std::string sent = "C040A5a4e4c545400";
     QVERIFY2(QTest::qWaitFor(
                  [&run, &sent] {
-                     // The progress window of the read took the activation and the window
-                     // may have stood by: the window manager and the user bring it back.
-                     if (!run.window.isActiveWindow()) {
-                         run.window.activateWindow();
-                         QTest::keyClick(&run.window, Qt::Key_Shift);
-                     }
                      const auto all = run.sim.commands();
                      return std::find(all.begin(), all.end(), sent) != all.end();
                  },

@@ -4,7 +4,7 @@
 #include "hub_records_dialog.h"
 #include "image_builder.h"
 #include "line_chart.h"
-#include "modal_answers.h"
+#include "message_box_answerer.h"
 #include "send_command.h"
 #include "simple_dial_back_dialog.h"
 #include "time_edit.h"
@@ -321,12 +321,11 @@ void DialBackTest::okWarnsAboutDaysNumberAndMessages() {
     }
     retype(control<QLineEdit>(dialog, DialBackDialog::HostNumberId), host);
     retype(control<QLineEdit>(dialog, DialBackDialog::MessagesLeftId), messages);
-    std::deque<QMessageBox::StandardButton> replies;
-    for (QChar a : answers) replies.push_back(a == QLatin1Char('Y') ? QMessageBox::Yes : QMessageBox::No);
-    ModalAnswers answerer(replies);
+    MessageBoxAnswerer answerer;
+    for (QChar a : answers) answerer.add({a == QLatin1Char('Y') ? QMessageBox::Yes : QMessageBox::No});
     clickOk(dialog);
-    QCOMPARE(answerer.seen().size(), warnings.size());
-    for (int i = 0; i < warnings.size(); ++i) QVERIFY(answerer.seen()[i].startsWith(warnings[i]));
+    QCOMPARE(answerer.asked().size(), warnings.size());
+    for (int i = 0; i < warnings.size(); ++i) QVERIFY(answerer.asked()[i].startsWith(warnings[i]));
     QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
     QCOMPARE(dialog.isVisible(), !accepted);
 }
@@ -596,9 +595,9 @@ void DialBackTest::signalLogIsSavedOrItsFailureShown() {
     const QString log = dir.filePath(QStringLiteral("Data/signalog.txt"));
     dialog.setSignalLogPath(log.toStdString());
     {
-        ModalAnswers answers({QMessageBox::Ok});
+        MessageBoxAnswerer answers({QMessageBox::Ok});
         QTest::mouseClick(control<QPushButton>(dialog, DialBackDialog::SaveSignalLogId), Qt::LeftButton);
-        QCOMPARE(answers.seen(), QStringList{QStringLiteral("Data Saved to ") + log});
+        QCOMPARE(answers.asked(), QStringList{QStringLiteral("Data Saved to ") + log});
     }
     QFile written(log);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -607,11 +606,11 @@ void DialBackTest::signalLogIsSavedOrItsFailureShown() {
     QVERIFY(bytes.endsWith("\r\n04:30  00 00 00 00 00 00 00 00 00 00 "));
 
     dialog.setSignalLogPath(dir.filePath(QStringLiteral("missing/signalog.txt")).toStdString());
-    ModalAnswers failure({QMessageBox::Ok});
+    MessageBoxAnswerer failure({QMessageBox::Ok});
     QTest::mouseClick(control<QPushButton>(dialog, DialBackDialog::SaveSignalLogId), Qt::LeftButton);
-    QCOMPARE(failure.seen().size(), 1);
-    QVERIFY(failure.seen()[0].contains(QStringLiteral("missing/signalog.txt")));
-    QVERIFY(!failure.seen()[0].startsWith(QStringLiteral("Data Saved")));
+    QCOMPARE(failure.asked().size(), 1);
+    QVERIFY(failure.asked()[0].contains(QStringLiteral("missing/signalog.txt")));
+    QVERIFY(!failure.asked()[0].startsWith(QStringLiteral("Data Saved")));
 }
 
 void DialBackTest::readOnlyLocksSettingsButNotTheLog() {
@@ -687,20 +686,20 @@ void DialBackTest::simpleDialogWarnsAndStoresHostTimeAndDays() {
         QTest::mouseClick(all, Qt::LeftButton);  // seven ticked: none
         retype(control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId), QStringLiteral("999"));
         {
-            ModalAnswers answers({QMessageBox::Yes, QMessageBox::No});
+            MessageBoxAnswerer answers({QMessageBox::Yes, QMessageBox::No});
             clickOk(dialog);
-            QCOMPARE(answers.seen().size(), 2);
-            QVERIFY(answers.seen()[0].startsWith(QStringLiteral("WARNING 501")));
-            QVERIFY(answers.seen()[1].startsWith(QStringLiteral("WARNING 502")));
+            QCOMPARE(answers.asked().size(), 2);
+            QVERIFY(answers.asked()[0].startsWith(QStringLiteral("WARNING 501")));
+            QVERIFY(answers.asked()[1].startsWith(QStringLiteral("WARNING 502")));
             QVERIFY(dialog.isVisible());
         }
         retype(control<QLineEdit>(dialog, SimpleDialBackDialog::HostNumberId), QStringLiteral("+999"));
         typeTime(control<CTimeEdit>(dialog, SimpleDialBackDialog::CallInTimeId), QStringLiteral("2205"));
         auto* sunday = control<QCheckBox>(dialog, SimpleDialBackDialog::DayIds[0]);
         QTest::mouseClick(sunday, Qt::LeftButton, {}, QPoint(4, sunday->height() / 2));
-        ModalAnswers none({});
+        MessageBoxAnswerer none;
         clickOk(dialog);
-        QVERIFY(none.seen().isEmpty());
+        QVERIFY(none.asked().isEmpty());
     }));
     QCOMPARE(logger.wide().callType, callType);
     QCOMPARE(logger.sentCommands().value(0), QStringLiteral("C0418" "0516" "40" "2b3939390000000000"));

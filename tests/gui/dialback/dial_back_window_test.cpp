@@ -6,7 +6,7 @@
 #include "app_flags.h"
 #include "dial_back_dialog.h"
 #include "dial_back_opener.h"
-#include "ir_run.h"
+#include "window_run.h"
 #include "property_sheet1.h"
 #include "simple_dial_back_dialog.h"
 #include "stored_setup.h"
@@ -29,12 +29,10 @@ bool readsOrSelects(const std::string& command) {
     return command == "I" || command.rfind("C0410", 0) == 0 || command.rfind("C041A02", 0) == 0;
 }
 
-struct DialBackRun : IrRun {
-    DialBackRun(AppFlags& flags, const std::string& setup) : IrRun(flags, setup) {
+struct DialBackRun : WindowRun {
+    DialBackRun(AppFlags& flags, const std::string& setup) : WindowRun(flags, setup) {
         window.setDialBackOpener(openDialBack);
     }
-    bool read() { return start() && QTest::qWaitFor([this] { return sheet()->count() > 0; }, 30000); }
-    CPropertySheet1* sheet() const { return window.findChild<CPropertySheet1*>(); }
     QWidget* loggingPage() const { return window.findChild<QWidget*>(QStringLiteral("loggingPage")); }
     QPushButton* callBack() const { return loggingPage()->findChild<QPushButton*>(QStringLiteral("callBack")); }
     QString hostLine() const { return loggingPage()->findChild<QLabel*>(QStringLiteral("hostNumber"))->text(); }
@@ -49,22 +47,13 @@ struct DialBackRun : IrRun {
             if (dialog->isVisible()) dialog->reject();
         });
         QTest::mouseClick(callBack(), Qt::LeftButton);
-        window.activateWindow();  // as a window manager does when the dialog closes
     }
     // Send Command and the read after it; the setup commands that reached the logger.
     std::vector<std::string> sendAndReadAgain() {
         const std::size_t before = sim.commands().size();
         const QPointer<QWidget> shownPage(sheet()->widget(0));
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sendCommandButton")), Qt::LeftButton);
-        // The progress window of the send takes the activation, and the
-        // offscreen platform gives it back to no window: do as a window
-        // manager does, or the window stands by.
-        const bool readAgain = QTest::qWaitFor(
-            [this, &shownPage] {
-                if (!window.isActiveWindow()) window.activateWindow();
-                return shownPage.isNull();
-            },
-            30000);
+        const bool readAgain = QTest::qWaitFor([&shownPage] { return shownPage.isNull(); }, 30000);
         std::vector<std::string> sent;
         const auto all = sim.commands();
         if (!readAgain) {

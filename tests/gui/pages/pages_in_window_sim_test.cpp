@@ -3,14 +3,10 @@
 // Command and comes back with the next read.
 #include "activity_filter.h"
 #include "app_flags.h"
-#include "debug_window.h"
-#include "logger_config_dlg.h"
 #include "normal_page.h"
 #include "property_sheet1.h"
-#include "qt_link_host.h"
-#include "session.h"
-#include "sim_process.h"
 #include "validated_edit.h"
+#include "window_run.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -28,19 +24,10 @@ void PagesInWindowSimTest::identityTypedOnThePageReachesTheLogger() {
     AppFlags flags;
     ActivityFilter activity(flags);
     qApp->installEventFilter(&activity);
-    SimProcess sim(SimProcess::Options{std::string(LOGGER_SAMPLES_DIR) + "/multi_fw852.ini", {}, 19200, 10, {}});
-    QVERIFY2(sim.running(), sim.error().c_str());
-    SystemClock clock;
-    CLoggerConfigDlg window(flags);
-    CommandLine commandLine;
-    commandLine.portDevice = sim.devicePath();
-    Session session(commandLine, window.host(), window.debugWindow(), clock);
-    QVERIFY(session.start() == Session::StartResult::Started);
-    window.attachSession(session);
-    window.setIdleLimitMs(3'600'000);  // no stand-by on a slow machine
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    WindowRun run(flags, "multi_fw852.ini");
+    QVERIFY2(run.start(), run.sim.error().c_str());
+    CLoggerConfigDlg& window = run.window;
+    const SimProcess& sim = run.sim;
     auto* sheet = window.findChild<CPropertySheet1*>();
     QTRY_COMPARE_WITH_TIMEOUT(sheet->count(), 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(window.statusText(), QStringLiteral("Comms established."), 10000);
@@ -68,7 +55,7 @@ void PagesInWindowSimTest::identityTypedOnThePageReachesTheLogger() {
     QTRY_VERIFY_WITH_TIMEOUT(loadedPage.isNull(), 30000);
     QCOMPARE(sheet->widget(0)->findChild<ValidatedEdit*>(QStringLiteral("id"))->text(), QStringLiteral("AB12CD"));
     window.close();
-    session.stop();
+    run.session->stop();
 }
 
 QTEST_MAIN(PagesInWindowSimTest)

@@ -2,6 +2,7 @@
 // questions block that thread until the user answers, a closing window answers
 // No at once, posts and the progress window reach the window thread.
 #include "link_state.h"
+#include "message_box_answerer.h"
 #include "progress_window.h"
 #include "qt_link_host.h"
 
@@ -14,21 +15,6 @@
 #include <thread>
 
 namespace {
-
-// Clicks the given button of the next message box once it is open, after
-// calling `whileOpen`.
-void answerWhenAsked(QMessageBox::StandardButton button, std::function<void()> whileOpen) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, button, whileOpen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        whileOpen();
-        box->button(button)->click();
-        poll->deleteLater();
-    });
-    poll->start(20);
-}
 
 template <typename T>
 bool ready(std::future<T>& result) {
@@ -87,10 +73,10 @@ void LinkHostTest::questionBlocksTheLinkThreadUntilAnswered() {
     QtLinkHost& host = *host_;
     auto answer = std::async(std::launch::async, [&] { return host.askYesNo("WARNING 201: retry?"); });
     bool blockedWhileOpen = false;
-    answerWhenAsked(QMessageBox::StandardButton(button), [&] {
+    MessageBoxAnswerer answers({MessageBoxAnswerer::Answer(QMessageBox::StandardButton(button)).whileOpen([&](QMessageBox&) {
         QThread::msleep(100);
         blockedWhileOpen = !ready(answer);
-    });
+    })});
     QVERIFY(waitWithEvents(answer, 5000));
     QVERIFY(blockedWhileOpen);
     QCOMPARE(answer.get(), yes);
@@ -112,10 +98,10 @@ void LinkHostTest::messageBlocksUntilRead() {
         return true;
     });
     bool blockedWhileOpen = false;
-    answerWhenAsked(QMessageBox::Ok, [&] {
+    MessageBoxAnswerer answers({MessageBoxAnswerer::Answer(QMessageBox::Ok).whileOpen([&](QMessageBox&) {
         QThread::msleep(100);
         blockedWhileOpen = !ready(shown);
-    });
+    })});
     QVERIFY(waitWithEvents(shown, 5000));
     QVERIFY(blockedWhileOpen);
 }

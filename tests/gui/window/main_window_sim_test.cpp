@@ -1,12 +1,14 @@
 // The main window driving the infra-red link thread against the simulated
 // logger: a full read fills the pages, stand-by stops the polling and activity
-// starts it again, and closing ends as soon as the thread has ended. The idle
-// limit is set far off, so a slow machine never sends the window to stand-by.
+// starts it again, and closing ends as soon as the thread has ended. Only the
+// tests about stand-by give the window an idle limit.
 #include "activity_filter.h"
 #include "app_flags.h"
 #include "clock.h"
 #include "debug_window.h"
-#include "ir_run.h"
+#include "link_pacing.h"
+#include "message_box_answerer.h"
+#include "window_run.h"
 #include "link_block.h"
 #include "logger_config_dlg.h"
 #include "property_sheet1.h"
@@ -55,30 +57,6 @@ private:
 // A key released in the window: user activity as the program's filter sees it.
 void pressShift(QWidget& window) { QTest::keyClick(&window, Qt::Key_Shift); }
 
-// As a window manager does after a box or the progress window closed; the
-// offscreen platform gives the activation back to no window.
-bool activate(QWidget& window) {
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
-
-// Does the same for as long as it lives: as soon as no window has the focus
-// and no question is open, the window gets the activation back.
-class ActivationStandIn : public QObject {
-public:
-    explicit ActivationStandIn(QWidget& window) {
-        const auto giveBack = [&window] {
-            if (!window.isActiveWindow() && QApplication::activeModalWidget() == nullptr) window.activateWindow();
-        };
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, giveBack);
-        connect(&timer_, &QTimer::timeout, this, giveBack);
-        timer_.start(20);
-    }
-
-private:
-    QTimer timer_;
-};
-
 }  // namespace
 
 class MainWindowSimTest : public QObject {
@@ -109,9 +87,8 @@ void MainWindowSimTest::init() {
 void MainWindowSimTest::cleanup() { activity_.reset(); }
 
 void MainWindowSimTest::fullReadFillsThePagesAndEnablesTheButtons() {
-    IrRun run(flags_, "multi_3ch_all_blocks.ini");
+    WindowRun run(flags_, "multi_3ch_all_blocks.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
-    ActivationStandIn windowManager(run.window);
     auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     auto* sheet = run.window.findChild<CPropertySheet1*>();
     EmptySheetWatch watch(send, sheet);
@@ -128,7 +105,7 @@ void MainWindowSimTest::fullReadFillsThePagesAndEnablesTheButtons() {
 }
 
 void MainWindowSimTest::controllerPageBringsItsProfilePanel() {
-    IrRun run(flags_, "controller_mode1.ini");
+    WindowRun run(flags_, "controller_mode1.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     auto* sheet = run.window.findChild<CPropertySheet1*>();
     QTRY_COMPARE_WITH_TIMEOUT(sheet->count(), 3, 30000);
@@ -147,9 +124,8 @@ void MainWindowSimTest::controllerPageBringsItsProfilePanel() {
 }
 
 void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
-    IrRun run(flags_, "multi_fw852.ini");
+    WindowRun run(flags_, "multi_fw852.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
-    ActivationStandIn windowManager(run.window);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
     pressShift(run.window);  // the user goes on, should the window have stood by meanwhile
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
@@ -181,9 +157,8 @@ void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
 // The line goes after the logger acknowledged the host number: the window
 // says at once which values the logger took and which it did not.
 void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
-    IrRun run(flags_, "multi_3ch_all_blocks.ini", 19200, 0);
+    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {19200, 0});
     QVERIFY2(run.start(), run.sim.error().c_str());
-    ActivationStandIn windowManager(run.window);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 3, 30000);
     QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the call-in pair
     {
@@ -199,14 +174,8 @@ void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
             QCOMPARE(applySetting(value, target), std::nullopt);
     }
     QString report;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&report] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->text().contains(QStringLiteral("the send broke off"))) return;
-        report = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    watch.start(20);
+    MessageBoxAnswerer answers(
+        {MessageBoxAnswerer::Answer(QMessageBox::Ok).whileOpen([&report](QMessageBox& box) { report = box.text(); })});
     QElapsedTimer sent;
     sent.start();
     run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
@@ -227,17 +196,14 @@ void MainWindowSimTest::identityQuestionAnsweredNoSendsNothing() {
         file.write("[logger]\nfamily = multi\nchannels = 2\nfirmware = 852\n[channel 0]\nid = NW0777\n"
                    "[channel 1]\nid = NW0777\n");
     }
-    IrRun run(flags_, setup.toStdString());
+    WindowRun run(flags_, setup.toStdString());
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box) box->button(QMessageBox::No)->click();
-    });
-    ActivationStandIn windowManager(run.window);
+    MessageBoxAnswerer answers({QMessageBox::No});
     run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
     QVERIFY(!run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->isEnabled());
-    QVERIFY(activate(run.window));
+    QVERIFY(answers.waitAllAnswered());
+    QVERIFY(QTest::qWaitForWindowActive(&run.window));
     pressShift(run.window);  // the user goes on, should the window have stood by meanwhile
     const std::size_t before = run.sim.commands().size();
     // The thread goes on polling; a few polls later nothing but reads has come.
@@ -251,10 +217,10 @@ void MainWindowSimTest::identityQuestionAnsweredNoSendsNothing() {
 }
 
 void MainWindowSimTest::standByStopsPollingAndActivityResumesIt() {
-    IrRun run(flags_, "single_channel.ini");
+    WindowRun run(flags_, "single_channel.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 1, 30000);
-    QVERIFY(activate(run.window));
+    QVERIFY(QTest::qWaitForWindowActive(&run.window));
     // With no key or mouse event for a second the window stands by.
     run.window.setIdleLimitMs(1000);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
@@ -265,14 +231,14 @@ void MainWindowSimTest::standByStopsPollingAndActivityResumesIt() {
     QCOMPARE(countOf(run.sim.commands(), "I"), readsAtRest);
     QCOMPARE(run.window.statusText(), QStringLiteral("6. Stand By"));
 
-    run.window.setIdleLimitMs(IdleLimitMs);
+    run.window.setIdleLimitMs(LinkPacing::StandByOff);
     pressShift(run.window);
     QTRY_VERIFY_WITH_TIMEOUT(countOf(run.sim.commands(), "I") > readsAtRest, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(run.window.statusText() != QStringLiteral("6. Stand By"), 10000);
 }
 
 void MainWindowSimTest::closingDuringAReadEndsWithinTenSeconds() {
-    IrRun run(flags_, "multi_3ch_all_blocks.ini");
+    WindowRun run(flags_, "multi_3ch_all_blocks.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     // The window's event loop must run while the read goes on.
     QTRY_VERIFY_WITH_TIMEOUT(countOf(run.sim.commands(), "C041001") == 1, 20000);
@@ -285,15 +251,15 @@ void MainWindowSimTest::closingDuringAReadEndsWithinTenSeconds() {
 }
 
 void MainWindowSimTest::closingWhileTheThreadPausesEndsAtOnce() {
-    IrRun run(flags_, "single_channel.ini");
+    WindowRun run(flags_, "single_channel.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 30000);
     // From stand-by, activity releases a step; the thread posts its state and
     // pauses, and the window shows the state: close right then.
-    QVERIFY(activate(run.window));
+    QVERIFY(QTest::qWaitForWindowActive(&run.window));
     run.window.setIdleLimitMs(1000);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
-    run.window.setIdleLimitMs(IdleLimitMs);
+    run.window.setIdleLimitMs(LinkPacing::StandByOff);
     pressShift(run.window);
     QTRY_VERIFY_WITH_TIMEOUT(run.window.statusText() != QStringLiteral("6. Stand By"), 10000);
     QElapsedTimer elapsed;

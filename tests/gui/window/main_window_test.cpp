@@ -9,6 +9,7 @@
 #include "link_pacing.h"
 #include "link_state.h"
 #include "logger_config_dlg.h"
+#include "message_box_answerer.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
 #include "session.h"
@@ -51,14 +52,6 @@ void fillTwoChannelLogger(LinkBlock& block, bool sameIdentities = false) {
         record.setByte(2, 8, 0);
     }
     if (!handOverRead(block, read)) qFatal("test image refused");
-}
-
-// Answers the next message box with the given button once it is open.
-void answerNextMessageBox(QMessageBox::StandardButton button) {
-    QTimer::singleShot(0, [button] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box) box->button(button)->click();
-    });
 }
 
 }  // namespace
@@ -267,8 +260,9 @@ void MainWindowTest::identityQuestionAnsweredNoSendsNothing() {
     fillTwoChannelLogger(*block_, true);
     window_->onLinkState(IrFullReadDone);
     block_->session.commands.queueCommand("C041001");
-    answerNextMessageBox(QMessageBox::No);
+    MessageBoxAnswerer answers({QMessageBox::No});
     button("sendCommandButton")->click();
+    QVERIFY(answers.allAnswered());
     QVERIFY(!block_->requests.isSet(Request::Send));
     QVERIFY(block_->session.commands.empty());
     QVERIFY(!button("sendCommandButton")->isEnabled());
@@ -419,17 +413,13 @@ void MainWindowTest::closingWithUnsentChangesAsksFirst() {
         QTest::keyClick(location, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(location, QStringLiteral("Mill"));
     }
-    QString question;
-    QTimer::singleShot(0, [&question, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        question = box->text();
-        box->button(QMessageBox::StandardButton(answer))->click();
-    });
+    MessageBoxAnswerer answers;
+    if (asked) answers.add({QMessageBox::StandardButton(answer)});
     block_->requests.reset(Request::ThreadEnded);
     window_->close();
-    QCOMPARE(!question.isEmpty(), asked);
-    if (asked) QCOMPARE(question, QStringLiteral("Changes have not been sent to the logger. \n Close anyway?"));
+    QVERIFY(answers.allAnswered());
+    if (asked)
+        QCOMPARE(answers.asked(), QStringList{QStringLiteral("Changes have not been sent to the logger. \n Close anyway?")});
     // Closing goes on only after the question: the link is told to stop.
     QCOMPARE(block_->requests.isSet(Request::Stop), closes);
     block_->requests.set(Request::ThreadEnded);

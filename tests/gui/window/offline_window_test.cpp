@@ -9,6 +9,7 @@
 #include "debug_window.h"
 #include "dial_back_opener.h"
 #include "logger_config_dlg.h"
+#include "message_box_answerer.h"
 #include "qt_link_host.h"
 #include "session.h"
 #include "sms_test_support.h"
@@ -28,35 +29,6 @@ namespace {
 const QString Caption = QStringLiteral("Logger Configuration V3.00M");
 const QString ViewPending = QStringLiteral("View Pending Setup");
 const QString ViewCurrent = QStringLiteral("View Current Setup");
-
-// Clicks, in each modal message box that opens, the button whose text is the
-// next scripted answer; the texts of the boxes answered are kept.
-class BoxAnswerer : public QObject {
-public:
-    BoxAnswerer() {
-        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::answerOpenBox);
-        timer_.start(10);
-    }
-    void script(const QStringList& answers) { answers_ = answers; }
-    bool done() const { return answers_.isEmpty(); }
-    QStringList asked;
-
-private:
-    void answerOpenBox() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || answers_.isEmpty()) return;
-        for (QAbstractButton* button : box->buttons())
-            if (button->text().remove(QLatin1Char('&')) == answers_.first()) {
-                asked << box->text();
-                answers_.removeFirst();
-                button->click();
-                return;
-            }
-    }
-
-    QTimer timer_;
-    QStringList answers_;
-};
 
 // A record file logger "NW0001" with firmware 0x366, pending setup 7 or none.
 std::vector<std::uint8_t> recordWith(bool pending) {
@@ -180,16 +152,16 @@ void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
     CommandLine commandLine = commandLineFor(RunMode::Sms, record_);
     commandLine.pendingView = minusN;
 
-    BoxAnswerer answerer;
-    answerer.script(viewAnswer.isEmpty() ? QStringList{} : QStringList{viewAnswer});
+    MessageBoxAnswerer answerer;
+    if (!viewAnswer.isEmpty()) answerer.add({viewAnswer});
     OfflineWindow run(flags_, commandLine);
     QVERIFY(run.start());
     const QString shownCaption = Caption + (viewsPending ? " (SMS_Pending)" : " (SMS_Current)");
     QTRY_COMPARE_WITH_TIMEOUT(run.window.windowTitle(), shownCaption, 10000);
-    QVERIFY(answerer.done());
-    QCOMPARE(answerer.asked.size(), viewAnswer.isEmpty() ? 0 : 1);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.asked().size(), viewAnswer.isEmpty() ? 0 : 1);
     // The question says what it asks, not only on its buttons.
-    if (!viewAnswer.isEmpty()) QVERIFY2(answerer.asked.first().contains("pending setup"), qPrintable(answerer.asked.first()));
+    if (!viewAnswer.isEmpty()) QVERIFY2(answerer.asked().first().contains("pending setup"), qPrintable(answerer.asked().first()));
     QCOMPARE(run.button("sendCommandButton")->text(), viewsPending ? "Delete Pending" : "Create Pending");
     QCOMPARE(run.button("refreshButton")->isVisible(), !viewsPending);
     QVERIFY(run.pageField("location"));
@@ -199,15 +171,15 @@ void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
     if (viewsPending) {
         // Asked first; then the thread announces the delete and the reload
         // finds no pending setup.
-        answerer.script({QStringLiteral("Yes"), QStringLiteral("OK")});
+        answerer.add({"Yes", "OK"});
     } else if (pendingOnDisk) {
         // Overwrite the pending setup, then view the current setup again.
-        answerer.script({QStringLiteral("Yes"), ViewCurrent});
+        answerer.add({"Yes", ViewCurrent});
     } else {
-        answerer.script({ViewCurrent});
+        answerer.add({ViewCurrent});
     }
     run.button("sendCommandButton")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
+    QVERIFY(answerer.waitAllAnswered());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.windowTitle(), Caption + " (SMS_Current)", 10000);
     QTRY_VERIFY_WITH_TIMEOUT(run.button("sendCommandButton")->isEnabled(), 10000);
     QCOMPARE(run.button("sendCommandButton")->text(), QStringLiteral("Create Pending"));
@@ -279,12 +251,12 @@ void OfflineWindowTest::archiveShowsTheLoggerWideValuesAndOpensDialBack() {
 void OfflineWindowTest::aRecordFileThatCannotBeReadIsReported() {
     writeFileBytes(record_, std::vector<std::uint8_t>(100, 0x20));
     CommandLine commandLine = commandLineFor(RunMode::Sms, record_);
-    BoxAnswerer answerer;
-    answerer.script({QStringLiteral("OK")});
+    MessageBoxAnswerer answerer;
+    answerer.add({"OK"});
     OfflineWindow run(flags_, commandLine);
     QVERIFY(run.start());
-    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
-    QCOMPARE(answerer.asked.value(0),
+    QVERIFY(answerer.waitAllAnswered());
+    QCOMPARE(answerer.asked().value(0),
              QString::fromStdString("Could not read " + record_ + ": the file has 100 bytes; a record file has exactly 380"));
     QCOMPARE(readFileBytes(record_), std::vector<std::uint8_t>(100, 0x20));
 }
@@ -295,7 +267,7 @@ void OfflineWindowTest::anArchiveSaveThatFailsKeepsTheEdits() {
     const std::string archive = root_->path() + "/LOG.DAT";
     writeFileBytes(archive, recordWith(false));
     // Outlives the window: closing with the edits still unsent asks.
-    BoxAnswerer answerer;
+    MessageBoxAnswerer answerer;
     OfflineWindow run(flags_, commandLineFor(RunMode::Archive, archive));
     QVERIFY(run.start());
     QTRY_VERIFY_WITH_TIMEOUT(run.pageField("location") && run.button("sendCommandButton")->isEnabled(), 10000);
@@ -306,14 +278,14 @@ void OfflineWindowTest::anArchiveSaveThatFailsKeepsTheEdits() {
     QTest::keyClicks(location, QStringLiteral("Quarry Lane"));
     QTest::keyClick(location, Qt::Key_Return);
 
-    answerer.script({QStringLiteral("OK")});
+    answerer.add({"OK"});
     run.button("sendCommandButton")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(answerer.done(), 10000);
-    QVERIFY2(answerer.asked.value(0).contains(QStringLiteral("Your changes are kept")), qPrintable(answerer.asked.value(0)));
+    QVERIFY(answerer.waitAllAnswered());
+    QVERIFY2(answerer.asked().value(0).contains(QStringLiteral("Your changes are kept")), qPrintable(answerer.asked().value(0)));
     QTRY_VERIFY_WITH_TIMEOUT(run.button("sendCommandButton")->isEnabled(), 10000);
     QCOMPARE(qobject_cast<QLineEdit*>(run.pageField("location"))->text(), QStringLiteral("Quarry Lane"));
     QCOMPARE(readFileBytes(archive), recordWith(false));
-    answerer.script({QStringLiteral("Yes")});
+    answerer.add({"Yes"});
 }
 
 void OfflineWindowTest::aControllersRecordShowsTheControllerPage_data() {

@@ -2,7 +2,8 @@
 // saved, a changed copy is loaded back as edits, the review lists each loaded
 // value, and Send Command sends exactly the commands of those values.
 #include "activity_filter.h"
-#include "ir_run.h"
+#include "message_box_answerer.h"
+#include "window_run.h"
 #include "property_sheet1.h"
 #include "review_dialog.h"
 #include "setup_file_actions.h"
@@ -63,7 +64,7 @@ void SetupFileWindowTest::cleanup() { activity_.reset(); }
 
 void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
     // Firmware 853: the first whose alarms change over the infra-red head.
-    IrRun run(flags_, "multi_fw853.ini");
+    WindowRun run(flags_, "multi_fw853.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
@@ -87,15 +88,11 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
             }
     }));
     // The load says how many values it changed and offers the review.
-    QString loaded;
-    QTimer::singleShot(0, [&loaded] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        loaded = box->text();
-        box->button(QMessageBox::Close)->click();
-    });
-    QVERIFY(run.window.setupFiles().loadSetupFrom(path));
-    QCOMPARE(loaded, QStringLiteral("The file changed 3 values on the pages."));
+    {
+        MessageBoxAnswerer answers({QMessageBox::Close});
+        QVERIFY(run.window.setupFiles().loadSetupFrom(path));
+        QCOMPARE(answers.asked(), QStringList{QStringLiteral("The file changed 3 values on the pages.")});
+    }
 
     // The review opened by its button lists each loaded value; the location
     // of the file is not among them.
@@ -112,10 +109,6 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
                                QStringLiteral("Pulse alarm value A: 0 l/s -> 0.333333 l/s")};
     QCOMPARE(shown, expected);
 
-    // As a window manager does when the review closes; a user at the window
-    // keeps the link stepping.
-    run.window.activateWindow();
-    flags_.userActivity = true;
     auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 10000);
     const std::size_t before = run.sim.commands().size();
@@ -136,7 +129,7 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
 }
 
 void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
-    IrRun run(flags_, "multi_fw852.ini");
+    WindowRun run(flags_, "multi_fw852.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
     QTemporaryDir dir;
@@ -146,14 +139,10 @@ void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
         setup["channelCount"] = 3;
         setup["settings"]["alarmNumber"] = "07700900111";
     }));
-    QString message;
-    QTimer::singleShot(0, [&message] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        message = box->text();
-        box->accept();
-    });
+    MessageBoxAnswerer answers({QMessageBox::Ok});
     QVERIFY(!run.window.setupFiles().loadSetupFrom(path));
+    QVERIFY(answers.allAnswered());
+    const QString message = answers.asked().value(0);
     QVERIFY2(message.contains(QStringLiteral("a logger with 3 channels, this logger has 2 channels")), qPrintable(message));
     QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
 }

@@ -7,7 +7,8 @@
 #include "app_flags.h"
 #include "control_page.h"
 #include "debug_window.h"
-#include "ir_run.h"
+#include "message_box_answerer.h"
+#include "window_run.h"
 #include "logger_config_dlg.h"
 #include "normal_page.h"
 #include "property_sheet1.h"
@@ -26,13 +27,9 @@
 namespace {
 
 // The window over the infra-red link to one simulated logger, read in full.
-struct ReadWindow : IrRun {
-    ReadWindow(AppFlags& flags, const char* sample) : IrRun(flags, sample) {}
+struct ReadWindow : WindowRun {
+    ReadWindow(AppFlags& flags, const char* sample) : WindowRun(flags, sample) {}
 
-    bool read(int pages) {
-        return start() && QTest::qWaitFor([this, pages] { return sheet()->count() == pages; }, 30000);
-    }
-    CPropertySheet1* sheet() const { return window.findChild<CPropertySheet1*>(); }
     QPushButton* button(const char* name) const { return window.findChild<QPushButton*>(QLatin1String(name)); }
     bool changesNotSentNow() {
         LinkBlock& block = session->block();
@@ -199,10 +196,7 @@ void WindowKeysTest::enterStoresAControllerValueAsLeavingWould() {
         QCOMPARE(block.records[LinkBlock::ControllerRecord].controllerTimeText(), std::string("01:30"));
         QVERIFY(block.records[LinkBlock::ControllerRecord].flags().controllerTimeChanged);
     }
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Yes)->click();
-    });
+    MessageBoxAnswerer answers({QMessageBox::Yes});
     run.window.close();
     QTRY_VERIFY_WITH_TIMEOUT(!run.window.isVisible(), 11000);
 }

@@ -1,7 +1,8 @@
 // The window against the simulated logger keeps what the user changed until
 // the user agrees to drop it, and says what to check when no logger answers.
 #include "activity_filter.h"
-#include "ir_run.h"
+#include "message_box_answerer.h"
+#include "window_run.h"
 #include "property_sheet1.h"
 #include "setup_file_actions.h"
 
@@ -11,33 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-// Answers the next message box with the button of the given text and keeps its text.
-class NextBox : public QObject {
-public:
-    explicit NextBox(const QString& answer) : answer_(answer) {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || answered_) return;
-            for (QAbstractButton* button : box->buttons())
-                if (button->text().remove(QLatin1Char('&')) == answer_) {
-                    text_ = box->text() + QLatin1Char('\n') + box->informativeText();
-                    answered_ = true;
-                    button->click();
-                    return;
-                }
-        });
-        timer_.start(20);
-    }
-    bool answered() const { return answered_; }
-    const QString& text() const { return text_; }
-
-private:
-    QString answer_;
-    QString text_;
-    bool answered_ = false;
-    QTimer timer_;
-};
 
 // Types over the whole of an edit and ends the entry with Enter, as a user does.
 void typeInto(QLineEdit* edit, const QString& typed) {
@@ -71,9 +45,8 @@ void WindowMannersTest::init() {
 void WindowMannersTest::cleanup() { activity_.reset(); }
 
 void WindowMannersTest::refreshWithEditsAsksAndKeepsThemOnNo() {
-    IrRun run(flags_, "multi_fw852.ini");
+    WindowRun run(flags_, "multi_fw852.ini");
     QVERIFY2(run.start(), run.sim.error().c_str());
-    WindowManagerStandIn windowManager(run.window);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     auto* location = run.window.findChild<QLineEdit*>(QStringLiteral("location"));
@@ -84,28 +57,29 @@ void WindowMannersTest::refreshWithEditsAsksAndKeepsThemOnNo() {
     auto* refresh = run.window.findChild<QPushButton*>(QStringLiteral("refreshButton"));
 
     {
-        NextBox no(QStringLiteral("No"));
+        QString question;
+        MessageBoxAnswerer no({MessageBoxAnswerer::Answer("No").whileOpen(
+            [&question](QMessageBox& box) { question = box.text() + QLatin1Char('\n') + box.informativeText(); })});
         refresh->click();
-        QTRY_VERIFY_WITH_TIMEOUT(no.answered(), 5000);
-        QVERIFY2(no.text().contains(QStringLiteral("not been sent")), qPrintable(no.text()));
+        QVERIFY(no.waitAllAnswered());
+        QVERIFY2(question.contains(QStringLiteral("not been sent")), qPrintable(question));
     }
     // Had the refresh gone ahead, the read would have put the logger's location back.
     QTest::qWait(3000);
     QCOMPARE(run.window.findChild<QLineEdit*>(QStringLiteral("location"))->text(), QStringLiteral("Quarry Lane"));
     QCOMPARE(run.window.setupFiles().reviewOfChanges().size(), 1u);
 
-    NextBox yes(QStringLiteral("Yes"));
+    MessageBoxAnswerer yes({"Yes"});
     refresh->click();
-    QTRY_VERIFY_WITH_TIMEOUT(yes.answered(), 5000);
+    QVERIFY(yes.waitAllAnswered());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<QLineEdit*>(QStringLiteral("location"))->text(), asRead, 30000);
     QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
 }
 
 void WindowMannersTest::silentLoggerGetsAStatusThatSaysWhatToCheck() {
-    IrRun run(flags_, "single_channel.ini");
+    WindowRun run(flags_, "single_channel.ini");
     QVERIFY2(run.sim.control("silent"), run.sim.error().c_str());
     QVERIFY2(run.start(), run.sim.error().c_str());
-    WindowManagerStandIn windowManager(run.window);
     const QString port = QString::fromStdString(run.sim.devicePath());
     QVERIFY2(run.window.windowTitle().contains(port), qPrintable(run.window.windowTitle()));
     QTRY_VERIFY_WITH_TIMEOUT(run.window.statusText().contains(QStringLiteral("No answer on ") + port), 60000);

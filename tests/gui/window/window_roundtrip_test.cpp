@@ -13,7 +13,8 @@
 #include "dial_back_opener.h"
 #include "display_options_dialog.h"
 #include "editable_list.h"
-#include "ir_run.h"
+#include "message_box_answerer.h"
+#include "window_run.h"
 #include "logger_config_dlg.h"
 #include "profile_panel.h"
 #include "property_sheet1.h"
@@ -81,13 +82,9 @@ public:
     // test does not hang.
     QString unmet() {
         if (QTest::qWaitFor([this] { return pending_.isEmpty() && !QApplication::activeModalWidget(); }, 10000)) {
-            // The offscreen platform does not give the activation back to the
-            // window under a dialog that closes; a desktop does.
-            if (QWidget* main = QApplication::topLevelWidgets().isEmpty() ? nullptr : mainWindow()) {
-                main->activateWindow();
-                if (!QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000))
-                    return QStringLiteral("the window did not get the keyboard back");
-            }
+            QWidget* main = mainWindow();
+            if (main && !QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000))
+                return QStringLiteral("the window did not get the keyboard back");
             return QString();
         }
         QString open;
@@ -114,19 +111,6 @@ ModalSteps::Match isA() {
     return [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
 }
 
-// A message box whose text is the string table's text `id`, answered Yes.
-void answerYes(ModalSteps& steps, int id) {
-    steps.expect(
-        text(id).section(QLatin1Char(':'), 0, 0),
-        [id](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            return box && box->text() == text(id);
-        },
-        [](QWidget* w) {
-            QTest::mouseClick(static_cast<QMessageBox*>(w)->button(QMessageBox::Yes), Qt::LeftButton);
-        });
-}
-
 // Opens a dialog of type T with a click on `opener`, lets `edit` work in it and
 // ends it with the button `end` gives, or with Esc when that is null. `edit`
 // gives the warnings it expects the ending to ask; each is answered Yes.
@@ -135,16 +119,26 @@ QString throughDialog(QAbstractButton* opener, const QString& name, std::functio
                       std::function<QAbstractButton*(T*)> end) {
     if (!opener || !opener->isVisible()) return QStringLiteral("no button for the ") + name;
     ModalSteps steps;
+    MessageBoxAnswerer warnings;
+    QStringList expected;
     steps.expect(name, isA<T>(), [&](QWidget* w) {
         auto* dialog = static_cast<T*>(w);
-        for (int id : edit(dialog)) answerYes(steps, id);
+        for (int id : edit(dialog)) {
+            expected << text(id);
+            warnings.add({QMessageBox::Yes});
+        }
         if (QAbstractButton* button = end(dialog))
             QTest::mouseClick(button, Qt::LeftButton);
         else
             QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QTest::mouseClick(opener, Qt::LeftButton);
-    return steps.unmet();
+    const QString unmet = steps.unmet();
+    if (!unmet.isEmpty()) return unmet;
+    if (warnings.asked() != expected)
+        return QStringLiteral("asked [") + warnings.asked().join(QStringLiteral("] [")) + QStringLiteral("], not [") +
+               expected.join(QStringLiteral("] [")) + QLatin1Char(']');
+    return QString();
 }
 
 template <typename T>
@@ -187,13 +181,11 @@ QString choose(QComboBox* combo, int index) {
     return combo->currentIndex() == index ? QString() : QStringLiteral("the list did not take the entry");
 }
 
-struct WindowRun : IrRun {
-    WindowRun(AppFlags& flags, const QString& sample) : IrRun(flags, sample.toStdString(), FastBaud, 0) {
+struct RoundTripRun : WindowRun {
+    RoundTripRun(AppFlags& flags, const QString& sample) : WindowRun(flags, sample.toStdString(), {FastBaud, 0}) {
         window.setDialBackOpener(openDialBack);
     }
 
-    bool read() { return start() && QTest::qWaitFor([this] { return sheet()->count() > 0; }, 30000); }
-    WindowManagerStandIn windowManager{window};
     // The window holds the keyboard after a read without the test giving it
     // back: the progress window a read opens and closes must not keep it.
     bool keyboardBack() {
@@ -203,7 +195,6 @@ struct WindowRun : IrRun {
                      QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
         return back;
     }
-    CPropertySheet1* sheet() const { return window.findChild<CPropertySheet1*>(); }
     QWidget* page(int index) const { return sheet()->widget(index); }
     QWidget* loggingPage() const { return window.findChild<QWidget*>(QStringLiteral("loggingPage")); }
     template <typename T>
@@ -228,23 +219,8 @@ struct WindowRun : IrRun {
     bool sendAndReadAgain(std::vector<std::string>& sent) {
         const std::size_t before = sim.commands().size();
         const QPointer<QWidget> shownPage(page(0));
-        auto* send = window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
-        // A user's pointer moves onto the button before the click, and that
-        // movement is what wakes a window in stand-by; a move to where the
-        // pointer already is counts for nothing, so it comes from the corner.
-        QTest::mouseMove(send, QPoint(1, 1));
-        QTest::mouseMove(send);
-        QTest::mouseClick(send, Qt::LeftButton);
-        // The offscreen platform leaves no window active for a moment when
-        // the progress window hides, and a tick then puts the window in
-        // stand-by; a user wakes it by moving the pointer, as here.
-        int wakes = 0;
-        const auto readAgain = [&] {
-            if (window.statusText() == text(strings::StatusStandBy))
-                QTest::mouseMove(send, QPoint(2 + ++wakes % 2, 2));
-            return shownPage.isNull();
-        };
-        if (!QTest::qWaitFor(readAgain, 30000)) return false;
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sendCommandButton")), Qt::LeftButton);
+        if (!QTest::qWaitFor([&shownPage] { return shownPage.isNull(); }, 30000)) return false;
         const auto all = sim.commands();
         sent.assign(all.begin() + std::ptrdiff_t(before), all.end());
         return true;
@@ -256,8 +232,8 @@ struct WindowRun : IrRun {
 struct Change {
     QString what;
     // Empty when the change was made; else what went wrong.
-    std::function<QString(WindowRun&)> make;
-    std::function<QString(WindowRun&)> readBack;
+    std::function<QString(RoundTripRun&)> make;
+    std::function<QString(RoundTripRun&)> readBack;
     std::vector<Place> places;
     // Other stored entries it may change (a memory row of the logger's).
     std::set<std::string> movable = {};
@@ -273,14 +249,14 @@ struct Entered {
 Change startTime() {
     auto entered = std::make_shared<Entered>();
     return {QStringLiteral("start time"),
-            [entered](WindowRun& r) {
+            [entered](RoundTripRun& r) {
                 auto* edit = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("startTime"));
                 if (!edit || !edit->isEnabled()) return QStringLiteral("no start time edit");
                 typeInto(edit, QStringLiteral("0730"));
                 entered->text = edit->text();
                 return entered->text == QStringLiteral("07:30") ? QString() : QStringLiteral("shows ") + edit->text();
             },
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 const QString shown = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("startTime"))->text();
                 return shown == QStringLiteral("07:30") ? QString() : QStringLiteral("reads ") + shown;
             },
@@ -288,18 +264,18 @@ Change startTime() {
 }
 
 // The combo's entry after the choice, compared with the re-read by its caption.
-Change comboChange(const QString& what, const QString& name, std::function<int(WindowRun&, QComboBox*)> entry,
+Change comboChange(const QString& what, const QString& name, std::function<int(RoundTripRun&, QComboBox*)> entry,
                    std::vector<Place> places) {
     auto entered = std::make_shared<Entered>();
     return {what,
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 auto* combo = r.on<QComboBox>(r.loggingPage(), name);
                 if (combo && combo->count() < 2) return QStringLiteral("the list offers one entry");
                 const QString problem = choose(combo, combo ? entry(r, combo) : 0);
                 if (combo) entered->text = combo->currentText();
                 return problem;
             },
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 const QString shown = r.on<QComboBox>(r.loggingPage(), name)->currentText();
                 return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
             },
@@ -310,13 +286,13 @@ Change comboChange(const QString& what, const QString& name, std::function<int(W
 // it in the list, stays.
 Change loggingInterval() {
     return comboChange(QStringLiteral("logging interval"), QStringLiteral("loggingInterval"),
-                       [](WindowRun&, QComboBox* c) { return c->currentIndex() - 1; }, {{AllSlots, 2, 6, 6}});
+                       [](RoundTripRun&, QComboBox* c) { return c->currentIndex() - 1; }, {{AllSlots, 2, 6, 6}});
 }
 
 // Another sampling interval at or below the logging interval in the list.
 Change samplingInterval() {
     return comboChange(QStringLiteral("sampling interval"), QStringLiteral("samplingInterval"),
-                       [](WindowRun& r, QComboBox* c) {
+                       [](RoundTripRun& r, QComboBox* c) {
                            const int logging = r.on<QComboBox>(r.loggingPage(), QStringLiteral("loggingInterval"))
                                                    ->currentIndex();
                            return c->currentIndex() + 1 < c->count() ? c->currentIndex() + 1
@@ -328,14 +304,14 @@ Change samplingInterval() {
 Change prePower() {
     auto entered = std::make_shared<Entered>();
     return {QStringLiteral("pre-power time"),
-            [entered](WindowRun& r) {
+            [entered](RoundTripRun& r) {
                 auto* edit = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("prePower"));
                 if (!edit || !edit->isVisible()) return QStringLiteral("no pre-power edit");
                 typeInto(edit, edit->text() == QStringLiteral("20") ? QStringLiteral("30") : QStringLiteral("20"));
                 entered->text = edit->text();
                 return QString();
             },
-            [entered](WindowRun& r) {
+            [entered](RoundTripRun& r) {
                 const QString shown = r.on<QLineEdit>(r.loggingPage(), QStringLiteral("prePower"))->text();
                 return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
             },
@@ -347,7 +323,7 @@ Change prePower() {
 // The other memory action; both intervals go back to the first entry.
 Change memoryAction() {
     return comboChange(QStringLiteral("memory action"), QStringLiteral("memAction"),
-                       [](WindowRun&, QComboBox* c) { return 1 - c->currentIndex(); },
+                       [](RoundTripRun&, QComboBox* c) { return 1 - c->currentIndex(); },
                        {{AllSlots, 2, 6, 6}, {AllSlots, 1, 7, 7}});
 }
 
@@ -356,13 +332,13 @@ Change memoryAction() {
 // the re-read shows, on its date.
 Change startNow() {
     return {QStringLiteral("start now"),
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 auto* button = r.on<QPushButton>(r.loggingPage(), QStringLiteral("startNow"));
                 if (!button || !button->isEnabled()) return QStringLiteral("no start now button");
                 QTest::mouseClick(button, Qt::LeftButton);
                 return button->isChecked() ? QString() : QStringLiteral("not ticked");
             },
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 const QTime clock = QTime::fromString(r.on<QLineEdit>(&r.window, QStringLiteral("loggerTime"))->text(),
                                                       QStringLiteral("HH:mm:ss"));
                 const QString date = r.on<QLineEdit>(&r.window, QStringLiteral("loggerDate"))->text();
@@ -401,7 +377,7 @@ std::vector<int> warningsAtOk(DialBackDialog* d) {
 
 // Opens the dial-back dialog from the logging page, lets `edit` change it and
 // presses OK, answering Yes to the warnings that come. The warnings answered.
-QString throughDialBack(WindowRun& r, std::function<void(DialBackDialog*)> edit, std::vector<int>* answered = nullptr) {
+QString throughDialBack(RoundTripRun& r, std::function<void(DialBackDialog*)> edit, std::vector<int>* answered = nullptr) {
     return throughDialog<DialBackDialog>(
         r.on<QPushButton>(r.loggingPage(), QStringLiteral("callBack")), QStringLiteral("dial-back dialog"),
         [&](DialBackDialog* dialog) {
@@ -415,13 +391,13 @@ QString throughDialBack(WindowRun& r, std::function<void(DialBackDialog*)> edit,
         });
 }
 
-QString summaryLine(WindowRun& r, const char* name) { return r.on<QLabel>(r.loggingPage(), name)->text(); }
+QString summaryLine(RoundTripRun& r, const char* name) { return r.on<QLabel>(r.loggingPage(), name)->text(); }
 
 // All three share the call-in commands, so each goes out alone. A host number
 // of three digits is taken after WARNING 502.
 Change hostNumber() {
     return {QStringLiteral("host number"),
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 std::vector<int> answered;
                 const QString problem = throughDialBack(r, [](DialBackDialog* d) {
                     typeInto(control<QLineEdit>(d, DialBackDialog::HostNumberId), QStringLiteral("012"), Qt::Key_Tab);
@@ -431,7 +407,7 @@ Change hostNumber() {
                            ? QString()
                            : QStringLiteral("no WARNING 502 for a three-digit number");
             },
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 const QString host = summaryLine(r, "hostNumber");
                 return host.endsWith(QStringLiteral(" 012")) ? QString() : QStringLiteral("host line ") + host;
             },
@@ -443,13 +419,13 @@ Change hostNumber() {
 Change callInDays() {
     auto allSet = std::make_shared<bool>(false);
     return {QStringLiteral("call-in days"),
-            [allSet](WindowRun& r) {
+            [allSet](RoundTripRun& r) {
                 return throughDialBack(r, [allSet](DialBackDialog* d) {
                     QTest::mouseClick(control<QPushButton>(d, DialBackDialog::AllDaysId), Qt::LeftButton);
                     *allSet = control<QCheckBox>(d, DialBackDialog::FirstDayId)->isChecked();
                 });
             },
-            [allSet](WindowRun& r) {
+            [allSet](RoundTripRun& r) {
                 const QString days = summaryLine(r, "callInDays");
                 for (int day = 0; day < 7; ++day)
                     if (days.contains(text(strings::SummaryDayFirst + day)) != *allSet)
@@ -464,7 +440,7 @@ Change callInDays() {
 Change callTime() {
     auto entered = std::make_shared<Entered>();
     return {QStringLiteral("call time"),
-            [entered](WindowRun& r) {
+            [entered](RoundTripRun& r) {
                 QString problem;
                 const QString opened = throughDialBack(r, [&problem, entered](DialBackDialog* d) {
                     auto* first = control<QLineEdit>(d, DialBackDialog::FirstTimeId);
@@ -479,7 +455,7 @@ Change callTime() {
                 });
                 return opened.isEmpty() ? problem : opened;
             },
-            [entered](WindowRun& r) {
+            [entered](RoundTripRun& r) {
                 const QString times = summaryLine(r, "callInTimes");
                 return times.contains(entered->text.section(QLatin1Char(' '), 0, 0))
                            ? QString()
@@ -493,7 +469,7 @@ Change callTime() {
 Change dialBackList(const QString& what, int id, const char* line, std::function<QString(int)> shown) {
     auto chosen = std::make_shared<int>(0);
     return {what,
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 QString problem;
                 const QString opened = throughDialBack(r, [&problem, id, chosen](DialBackDialog* d) {
                     auto* list = control<QComboBox>(d, id);
@@ -502,7 +478,7 @@ Change dialBackList(const QString& what, int id, const char* line, std::function
                 });
                 return opened.isEmpty() ? problem : opened;
             },
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 const QString summary = summaryLine(r, line);
                 return summary.contains(shown(*chosen)) ? QString()
                                                         : QStringLiteral("summary ") + summary + " for " + shown(*chosen);
@@ -536,7 +512,7 @@ Change trigger() {
 Change callIn() {
     auto on = std::make_shared<bool>(false);
     return {QStringLiteral("call in"),
-            [on](WindowRun& r) {
+            [on](RoundTripRun& r) {
                 bool ticked = false;
                 const QString problem = throughDialBack(r, [on, &ticked](DialBackDialog* d) {
                     auto* box = control<QCheckBox>(d, DialBackDialog::CallInId);
@@ -545,7 +521,7 @@ Change callIn() {
                 });
                 return !problem.isEmpty() ? problem : ticked ? QString() : QStringLiteral("the box took no click");
             },
-            [on](WindowRun& r) {
+            [on](RoundTripRun& r) {
                 const QString line = summaryLine(r, "callType");
                 const QString shown = QStringLiteral("(") + text(*on ? strings::SummaryOn : strings::SummaryOff) + ")";
                 return line.endsWith(shown) ? QString() : QStringLiteral("call type line ") + line;
@@ -559,7 +535,7 @@ Change callIn() {
 Change pageCombo(int pageIndex, const QString& what, const QString& name, std::vector<Place> places) {
     auto entered = std::make_shared<Entered>();
     return {what,
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 auto* combo = r.on<QComboBox>(r.front(pageIndex), name);
                 if (!combo) return QStringLiteral("no list");
                 // The first two entries are "None" or another type and a type:
@@ -568,7 +544,7 @@ Change pageCombo(int pageIndex, const QString& what, const QString& name, std::v
                 entered->text = combo->currentText();
                 return problem;
             },
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 const QString shown = r.on<QComboBox>(r.front(pageIndex), name)->currentText();
                 return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
             },
@@ -581,14 +557,14 @@ Change pageNumber(int pageIndex, const QString& what, const QString& name, const
                   std::vector<Place> places, const QString& reread = QString()) {
     auto entered = std::make_shared<Entered>();
     return {what,
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 auto* edit = r.on<QLineEdit>(r.front(pageIndex), name);
                 if (!edit || !edit->isVisible() || !edit->isEnabled()) return QStringLiteral("no edit");
                 typeInto(edit, typed);
                 entered->text = reread.isEmpty() ? edit->text() : reread;
                 return QString();
             },
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 const QString shown = r.on<QLineEdit>(r.front(pageIndex), name)->text();
                 return shown == entered->text ? QString() : QStringLiteral("reads ") + shown + " for " + entered->text;
             },
@@ -599,7 +575,7 @@ Change pageNumber(int pageIndex, const QString& what, const QString& name, const
 // Options" dialog; the re-read shows it in the dialog opened again.
 Change displayTime() {
     auto ticked = std::make_shared<bool>(false);
-    auto throughDisplay = [](WindowRun& r, std::function<void(DisplayOptionsDialog*)> edit, bool ok) {
+    auto throughDisplay = [](RoundTripRun& r, std::function<void(DisplayOptionsDialog*)> edit, bool ok) {
         return throughDialog<DisplayOptionsDialog>(
             r.on<QPushButton>(r.front(0), QStringLiteral("display")), QStringLiteral("display options"),
             [edit](DisplayOptionsDialog* d) {
@@ -609,7 +585,7 @@ Change displayTime() {
             [ok](DisplayOptionsDialog* d) { return ok ? okButton(d) : nullptr; });
     };
     return {QStringLiteral("display time option"),
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 bool toggled = false;
                 const QString problem = throughDisplay(r, [ticked, &toggled](DisplayOptionsDialog* d) {
                     auto* time = d->findChild<QCheckBox*>(QStringLiteral("time"));
@@ -618,7 +594,7 @@ Change displayTime() {
                 }, true);
                 return !problem.isEmpty() ? problem : toggled ? QString() : QStringLiteral("the box took no click");
             },
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 bool now = !*ticked;
                 const QString problem = throughDisplay(r, [&now](DisplayOptionsDialog* d) {
                     now = d->findChild<QCheckBox*>(QStringLiteral("time"))->isChecked();
@@ -670,7 +646,7 @@ QString describe(const AlarmShown& a, bool withNumber) {
 // Opens the alarm dialog of one input of a page's channel, lets `edit` work in
 // it, and ends it with OK (answering the warnings listed) or, with `cancel`,
 // with Esc. What the dialog showed as it closed.
-QString throughAlarm(WindowRun& r, int pageIndex, const char* button, std::function<void(AlarmDialog*)> edit,
+QString throughAlarm(RoundTripRun& r, int pageIndex, const char* button, std::function<void(AlarmDialog*)> edit,
                      AlarmShown& shown, bool cancel = false, std::vector<int>* answered = nullptr) {
     return throughDialog<AlarmDialog>(
         r.on<QPushButton>(r.front(pageIndex), QLatin1String(button)), QStringLiteral("alarm dialog"),
@@ -687,9 +663,9 @@ QString throughAlarm(WindowRun& r, int pageIndex, const char* button, std::funct
 }
 
 // Reopens the dialog after the re-read and compares what it shows.
-std::function<QString(WindowRun&)> alarmReadsBack(int pageIndex, const char* button,
+std::function<QString(RoundTripRun&)> alarmReadsBack(int pageIndex, const char* button,
                                                   std::shared_ptr<AlarmShown> entered, bool withNumber) {
-    return [=](WindowRun& r) {
+    return [=](RoundTripRun& r) {
         AlarmShown now;
         const QString problem = throughAlarm(r, pageIndex, button, [](AlarmDialog*) {}, now, true);
         if (!problem.isEmpty()) return problem;
@@ -710,7 +686,7 @@ void typeLimit(AlarmDialog* d, const char* name, const QString& value) {
 Change armedWithLimits(int pageIndex, const char* button, bool warns) {
     auto entered = std::make_shared<AlarmShown>();
     return {QStringLiteral("alarm armed with limits and duration on page %1").arg(pageIndex),
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 std::vector<int> answered;
                 const QString problem = throughAlarm(r, pageIndex, button, [](AlarmDialog* d) {
                     auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
@@ -736,7 +712,7 @@ Change profilingAndNumber(int pageIndex, const char* button) {
     places.push_back({AllSlots, 6, 5, 13});
     places.push_back({AllSlots, 7, 2, 10});
     return {QStringLiteral("profiling and alarm number on page %1").arg(pageIndex),
-            [=](WindowRun& r) {
+            [=](RoundTripRun& r) {
                 const QString problem = throughAlarm(r, pageIndex, button, [](AlarmDialog* d) {
                     auto* on = d->findChild<QCheckBox*>(QStringLiteral("alarmOn"));
                     if (!on->isChecked()) tick(on);
@@ -753,17 +729,17 @@ Change profilingAndNumber(int pageIndex, const char* button) {
 
 // ---- the controller page and its profile panel ----
 
-QWidget* controllerFront(WindowRun& r) { return r.front(r.controllerTab()); }
+QWidget* controllerFront(RoundTripRun& r) { return r.front(r.controllerTab()); }
 
 Change flowAveraging() {
     return {QStringLiteral("controller flow averaging"),
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 auto* edit = r.on<QLineEdit>(controllerFront(r), QString::number(CControlPage::FlowAveragingId));
                 if (!edit) return QStringLiteral("no flow averaging edit");
                 typeInto(edit, QStringLiteral("0230"));
                 return QString();
             },
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 const QString shown =
                     r.on<QLineEdit>(controllerFront(r), QString::number(CControlPage::FlowAveragingId))->text();
                 return shown == QStringLiteral("02:30") ? QString() : QStringLiteral("reads ") + shown;
@@ -777,7 +753,7 @@ Change flowAveraging() {
 // as not read.
 // Manual control with the target entered, which every change of the options
 // byte must carry: a valve setting in controller mode 1, a pressure otherwise.
-QString manualWithTarget(WindowRun& r, QWidget* page) {
+QString manualWithTarget(RoundTripRun& r, QWidget* page) {
     QTest::mouseClick(r.on<QWidget>(page, QString::number(CControlPage::ManualId)), Qt::LeftButton);
     auto* valves = r.on<QComboBox>(page, QString::number(CControlPage::ValveListId));
     if (valves->isVisible()) {
@@ -791,7 +767,7 @@ QString manualWithTarget(WindowRun& r, QWidget* page) {
     return target->text().isEmpty() ? QStringLiteral("the target was not taken") : QString();
 }
 
-bool manualShown(WindowRun& r, QWidget* page) {
+bool manualShown(RoundTripRun& r, QWidget* page) {
     return r.on<QAbstractButton>(page, QString::number(CControlPage::ManualId))->isChecked();
 }
 
@@ -800,14 +776,14 @@ const std::vector<Place> OptionPlaces{{ControllerSlot, 0, 12, 12}, {ControllerSl
 Change controlWithTarget() {
     auto on = std::make_shared<bool>(false);
     return {QStringLiteral("control on with a target"),
-            [on](WindowRun& r) {
+            [on](RoundTripRun& r) {
                 QWidget* page = controllerFront(r);
                 auto* controlOn = r.on<QPushButton>(page, QString::number(CControlPage::ControlOnId));
                 QTest::mouseClick(controlOn, Qt::LeftButton);
                 *on = controlOn->isChecked();
                 return manualWithTarget(r, page);
             },
-            [on](WindowRun& r) {
+            [on](RoundTripRun& r) {
                 QWidget* page = controllerFront(r);
                 const bool nowOn = r.on<QPushButton>(page, QString::number(CControlPage::ControlOnId))->isChecked();
                 return nowOn == *on && manualShown(r, page) ? QString() : QStringLiteral("control or manual not as set");
@@ -819,7 +795,7 @@ Change controlWithTarget() {
 Change controlInterval() {
     auto chosen = std::make_shared<int>(0);
     return {QStringLiteral("control interval with a target"),
-            [chosen](WindowRun& r) {
+            [chosen](RoundTripRun& r) {
                 QWidget* page = controllerFront(r);
                 auto* list = r.on<QComboBox>(page, QString::number(CControlPage::ControlIntervalId));
                 *chosen = (list->currentIndex() + 1) % list->count();
@@ -828,7 +804,7 @@ Change controlInterval() {
                 if (problem.isEmpty()) problem = manualWithTarget(r, page);
                 return problem;
             },
-            [chosen](WindowRun& r) {
+            [chosen](RoundTripRun& r) {
                 QWidget* page = controllerFront(r);
                 const int shown = r.on<QComboBox>(page, QString::number(CControlPage::ControlIntervalId))->currentIndex();
                 return shown == *chosen && manualShown(r, page) ? QString()
@@ -841,13 +817,13 @@ Change controlInterval() {
 // so the re-read shows it as not read.
 Change minimumPressure(std::vector<Place> places) {
     return {QStringLiteral("controller minimum pressure"),
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 auto* edit = r.on<QLineEdit>(controllerFront(r), QString::number(CControlPage::MinPressureEditId));
                 if (!edit || !edit->isVisible()) return QStringLiteral("no minimum pressure edit");
                 typeInto(edit, QStringLiteral("12.5"));
                 return edit->text() == QStringLiteral("12.5") ? QString() : QStringLiteral("shows ") + edit->text();
             },
-            [](WindowRun& r) {
+            [](RoundTripRun& r) {
                 auto* edit = r.on<QLineEdit>(controllerFront(r), QString::number(CControlPage::MinPressureEditId));
                 return edit->text().isEmpty() && edit->placeholderText() == text(strings::NotReadHint)
                            ? QString()
@@ -859,13 +835,13 @@ Change minimumPressure(std::vector<Place> places) {
 // The first profile point, typed into its first cell: its time in a time
 // profile, its flow in a flow profile.
 Change profilePoint() {
-    auto list = [](WindowRun& r) {
+    auto list = [](RoundTripRun& r) {
         controllerFront(r);
         return r.window.findChild<ProfilePanel*>()->profileList();
     };
     auto entered = std::make_shared<Entered>();
     return {QStringLiteral("controller profile point"),
-            [list, entered](WindowRun& r) {
+            [list, entered](RoundTripRun& r) {
                 EditableList* points = list(r);
                 const bool flow = r.on<QAbstractButton>(r.window.findChild<ProfilePanel*>(),
                                                         QString::number(ProfilePanel::FlowRadioId))
@@ -881,7 +857,7 @@ Change profilePoint() {
                 return points->cellText(0, 0) == entered->text ? QString()
                                                                : QStringLiteral("cell shows ") + points->cellText(0, 0);
             },
-            [list, entered](WindowRun& r) {
+            [list, entered](RoundTripRun& r) {
                 const QString shown = list(r)->cellText(0, 0);
                 return shown == entered->text ? QString() : QStringLiteral("reads ") + shown;
             },
@@ -937,22 +913,22 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<Changes>("changes");
     const Change location{QStringLiteral("channel page location"),
-                          [](WindowRun& r) {
+                          [](RoundTripRun& r) {
                               typeInto(r.on<QLineEdit>(r.front(0), QStringLiteral("location")),
                                        QStringLiteral("Round trip 0"));
                               return QString();
                           },
-                          [](WindowRun& r) {
+                          [](RoundTripRun& r) {
                               const QString shown = r.on<QLineEdit>(r.front(0), QStringLiteral("location"))->text();
                               return shown == QStringLiteral("Round trip 0") ? QString() : QStringLiteral("reads ") + shown;
                           },
                           {{0, 10, 2, 13}, {0, 11, 2, 13}}};
     const Change identity{QStringLiteral("channel page identity"),
-                          [](WindowRun& r) {
+                          [](RoundTripRun& r) {
                               typeInto(r.on<QLineEdit>(r.front(0), QStringLiteral("id")), QStringLiteral("RT00A0"));
                               return QString();
                           },
-                          [](WindowRun& r) {
+                          [](RoundTripRun& r) {
                               const QString shown = r.on<QLineEdit>(r.front(0), QStringLiteral("id"))->text();
                               return shown == QStringLiteral("RT00A0") ? QString() : QStringLiteral("reads ") + shown;
                           },
@@ -1004,7 +980,7 @@ void WindowRoundTripTest::sendWithoutEditsAndEveryChange_data() {
 void WindowRoundTripTest::sendWithoutEditsAndEveryChange() {
     QFETCH(QString, sample);
     QFETCH(Changes, changes);
-    WindowRun run(flags_, sample);
+    RoundTripRun run(flags_, sample);
     QVERIFY2(run.read(), run.sim.error().c_str());
 
     std::string before = run.sim.storedSetup();

@@ -66,6 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FrontCase{"InFrontButQuiet", with(true, false, false, false, false), Action::None}),
     [](const ::testing::TestParamInfo<FrontCase>& info) { return std::string(info.param.name); });
 
+TEST(LinkPacing, StandByOffKeepsSteppingOutOfFrontAndWhenQuiet) {
+    LinkPacing pacing(LinkPacing::StandByOff);
+    const int quietTicks = LinkPacing::InfraRedIdleLimitMs / LinkPacing::TickMs;
+    for (int i = 0; i < quietTicks; ++i) {
+        ASSERT_EQ(pacing.tick(activeWindow(false)), Action::None) << i;
+        ASSERT_EQ(pacing.tick(with(false, false, false, false, false)), Action::None) << i;
+    }
+    EXPECT_TRUE(pacing.pollAfterLinkState());
+    EXPECT_EQ(pacing.tick(with(false, false, false, false, true)), Action::Poll);
+    pacing.setIdleLimit(LinkPacing::InfraRedIdleLimitMs);
+    EXPECT_EQ(pacing.tick(with(false, false, false, false, false)), Action::StandBy)
+        << "a real limit brings stand-by back";
+}
+
 TEST(LinkPacing, AnnouncedFullReadRestartsTheIdleTime) {
     LinkPacing pacing(LinkPacing::InfraRedIdleLimitMs);
     for (int i = 0; i < 10; ++i) pacing.tick(activeWindow(false));

@@ -1,0 +1,42 @@
+#include "window_run.h"
+
+#include "debug_window.h"
+#include "link_pacing.h"
+#include "qt_link_host.h"
+
+#include <QtTest>
+
+namespace {
+
+std::string samplePath(const std::string& setupFile) {
+    return setupFile.front() == '/' ? setupFile : std::string(LOGGER_SAMPLES_DIR) + "/" + setupFile;
+}
+
+}  // namespace
+
+WindowRun::WindowRun(AppFlags& flags, const std::string& setupFile, Options options)
+    : sim(SimProcess::Options{samplePath(setupFile), {}, options.baud, options.replyDelayMs, {}}), window(flags) {}
+
+bool WindowRun::start() {
+    if (!sim.running()) return false;
+    CommandLine commandLine;
+    commandLine.portDevice = sim.devicePath();
+    session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), clock);
+    if (session->start() != Session::StartResult::Started) return false;
+    window.attachSession(*session);
+    window.setIdleLimitMs(LinkPacing::StandByOff);
+    window.show();
+    windowManager = std::make_unique<WindowManagerStandIn>(window);
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+bool WindowRun::read(int pages) {
+    // The first read of a 4-channel logger at 19200 baud takes a few seconds.
+    constexpr int ReadLimitMs = 30000;
+    return start() && QTest::qWaitFor(
+                          [this, pages] { return pages == AnyPages ? sheet()->count() > 0 : sheet()->count() == pages; },
+                          ReadLimitMs);
+}
+
+CPropertySheet1* WindowRun::sheet() const { return window.findChild<CPropertySheet1*>(); }

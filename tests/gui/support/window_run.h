@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app_flags.h"
+#include "clock.h"
+#include "debug_window.h"
+#include "logger_config_dlg.h"
+#include "property_sheet1.h"
+#include "session.h"
+#include "sim_process.h"
+#include "window_manager_stand_in.h"
+
+#include <memory>
+#include <string>
+
+// Everything one run of the window over the infra-red link against the
+// simulated logger needs, in the order it must be built and torn down. A setup
+// file without a leading '/' is one of the sample loggers. A test that reads
+// and sends many times may let the simulator answer at once and fast.
+//
+// The window never stands by on its own: stand-by is off through the window's
+// idle limit, and a window-manager stand-in gives the activation back when a
+// box or the progress window closes. A test about stand-by sets a real limit
+// with `window.setIdleLimitMs`.
+struct WindowRun {
+    struct Options {
+        int baud = 19200;
+        int replyDelayMs = 10;
+    };
+
+    WindowRun(AppFlags& flags, const std::string& setupFile) : WindowRun(flags, setupFile, Options{}) {}
+    WindowRun(AppFlags& flags, const std::string& setupFile, Options options);
+
+    // Starts the link and shows the window in front; false when either failed
+    // (`sim.error()` says why when it was the simulator).
+    bool start();
+    // Starts and waits for the full read to show `pages` pages, or any page
+    // when that is AnyPages.
+    static constexpr int AnyPages = -1;
+    bool read(int pages = AnyPages);
+    CPropertySheet1* sheet() const;
+
+    SimProcess sim;
+    SystemClock clock;
+    CLoggerConfigDlg window;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<WindowManagerStandIn> windowManager;
+};
