@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -47,9 +48,15 @@ HistoryDialog::HistoryDialog(Contents contents, QWidget* parent) : QDialog(paren
                                                  text(versionKindWords(v)), text(v.link), text(v.login),
                                                  text(changesSummary(*it))});
         item->setData(NumberColumn, Qt::UserRole, v.number);
-        item->setToolTip(ChangesColumn, text(changesSummary(*it)));
+        QStringList changes;
+        for (const auto& line : it->changes) changes << text(line);
+        item->setToolTip(ChangesColumn, changes.isEmpty() ? text(changesSummary(*it)) : changes.join(QLatin1Char('\n')));
     }
     for (int c = NumberColumn; c < ChangesColumn; ++c) list_->resizeColumnToContents(c);
+    // A long record file path gives way to what changed; its tool tip holds it whole.
+    list_->setColumnWidth(LinkColumn, std::min(list_->columnWidth(LinkColumn), 240));
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        list_->topLevelItem(i)->setToolTip(LinkColumn, list_->topLevelItem(i)->text(LinkColumn));
     layout->addWidget(list_, 3);
 
     auto* compareRow = new QHBoxLayout;
@@ -90,7 +97,7 @@ HistoryDialog::HistoryDialog(Contents contents, QWidget* parent) : QDialog(paren
     connect(compare_, &QComboBox::currentIndexChanged, this, &HistoryDialog::showDifferences);
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
     showDifferences();
-    resize(820, 520);
+    resize(960, 540);
 }
 
 const HistoryEntry* HistoryDialog::selected() const {

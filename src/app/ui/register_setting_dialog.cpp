@@ -42,6 +42,8 @@ RegisterSettingDialog::RegisterSettingDialog(const RegisterSetting& setting, QWi
     setObjectName(QStringLiteral("registerSetting"));
     setWindowTitle(QStringLiteral("Register"));
     auto* layout = new QVBoxLayout(this);
+    // The reason under the address takes the room it needs.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     keep_ = new QCheckBox(QStringLiteral("&Keep every read and send of a logger in the register"), this);
     keep_->setObjectName(QStringLiteral("keepVersions"));
     keep_->setChecked(setting.keep);
@@ -52,6 +54,12 @@ RegisterSettingDialog::RegisterSettingDialog(const RegisterSetting& setting, QWi
     address_->setObjectName(QStringLiteral("registerAddress"));
     address_->setPlaceholderText(QString::fromStdString(defaultRegisterPath()));
     label->setBuddy(address_);
+    // An address with a password shows only while it is edited.
+    const auto mask = [this](const QString& text) {
+        address_->setEchoMode(hasInlinePassword(text.toStdString()) ? QLineEdit::PasswordEchoOnEdit : QLineEdit::Normal);
+    };
+    connect(address_, &QLineEdit::textChanged, this, mask);
+    mask(address_->text());
     layout->addWidget(label);
     layout->addWidget(address_);
     auto* hint = new QLabel(
@@ -80,7 +88,7 @@ RegisterSettingDialog::RegisterSettingDialog(const RegisterSetting& setting, QWi
     };
     connect(keep_, &QCheckBox::toggled, this, follow);
     follow();
-    resize(560, sizeHint().height());
+    setMinimumWidth(560);
 }
 
 RegisterSetting RegisterSettingDialog::setting() const {
@@ -92,9 +100,16 @@ QString RegisterSettingDialog::problem() const { return problem_->text(); }
 void RegisterSettingDialog::accept() {
     const RegisterSetting chosen = setting();
     if (chosen.keep) {
-        const RegisterChoice choice = chooseRegister(chosen.address.toStdString(), chosen.acceptInlinePassword);
+        const std::string address = chosen.address.toStdString();
+        const RegisterChoice choice = chooseRegister(address, chosen.acceptInlinePassword);
         if (!choice.address) {
-            problem_->setText(QString::fromStdString(choice.error));
+            // The front end's words name its option; here the box to tick.
+            problem_->setText(hasInlinePassword(address) && !chosen.acceptInlinePassword
+                                  ? QStringLiteral("The address carries a password, which other programs could read. "
+                                                   "Put it in the file PGPASSFILE names (mode 0600), or tick "
+                                                   "\"Accept a password\" to use it for this run only.")
+                                  : QString::fromStdString(choice.error));
+            adjustSize();
             return;
         }
     }

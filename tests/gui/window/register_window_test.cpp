@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -236,6 +237,8 @@ void RegisterWindowTest::theSettingKeepsNoPasswordAndRefusesOneNotAccepted() {
     const QString withPassword = QStringLiteral("postgresql://fleet:s3cret@db.example/loggers?sslmode=require");
     RegisterSettingDialog dialog({true, withPassword, false});
     dialog.show();
+    // Shown only while it is edited.
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("registerAddress"))->echoMode(), QLineEdit::PasswordEchoOnEdit);
     dialog.accept();
     QVERIFY(dialog.isVisible());
     QVERIFY2(dialog.problem().contains(QStringLiteral("PGPASSFILE")), qPrintable(dialog.problem()));
