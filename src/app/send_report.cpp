@@ -5,16 +5,19 @@
 #include <optional>
 #include <set>
 
+#include "alarm_values.h"
 #include "command_builders.h"
 #include "entry_checks.h"
+#include "firmware.h"
 #include "setup_apply.h"
 
 namespace {
 
-// Where a command lands: the record selected when it is sent, its operation
-// and, for a memory write, its address. Commands with equal keys carry the
-// same values.
+// Where a command lands: the record selected when it is sent ("w" for the
+// logger-wide commands ahead of every selection), its operation and, for a
+// memory write, its address. Commands with equal keys carry the same values.
 using CommandKey = std::string;
+const std::string LoggerWidePart = "w";
 
 constexpr std::size_t OperationAt = 3;    // "C04" then two hex digits
 constexpr std::size_t AddressAt = 7;      // "C041B" + "02" then four hex digits
@@ -27,16 +30,24 @@ std::optional<int> selectedChannel(const std::string& command) {
     return std::atoi(command.substr(ChannelAt).c_str());
 }
 
-std::set<CommandKey> commandKeys(const std::vector<std::string>& commands, int startChannel) {
+// The part of the commands ahead of every channel selection. A logger whose
+// firmware selects no channel takes every command on the channel it is on.
+std::string loggerWidePart(const SendSnapshot& before) {
+    const LoggerSetup& record0 = before.records[0];
+    const bool selects = record0.firmwareNumber(before.data.wide) > firmware::StartStopAndChannelSelect;
+    return selects ? LoggerWidePart : std::to_string(before.data.wide.currentChannel);
+}
+
+std::set<CommandKey> commandKeys(const std::vector<std::string>& commands, const std::string& widePart) {
     const std::string memoryWrite = commandPrefix(opcode::MemoryWrite);
     std::set<CommandKey> keys;
-    int channel = startChannel;
+    std::string part = widePart;
     for (const auto& command : commands) {
         if (const auto selected = selectedChannel(command)) {
-            channel = *selected;
+            part = std::to_string(*selected);
             continue;
         }
-        std::string key = std::to_string(channel) + ":" + command.substr(OperationAt, 2);
+        std::string key = part + ":" + command.substr(OperationAt, 2);
         if (command.compare(0, memoryWrite.size(), memoryWrite) == 0) key += ":" + command.substr(AddressAt, 4);
         keys.insert(key);
     }
@@ -70,24 +81,55 @@ std::vector<std::string> commandsFor(const SendSnapshot& before, const std::vect
     return copy.data.commands.commands();
 }
 
+// The alarm modes a record as read shows and would no longer read as once
+// the logger holds an alarm number: a value the send kept by sending the
+// record's alarms again, lost when that was not acknowledged.
+std::vector<ValueSent> alarmModesLost(const LoggerSetup& record, int channel) {
+    std::vector<ValueSent> lost;
+    const std::string prefix = "ch" + std::to_string(channel) + ".";
+    if (alarmModeOnceNumbered(record, AlarmInput::Pulse))
+        lost.push_back({{prefix + "pulseAlarmMode", std::to_string(record.pulseAlarmMode())}, false});
+    if (alarmModeOnceNumbered(record, AlarmInput::Analogue))
+        lost.push_back({{prefix + "analogueAlarmMode", std::to_string(record.analogueAlarmMode())}, false});
+    return lost;
+}
+
 }  // namespace
 
+// A value counts by the commands of its own part (its record, or the
+// logger-wide commands); commands of other records it brings along (the
+// alarm number sends the channels' alarms again) do not hold the value back
+// once its own were acknowledged, since the logger then holds it. What they
+// were to keep and did not is reported as not acknowledged.
 std::vector<ValueSent> valuesSent(const SendSnapshot& before, const std::vector<Assignment>& changed,
                                   const std::vector<std::string>& acknowledged) {
-    const int start = before.data.wide.currentChannel;
-    const auto baseline = commandKeys(commandsFor(before, {}), start);
-    const auto done = commandKeys(acknowledged, start);
+    const std::string widePart = loggerWidePart(before);
+    const auto baseline = commandKeys(commandsFor(before, {}), widePart);
+    const auto done = commandKeys(acknowledged, widePart);
     std::vector<ValueSent> values;
+    std::set<int> broughtNotDone;
     for (const auto& value : changed) {
+        const auto record = splitRecordName(value.name);
+        const auto keys = commandKeys(commandsFor(before, {value}), widePart);
+        const std::string own = (record ? std::to_string(record->first) : widePart) + ":";
         bool needsCommand = false;
-        bool allDone = true;
-        for (const auto& key : commandKeys(commandsFor(before, {value}), start)) {
+        bool ownDone = true;
+        std::set<int> brought;
+        for (const auto& key : keys) {
             if (baseline.count(key) != 0) continue;
             needsCommand = true;
-            allDone = allDone && done.count(key) != 0;
+            const bool isDone = done.count(key) != 0;
+            if (key.rfind(own, 0) == 0) ownDone = ownDone && isDone;
+            else if (!isDone) brought.insert(std::atoi(key.c_str()));
         }
-        if (needsCommand) values.push_back({value, allDone});
+        if (!needsCommand) continue;
+        values.push_back({value, ownDone});
+        if (ownDone) broughtNotDone.insert(brought.begin(), brought.end());
     }
+    for (int channel : broughtNotDone)
+        if (channel >= 0 && channel < int(before.records.size()))
+            for (auto& lost : alarmModesLost(before.records[std::size_t(channel)], channel))
+                values.push_back(std::move(lost));
     std::stable_partition(values.begin(), values.end(), [](const ValueSent& v) { return v.acknowledged; });
     return values;
 }

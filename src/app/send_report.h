@@ -28,10 +28,12 @@ struct ValueSent {
 // the commands that carry it (by record, operation and memory address); it
 // counts as acknowledged when the logger acknowledged every one of them.
 // Values that need no command (equal to what the logger held) are left out.
-// A value whose change makes the builders send other commands too (the alarm
-// number sends the channels' alarms again) counts only once those were
-// acknowledged as well: the report may call a value not acknowledged that the
-// logger took, never the other way round.
+// A value counts by the commands of its own record (or the logger-wide
+// commands). A value whose change makes the builders send another record's
+// commands too (the alarm number sends the channels' alarms again, so that
+// an alarm that read as off stays off) counts once its own were acknowledged;
+// each alarm mode those re-sends were to keep, and that now reads otherwise,
+// is added as not acknowledged with the mode shown.
 std::vector<ValueSent> valuesSent(const SendSnapshot& before, const std::vector<Assignment>& changed,
                                   const std::vector<std::string>& acknowledged);
 

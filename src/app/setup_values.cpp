@@ -60,9 +60,31 @@ struct SetContext {
 
 using Text = std::optional<std::string>;
 using RecordGetter = std::function<Text(const LoggerSetup&, const ValueContext&)>;
-using RecordSetter = std::function<bool(LoggerSetup&, const std::string&, SetContext&)>;
 using WideGetter = std::function<Text(const LoggerSetup& record0, const LoggerWideSettings&)>;
-using WideSetter = std::function<bool(LoggerWideSettings&, const std::string&)>;
+
+// The rule of a value's text (its range, its form): nothing when the text
+// keeps it, else what the text breaks. It is checked before the setter, so
+// every front end's refusal names the rule, the range included.
+using TextCheck = std::function<std::optional<std::string>(const std::string&)>;
+
+// A setter and the rule of the texts it takes; a setter without a rule of
+// its own refuses with a pointer to the value list.
+struct RecordSetter {
+    using Apply = std::function<bool(LoggerSetup&, const std::string&, SetContext&)>;
+    template <typename F,
+              typename = std::enable_if_t<std::is_invocable_r_v<bool, F&, LoggerSetup&, const std::string&, SetContext&>>>
+    RecordSetter(F apply, TextCheck check = {}) : apply(std::move(apply)), check(std::move(check)) {}
+    Apply apply;
+    TextCheck check;
+};
+struct WideSetter {
+    using Apply = std::function<bool(LoggerWideSettings&, const std::string&)>;
+    template <typename F,
+              typename = std::enable_if_t<std::is_invocable_r_v<bool, F&, LoggerWideSettings&, const std::string&>>>
+    WideSetter(F apply, TextCheck check = {}) : apply(std::move(apply)), check(std::move(check)) {}
+    Apply apply;
+    TextCheck check;
+};
 
 // Which records a value belongs to. `set` takes any record value on any
 // record; a setup file lists each only where the pages show it.
@@ -115,22 +137,32 @@ std::optional<double> profileNumber(const std::string& text) {
 std::string number(long v) { return std::to_string(v); }
 
 // A setter of a whole number within a range.
+TextCheck wholeRange(long low, long high) {
+    return [low, high](const std::string& text) { return entry::wholeNumberProblem(text, low, high); };
+}
+
+// A setter of a whole number within a range; `apply` takes the record and
+// the number, and where it works when it needs more than the record.
 template <typename Apply>
 RecordSetter recordNumber(long low, long high, Apply apply) {
-    return [low, high, apply](LoggerSetup& r, const std::string& text, SetContext&) {
-        auto v = wholeNumber(text, low, high);
-        if (v) apply(r, *v);
-        return v.has_value();
-    };
+    return {[low, high, apply](LoggerSetup& r, const std::string& text, SetContext& s) {
+                auto v = wholeNumber(text, low, high);
+                if (!v) return false;
+                if constexpr (std::is_invocable_v<Apply&, LoggerSetup&, long, SetContext&>) apply(r, *v, s);
+                else apply(r, *v);
+                return true;
+            },
+            wholeRange(low, high)};
 }
 
 template <typename Apply>
 WideSetter wideNumber(long low, long high, Apply apply) {
-    return [low, high, apply](LoggerWideSettings& w, const std::string& text) {
-        auto v = wholeNumber(text, low, high);
-        if (v) apply(w, *v);
-        return v.has_value();
-    };
+    return {[low, high, apply](LoggerWideSettings& w, const std::string& text) {
+                auto v = wholeNumber(text, low, high);
+                if (v) apply(w, *v);
+                return v.has_value();
+            },
+            wholeRange(low, high)};
 }
 
 template <typename Get>
@@ -192,6 +224,13 @@ RecordRule profileRule(AlarmInput input) {
     };
 }
 
+std::optional<std::string> profileHourCheck(const std::string& text) {
+    if (text == "off") return std::nullopt;
+    const auto problem = entry::wholeNumberProblem(text, 0, NoAlarmValue - 1);
+    if (!problem) return std::nullopt;
+    return *problem + ", or off for no alarm that hour";
+}
+
 // One hour of an alarm profile as a raw count, or "off" for no alarm that hour.
 RecordValue profileHour(const ProfileKind& kind, int hour) {
     const auto h = std::size_t(hour);
@@ -201,7 +240,7 @@ RecordValue profileHour(const ProfileKind& kind, int hour) {
             const auto count = profileCounts(c.wide, profileSlot(c.record0, c.wide, c.channel, kind.input, kind.which))[h];
             return count == NoAlarmValue ? std::string("off") : number(count);
         },
-        [kind, h](LoggerSetup& r, const std::string& t, SetContext& s) {
+        RecordSetter{[kind, h](LoggerSetup& r, const std::string& t, SetContext& s) {
             const auto count = t == "off" ? std::optional<long>(NoAlarmValue) : wholeNumber(t, 0, NoAlarmValue - 1);
             if (!count) return false;
             LoggerWideSettings& wide = s.target.data.wide;
@@ -213,7 +252,7 @@ RecordValue profileHour(const ProfileKind& kind, int hour) {
                                                  : (pulse ? LoggerSetup::Profile::A2 : LoggerSetup::Profile::B2);
             r.setAlarmProfile(profile, wide, slot, counts);
             return true;
-        },
+        }, profileHourCheck},
         profileRule(kind.input),
     };
 }
@@ -321,11 +360,7 @@ std::vector<RecordValue> channelTable() {
          offeredType("pulse types", [](const LoggerSetup& r) { return r.pulseTypeChoices(); })},
         {"memoryAction", Shown::Channel,
          [](const LoggerSetup&, const ValueContext& c) -> Text { return number(c.wide.startStopMode != 0 ? 1 : 0); },
-         [](LoggerSetup& r, const std::string& t, SetContext& s) {
-             auto v = wholeNumber(t, 0, 1);
-             if (v) r.setMemoryAction(s.target.data.wide, int(*v));
-             return v.has_value();
-         },
+         recordNumber(0, 1, [](LoggerSetup& r, long v, SetContext& s) { r.setMemoryAction(s.target.data.wide, int(v)); }),
          [](const LoggerSetup& r, const ValueContext& c) -> Verdict {
              if (!firstRecord(r, c)) return notHeld("the memory action is the logger's: set it on the first record");
              if (c.wide.allowsStartStop == 0) return notHeld("this logger has no start-stop memory action");
@@ -347,21 +382,18 @@ std::vector<RecordValue> channelTable() {
          }},
         // The value per pulse before the meter total, which is kept in units.
         {"pulseValue", Shown::Channel, always([](const LoggerSetup& r) { return r.pulseValueText(); }),
-         [](LoggerSetup& r, const std::string& t, SetContext&) { return r.setPulseValueText(t); }},
+         RecordSetter{[](LoggerSetup& r, const std::string& t, SetContext&) { return r.setPulseValueText(t); },
+                      [](const std::string& t) { return LoggerSetup::pulseValueProblem(t); }}},
         {"pulseDivisor", Shown::Channel, RecordGetter(),
-         [](LoggerSetup& r, const std::string& t, SetContext&) {
-             auto v = wholeNumber(t, 1, LONG_MAX);
-             return v && r.setPulseDivisor(*v);
-         }},
+         recordNumber(1, image_layout::MaxCustomDivisor, [](LoggerSetup& r, long v) { r.setPulseDivisor(v); })},
         {"meterTotal", Shown::Channel,
          always([](const LoggerSetup& r) { return encodings::meterTotalText(r, encodings::pulseDivisor(r)); }),
          [](LoggerSetup& r, const std::string& t, SetContext&) { return r.setMeterTotalText(t); }},
         {"displayOptions", Shown::Channel, always([](const LoggerSetup& r) { return number(r.displayOptions()); }),
-         [](LoggerSetup& r, const std::string& t, SetContext& s) {
-             const auto v = wholeNumber(t, 0, 255);
-             if (v) setSharedDisplayOptions(r, std::uint8_t(*v), s.target.records, s.target.recordCount);
-             return v.has_value();
-         },
+         recordNumber(0, 255,
+                      [](LoggerSetup& r, long v, SetContext& s) {
+                          setSharedDisplayOptions(r, std::uint8_t(v), s.target.records, s.target.recordCount);
+                      }),
          [](const LoggerSetup&, const ValueContext& c) -> Verdict {
              if (c.wide.hasDisplayOptions == 0) return notHeld("this logger has no display options");
              return std::nullopt;
@@ -418,22 +450,26 @@ std::vector<RecordValue> controllerTable() {
     for (int i = 1; i <= 4; ++i)
         t.push_back({"controllerParam" + number(i), Shown::Controller,
                      always([i](const LoggerSetup& r) { return number(r.controllerParam(i)); }),
-                     [i](LoggerSetup& r, const std::string& text, SetContext&) {
-                         auto v = wholeNumber(text, 0, i == 4 ? 7 : 1);
-                         if (v) r.setControllerParam(i, int(*v));
-                         return v.has_value();
-                     }});
+                     recordNumber(0, i == 4 ? 7 : 1, [i](LoggerSetup& r, long v) { r.setControllerParam(i, int(v)); })});
     t.push_back({"controllerTimeText", Shown::Controller,
                  always([](const LoggerSetup& r) { return r.controllerTimeText(); }),
                  [](LoggerSetup& r, const std::string& text, SetContext&) { return r.setControllerTimeText(text); }});
     t.push_back({"controllerSetpointText", Shown::Controller,
                  always([](const LoggerSetup& r) { return r.controllerSetpointText(); }),
-                 [](LoggerSetup& r, const std::string& text, SetContext& s) {
+                 RecordSetter{[](LoggerSetup& r, const std::string& text, SetContext& s) {
                      return r.setControllerSetpointText(text, s.target.records[0].controllerMode());
+                 }},
+                 RecordRule(),
+                 // The set-point's range follows the logger's controller mode.
+                 [](const LoggerSetup&, const ValueContext& c, const std::string& text) {
+                     return LoggerSetup::controllerSetpointProblem(text, c.record0.controllerMode());
                  }});
     t.push_back({"controllerLimitText", Shown::Controller,
                  always([](const LoggerSetup& r) { return r.controllerLimitText(); }),
-                 [](LoggerSetup& r, const std::string& text, SetContext&) { return r.setControllerLimitText(text); }});
+                 RecordSetter{[](LoggerSetup& r, const std::string& text, SetContext&) {
+                                  return r.setControllerLimitText(text);
+                              },
+                              [](const std::string& text) { return LoggerSetup::controllerLimitProblem(text); }}});
     for (int i = 0; i < LoggerSetup::ControllerDateCount; ++i)
         t.push_back({"controllerDate" + number(i), Shown::Controller,
                      always([i](const LoggerSetup& r) { return r.controllerDateText(i); }),
@@ -454,9 +490,10 @@ std::vector<RecordValue> identityTable() {
              return r.setLoggerIdText(t, s.target.archiveMode);
          }},
         {"locationText", Shown::Both, always([](const LoggerSetup& r) { return r.locationText(); }),
-         [](LoggerSetup& r, const std::string& t, SetContext& s) {
-             return r.setLocationText(t, s.target.data.wide, s.target.host);
-         }},
+         RecordSetter{[](LoggerSetup& r, const std::string& t, SetContext& s) {
+                          return r.setLocationText(t, s.target.data.wide, s.target.host);
+                      },
+                      [](const std::string& t) { return entry::loggerTextProblem(t, LoggerSetup::LocationCapacity); }}},
     };
 }
 
@@ -483,11 +520,12 @@ const std::vector<WideValue>& wideTable() {
     using R0 = const LoggerSetup&;
     static const std::vector<WideValue> table = {
         {"alarmNumber", [](R0, W w) -> Text { return w.alarmNumber; },
-         [](LoggerWideSettings& w, const std::string& t) { return w.setAlarmNumber(t); }, alarmsViewOnly},
+         WideSetter{[](LoggerWideSettings& w, const std::string& t) { return w.setAlarmNumber(t); },
+                    entry::phoneNumberProblem},
+         alarmsViewOnly},
         {"prePowerTime", [](R0, W w) -> Text { return encodings::prePowerText(w.prePowerCode); },
-         [](LoggerWideSettings& w, const std::string& t) {
-             return !prePowerRangeProblem(t) && w.setPrePowerText(t);
-         }},
+         WideSetter{[](LoggerWideSettings& w, const std::string& t) { return w.setPrePowerText(t); },
+                    prePowerRangeProblem}},
         {"startNow", WideGetter(), wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setStartNow(v != 0); })},
         {"startTime", [](R0, W w) -> Text { return w.startTimeText; },
          [](LoggerWideSettings& w, const std::string& t) { return w.setStartTimeText(t); }},
@@ -515,7 +553,8 @@ const std::vector<WideValue>& wideTable() {
         {"callInPeriod", WideGetter(),
          wideNumber(0, 10, [](LoggerWideSettings& w, long v) { w.selectCallInPeriod(int(v)); })},
         {"hostNumber", [](R0, W w) -> Text { return w.hostNumber; },
-         [](LoggerWideSettings& w, const std::string& t) { return w.setHostNumber(t); }},
+         WideSetter{[](LoggerWideSettings& w, const std::string& t) { return w.setHostNumber(t); },
+                    entry::phoneNumberProblem}},
         {"callType", [](R0, W w) -> Text { return number(w.callType); },
          wideNumber(0, 1, [](LoggerWideSettings& w, long v) { w.setCallType(int(v)); })},
         {"fullSms", [](R0, W w) -> Text { return number(w.fullSms); },
@@ -535,9 +574,8 @@ const std::vector<WideValue>& wideTable() {
              if (!wholeNumber(w.messagesLeft, 0, 255)) return std::nullopt;
              return w.messagesLeft;
          },
-         [](LoggerWideSettings& w, const std::string& t) {
-             return wholeNumber(t, 0, 255).has_value() && w.setMessagesLeft(t);
-         }},
+         WideSetter{[](LoggerWideSettings& w, const std::string& t) { return w.setMessagesLeft(t); },
+                    wholeRange(0, 255)}},
         {"randomHours", [](R0, W w) -> Text { return number(w.randomHours); },
          wideNumber(0, 3, [](LoggerWideSettings& w, long v) { w.setRandomHours(int(v)); })},
         {"hubListen", [](R0, W w) -> Text { return number(w.hubListen); },
@@ -553,11 +591,14 @@ const std::vector<WideValue>& wideTable() {
              for (int on : w.callInDays) days += on ? '1' : '0';
              return days;
          },
-         [](LoggerWideSettings& w, const std::string& t) {
-             if (t.size() != 7 || t.find_first_not_of("01") != std::string::npos) return false;
-             for (int day = 0; day < 7; ++day) w.setCallInDay(day, t[std::size_t(day)] - '0');
-             return true;
-         }},
+         WideSetter{[](LoggerWideSettings& w, const std::string& t) {
+                        for (int day = 0; day < 7; ++day) w.setCallInDay(day, t[std::size_t(day)] - '0');
+                        return true;
+                    },
+                    [](const std::string& t) -> std::optional<std::string> {
+                        if (t.size() == 7 && t.find_first_not_of("01") == std::string::npos) return std::nullopt;
+                        return "the value must be seven flags 0 or 1, Sunday first";
+                    }}},
     };
     return table;
 }
@@ -580,22 +621,25 @@ bool shownOn(const RecordValue& value, bool controller) {
     return value.shown == Shown::Both || (value.shown == Shown::Controller) == controller;
 }
 
-// "ch2.locationText" -> record 2 and "locationText".
-std::optional<std::pair<int, std::string>> recordName(const std::string& name) {
-    if (name.size() < 5 || name.compare(0, 2, "ch") != 0 || name[3] != '.') return std::nullopt;
-    if (name[2] < '0' || name[2] > '9') return std::nullopt;
-    return std::make_pair(name[2] - '0', name.substr(4));
+
+// "value refused: NAME=\"TEXT\": " and the rule the text breaks, with the
+// name and the text escaped for printing.
+std::string refusalMessage(const std::string& name, const std::string& value, const std::string& rule) {
+    return "value refused: " + printableText(name) + "=\"" + printableExcerpt(value) + "\": " + rule;
 }
 
-// The rule a refused text breaks, for the values whose texts have one of
-// their own; a number out of its range or a text of the wrong form names
-// where to find what the value takes.
-std::string refusalReason(const std::string& name, const std::string& text) {
-    std::optional<std::string> problem;
-    if (name == "locationText") problem = entry::loggerTextProblem(text, LoggerSetup::LocationCapacity);
-    else if (name == "alarmNumber" || name == "hostNumber") problem = entry::phoneNumberProblem(text);
-    else if (name == "prePowerTime") problem = prePowerRangeProblem(text);
-    return problem ? *problem : "not a text this value takes (see --help and the manual page)";
+// A text the value's own rule takes and its setter still refuses (a time or
+// a date of the wrong form): where to find what the value takes.
+constexpr const char* NoRuleOfItsOwn = "not a text this value takes (see --help and the manual page)";
+
+// Runs a setter after the rule of its texts: nothing, or the refusal.
+template <typename Setter, typename... Target>
+std::optional<std::string> runSetter(const Setter& setter, const std::string& name, const std::string& text,
+                                     Target&... target) {
+    if (setter.check)
+        if (auto problem = setter.check(text)) return refusalMessage(name, text, *problem);
+    if (!setter.apply(target...)) return refusalMessage(name, text, NoRuleOfItsOwn);
+    return std::nullopt;
 }
 
 std::string refusedFor(const std::string& name, const std::string& reason) {
@@ -620,17 +664,15 @@ std::optional<std::string> setRecordEntry(const RecordValue& entry, const std::s
     if (const auto verdict = verdictOf(entry, *place.record, context)) return refusedFor(name, verdict->reason);
     const bool same = entry.get && entry.get(*place.record, context) == text;
     if (entry.offer && !same)
-        if (auto reason = entry.offer(*place.record, context, text)) return refusedFor(name, *reason);
+        if (auto reason = entry.offer(*place.record, context, text)) return refusalMessage(name, text, *reason);
     SetContext setContext{target, place.channel};
-    if (!entry.set(*place.record, text, setContext)) return refusalMessage(name, text);
-    return std::nullopt;
+    return runSetter(entry.set, name, text, *place.record, text, setContext);
 }
 
 std::optional<std::string> setWideEntry(const WideValue& entry, const std::string& name, const std::string& text,
                                         const LoggerSetup& record0, LoggerWideSettings& wide) {
     if (const auto verdict = verdictOf(entry, record0, wide)) return refusedFor(name, verdict->reason);
-    if (!entry.set(wide, text)) return refusalMessage(name, text);
-    return std::nullopt;
+    return runSetter(entry.set, name, text, wide, text);
 }
 
 // The place of record `index` of a target: an offline setup's one record is
@@ -642,10 +684,10 @@ RecordPlace placeOf(SettingTarget& target, int index) {
 
 }  // namespace
 
-std::string refusalMessage(const std::string& name, const std::string& value) {
-    const auto dot = name.find('.');
-    return "value refused: " + printableText(name) + "=\"" + printableExcerpt(value) + "\": " +
-           refusalReason(dot == std::string::npos ? name : name.substr(dot + 1), value);
+std::optional<std::pair<int, std::string>> splitRecordName(const std::string& name) {
+    if (name.size() < 5 || name.compare(0, 2, "ch") != 0 || name[3] != '.') return std::nullopt;
+    if (name[2] < '0' || name[2] > '9') return std::nullopt;
+    return std::make_pair(name[2] - '0', name.substr(4));
 }
 
 RecordPlace offlinePlace(LoggerSetup& record, const LoggerWideSettings& wide) {
@@ -682,7 +724,7 @@ std::optional<std::string> loggerWideValue(const std::string& name, const Logger
 }
 
 std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {
-    if (auto rec = recordName(a.name)) {
+    if (auto rec = splitRecordName(a.name)) {
         if (rec->first >= target.recordCount) return "no such record: " + printableExcerpt(a.name);
         const RecordValue* entry = findRecordValue(rec->second);
         if (!entry) return "unknown setting: " + printableExcerpt(a.name);
@@ -736,7 +778,7 @@ std::optional<std::string> askDialogQuestions(const std::vector<Assignment>& ass
     bool alarmUnnumbered = false;
     for (const auto& a : assignments) {
         callIn = callIn || isCallInSetting(a.name);
-        const auto rec = recordName(a.name);
+        const auto rec = splitRecordName(a.name);
         const bool alarmNumber = a.name == "alarmNumber";
         if (alarmNumber) {
             for (int i = 0; i < target.recordCount; ++i) {

@@ -26,10 +26,6 @@ struct SettingTarget {
     bool archiveMode = false;
 };
 
-// "value refused: NAME=\"TEXT\": " and the rule the text breaks, with the
-// name and the text escaped for printing.
-std::string refusalMessage(const std::string& name, const std::string& value);
-
 // Every value has one rule for which loggers hold it (family, firmware, fitted
 // inputs, hub, controller mode, link) and whether it was read. A value the
 // logger does not hold, or that was not read, or that is locked here (the
@@ -44,6 +40,10 @@ std::optional<std::string> applySetting(const Assignment& assignment, SettingTar
 // every one was answered Yes, else why the send must not go ahead.
 std::optional<std::string> askDialogQuestions(const std::vector<Assignment>& assignments, SettingTarget& target,
                                               Prompter& prompter);
+
+// "ch2.locationText" -> record 2 and "locationText"; nothing for a
+// logger-wide name.
+std::optional<std::pair<int, std::string>> splitRecordName(const std::string& name);
 
 // The names `set` accepts, for the usage text.
 std::string settingNames();

@@ -102,12 +102,14 @@ void HayesModem::SendFrame(std::uint8_t a, std::uint8_t b, std::uint8_t c, const
 bool HayesModem::SendFrameAcked(std::uint8_t a, std::uint8_t b, std::uint8_t c,
                                 const modemframe::DataBuffer& data) {
     const std::time_t overall = clock_.now() + AckOverallSeconds;
-    for (int attempt = 0; attempt < Attempts && clock_.now() < overall && !stopRequested(); ++attempt) {
+    // A line that is gone answers nothing: no attempt waits for it.
+    for (int attempt = 0; attempt < Attempts && clock_.now() < overall && !stopRequested() && !port_.gone();
+         ++attempt) {
         SendFrame(a, b, c, data);
         modemframe::AckReader ack;
         std::vector<std::uint8_t> received;
         const std::time_t deadline = clock_.now() + AckSeconds;
-        while (!ack.acknowledged() && clock_.now() < deadline && !stopRequested()) {
+        while (!ack.acknowledged() && clock_.now() < deadline && !stopRequested() && !port_.gone()) {
             std::uint8_t byte = 0;
             if (port_.ReadByte(byte) != BytePort::ReadOk) continue;
             received.push_back(byte);

@@ -26,6 +26,13 @@ int alarmModeOfBits(std::uint8_t bits, bool multiChannel) {
     return (bits & 0x0F) == 0 ? 1 : 0;
 }
 
+std::optional<int> alarmModeOnceNumbered(const LoggerSetup& record, AlarmInput input) {
+    const bool pulse = input == AlarmInput::Pulse;
+    const int mode = alarmModeOfBits(record.byteAt(5, pulse ? 11 : 4), record.isMultiChannelFamily());
+    if (mode == (pulse ? record.pulseAlarmMode() : record.analogueAlarmMode())) return std::nullopt;
+    return mode;
+}
+
 int profileSlot(const LoggerSetup& record0, const LoggerWideSettings& wide, int channel,
                 AlarmInput input, int which) {
     int slot = 0;

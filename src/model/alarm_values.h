@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class LoggerSetup;
 struct LoggerWideSettings;
@@ -28,6 +29,11 @@ std::uint16_t alarmCountOfValue(const LoggerSetup& record, const LoggerWideSetti
 // reads bit 0 as off and bit 3 as mode 2; the other families read the input as
 // armed only while bits 0..3 are all clear.
 int alarmModeOfBits(std::uint8_t bits, bool multiChannel);
+
+// The mode an input's stored bits give once the logger has an alarm number,
+// when it differs from the mode the record shows; nothing when they agree.
+// Without a number every alarm reads as off, whatever the bits say.
+std::optional<int> alarmModeOnceNumbered(const LoggerSetup& record, AlarmInput input);
 
 // The slot of the logger-wide profile table that holds profile `which` (0 or 1)
 // of an input of a channel: each channel before it takes two slots per input

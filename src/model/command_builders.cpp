@@ -161,9 +161,7 @@ void queueAlarms(LoggerSetup& r, SessionData& session) {
 // alarms sent as shown: what read as off stays off.
 bool alarmBitsComeToCount(const LoggerSetup& r, const LoggerWideSettings& w) {
     if (w.alarmNumberChanged == 0 || w.alarmNumber.empty() || w.alarmNumber[0] == '\0') return false;
-    const bool multi = r.isMultiChannelFamily();
-    return alarmModeOfBits(r.byteAt(5, 11), multi) != r.pulseAlarmMode() ||
-           alarmModeOfBits(r.byteAt(5, 4), multi) != r.analogueAlarmMode();
+    return alarmModeOnceNumbered(r, AlarmInput::Pulse) || alarmModeOnceNumbered(r, AlarmInput::Analogue);
 }
 
 // Six memory writes of eight bytes for one 48-byte profile slot.

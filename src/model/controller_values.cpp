@@ -68,9 +68,19 @@ double LoggerSetup::controllerPressureCeiling() const {
     return analogue::countToValue(*this, true, analogue::FullScaleCount).value_or(0.0);
 }
 
+std::optional<std::string> LoggerSetup::controllerSetpointProblem(const std::string& text, int controllerMode) {
+    if (blank(text)) return std::nullopt;
+    return entry::decimalProblem(text, 0.0, controllerMode == 1 ? 255.0 : ControllerPressureTextMax);
+}
+
+std::optional<std::string> LoggerSetup::controllerLimitProblem(const std::string& text) {
+    if (blank(text)) return std::nullopt;
+    return entry::decimalProblem(text, 0.0, ControllerPressureTextMax);
+}
+
 bool LoggerSetup::setControllerSetpointText(const std::string& text, int controllerMode) {
     if (blank(text)) return true;
-    if (entry::decimalProblem(text, 0.0, controllerMode == 1 ? 255.0 : ControllerPressureTextMax)) return false;
+    if (controllerSetpointProblem(text, controllerMode)) return false;
     std::string stored;
     if (controllerMode == 1) {
         stored = encodings::formatText("%d", std::clamp(std::atoi(text.c_str()), 0, 255));
@@ -86,7 +96,7 @@ bool LoggerSetup::setControllerSetpointText(const std::string& text, int control
 
 bool LoggerSetup::setControllerLimitText(const std::string& text) {
     if (blank(text)) return true;
-    if (entry::decimalProblem(text, 0.0, ControllerPressureTextMax)) return false;
+    if (controllerLimitProblem(text)) return false;
     const double value = std::min(encodings::leadingNumber(text), controllerPressureCeiling());
     const std::string stored = encodings::formatText("%.01f", value);
     if (stored == controllerLimitText_) return true;

@@ -70,9 +70,13 @@ std::size_t appendPrintable(const std::string& text, std::size_t i, std::string&
 std::string quoted(const std::string& text) { return "\"" + printableExcerpt(text) + "\""; }
 
 std::string rangeRule(double low, double high) {
-    char text[80];
-    std::snprintf(text, sizeof text, "the value must lie between %g and %g", low, high);
+    char text[96];
+    std::snprintf(text, sizeof text, "the value must lie between %.10g and %.10g", low, high);
     return text;
+}
+
+std::string wholeRangeRule(long low, long high) {
+    return "the value must be a whole number between " + std::to_string(low) + " and " + std::to_string(high);
 }
 
 }  // namespace
@@ -127,6 +131,16 @@ std::optional<std::string> decimalProblem(const std::string& text, double low, d
     if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(v))
         return quoted(text) + " is not a number; " + range;
     if (v < low || v > high) return "it is out of range; " + range;
+    return std::nullopt;
+}
+
+std::optional<std::string> wholeNumberProblem(const std::string& text, long low, long high) {
+    const std::string range = wholeRangeRule(low, high);
+    char* end = nullptr;
+    errno = 0;
+    const long v = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') return quoted(text) + " is not a whole number; " + range;
+    if (errno != 0 || v < low || v > high) return "it is out of range; " + range;
     return std::nullopt;
 }
 

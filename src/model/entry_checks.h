@@ -23,6 +23,9 @@ std::optional<std::string> phoneNumberProblem(const std::string& text);
 // A decimal number written in full, within low..high.
 std::optional<std::string> decimalProblem(const std::string& text, double low, double high);
 
+// A whole number written in full, within low..high.
+std::optional<std::string> wholeNumberProblem(const std::string& text, long low, long high);
+
 }  // namespace entry
 
 // Text from a file, a logger or a user made safe to print on one line: control

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "encodings.h"
+#include "entry_checks.h"
 #include "image_layout.h"
 #include "logger_wide_settings.h"
 
@@ -347,6 +348,10 @@ void LoggerSetup::setClockTrim(int trim) {
 
 std::string LoggerSetup::pulseValueText() const {
     return encodings::formatText("%.3f", static_cast<double>(encodings::pulseDivisor(*this)) * 0.001);
+}
+
+std::optional<std::string> LoggerSetup::pulseValueProblem(const std::string& text) {
+    return entry::decimalProblem(text, 0.001, static_cast<double>(MaxCustomDivisor) / 1000);
 }
 
 bool LoggerSetup::setPulseValueText(const std::string& text) {

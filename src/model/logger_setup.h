@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -166,6 +167,8 @@ public:
     // count follows the new divisor. False (nothing changed) for a value below
     // 0.001, which has no divisor.
     bool setPulseValueText(const std::string& text);
+    // Why a text is not a value per pulse the logger can hold (its range), or nothing.
+    static std::optional<std::string> pulseValueProblem(const std::string& text);
 
     // Flow conversion factor of a Depth (stored times 1000, at most 65.535) or
     // Def Pressure channel (times 10000, at most 3.2767, sign in bit 15): the
@@ -227,6 +230,10 @@ public:
     // A text that is not such a number (negative, or above 255 in mode 1) is
     // refused: false, nothing changed.
     bool setControllerSetpointText(const std::string& text, int controllerMode);
+    // Why a text is refused as the set-point or the limit (with the range), or
+    // nothing; a blank text is taken.
+    static std::optional<std::string> controllerSetpointProblem(const std::string& text, int controllerMode);
+    static std::optional<std::string> controllerLimitProblem(const std::string& text);
     const std::string& controllerLimitText() const { return controllerLimitText_; }
     bool controllerLimitKnown() const { return !controllerLimitText_.empty(); }
     // A pressure, "%.01f", limited like the set-point; a blank text changes nothing.

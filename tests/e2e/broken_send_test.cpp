@@ -22,8 +22,14 @@ constexpr int PartlySentStatus = 4;
 
 std::string sample(const std::string& name) { return std::string(LOGGER_SAMPLES_DIR) + "/" + name; }
 
+// A setting command as the simulator logs it: text over the infra-red head,
+// or a modem command frame ("frame 0D00" + operation).
 bool settingCommand(const std::string& c) {
-    return c.rfind("C04", 0) == 0 && c.rfind("C0410", 0) != 0 && c.rfind("C041A", 0) != 0;
+    static const std::string commandFrame = "frame 0D00";
+    std::string operation;
+    if (c.rfind("C04", 0) == 0) operation = c.substr(3, 2);
+    else if (c.rfind(commandFrame, 0) == 0) operation = c.substr(commandFrame.size(), 2);
+    return operation.size() == 2 && operation != "10" && operation != "1A";
 }
 
 // "NAME=VALUE" of each report line that starts with `mark`.
@@ -48,12 +54,20 @@ std::string valueIn(const json& setup, const std::string& name) {
     return "";
 }
 
-}  // namespace
+// A link to cut: the simulator's switches and the front end's for reaching it.
+struct CutLink {
+    const char* name;
+    std::vector<std::string> simArgs;
+    std::vector<std::string> cliArgs;
+};
 
-TEST(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHolds) {
+// Cuts the link of a `set` after some setting commands were acknowledged and
+// checks the report against the end, the exit status and a fresh read.
+void cutAndCheck(const CutLink& cut) {
     constexpr int AcknowledgedSets = 3;
     SimProcess::Options options;
     options.setupPath = sample("multi_3ch_all_blocks.ini");
+    options.extraArgs = cut.simArgs;
     options.replyDelayMs = 0;
     options.faults = {"close-after-sets " + std::to_string(AcknowledgedSets)};
     SimProcess sim(options);
@@ -62,7 +76,9 @@ TEST(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHolds)
 
     const std::vector<std::string> values = {"hostNumber=01632960001", "ch0.pulseDelay=7", "ch0.pulseValue=2.500",
                                              "ch1.pulseDelay=9",        "ch1.pulseValue=3.500", "ch2.locationText=Far End"};
-    std::vector<std::string> args = {"-C" + link, "--timeout", "60", "--yes", "set"};
+    std::vector<std::string> args = {"-C" + link};
+    args.insert(args.end(), cut.cliArgs.begin(), cut.cliArgs.end());
+    args.insert(args.end(), {"--timeout", "60", "--yes", "set"});
     args.insert(args.end(), values.begin(), values.end());
     auto run = std::async(std::launch::async,
                           [&] { return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90)); });
@@ -77,7 +93,8 @@ TEST(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHolds)
     const ProgramResult r = run.get();
     const auto ended = SteadyClock::now();
     ASSERT_TRUE(cutSeen) << r.err;
-    EXPECT_LT(ended - *cutSeen, std::chrono::milliseconds(2300)) << r.err;
+    const auto endedAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(ended - *cutSeen).count();
+    EXPECT_LT(endedAfterMs, 2300) << r.err;
     EXPECT_EQ(r.exitCode, PartlySentStatus) << r.err;
     EXPECT_NE(r.err.find("the link to the logger is gone"), std::string::npos) << r.err;
 
@@ -89,10 +106,22 @@ TEST(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHolds)
 
     // The logger itself, read again, holds exactly the acknowledged values.
     ASSERT_TRUE(sim.control("reopen")) << sim.error();
-    const ProgramResult after = runProgram(LOGGERCONFIG_CLI_PATH, {"-C" + link, "--timeout", "30", "read"},
-                                           std::chrono::seconds(45));
+    std::vector<std::string> readArgs = {"-C" + link};
+    readArgs.insert(readArgs.end(), cut.cliArgs.begin(), cut.cliArgs.end());
+    readArgs.insert(readArgs.end(), {"--timeout", "30", "read"});
+    const ProgramResult after = runProgram(LOGGERCONFIG_CLI_PATH, readArgs, std::chrono::seconds(45));
     ASSERT_EQ(after.exitCode, 0) << after.err;
     const json setup = json::parse(after.out);
     for (const auto& [name, text] : acknowledged) EXPECT_EQ(valueIn(setup, name), text) << name;
     for (const auto& [name, text] : notAcknowledged) EXPECT_NE(valueIn(setup, name), text) << name;
+}
+
+}  // namespace
+
+TEST(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHolds) {
+    for (const CutLink& cut : {CutLink{"infra-red head", {}, {}},
+                               CutLink{"modem", {"--modem"}, {"-P5550123"}}}) {
+        SCOPED_TRACE(cut.name);
+        cutAndCheck(cut);
+    }
 }

@@ -121,11 +121,23 @@ void Simulator::serveDevice() {
     }
 }
 
+namespace {
+
 // A setting command changes the setup: any "C04" command but a channel
-// selection ("C0410") or a memory read ("C041A").
+// selection ("C0410") or a memory read ("C041A"), as text over the infra-red
+// head or as the operation of a modem command frame ("frame 0D00" + operation).
+bool settingCommand(const std::string& logged) {
+    static const std::string commandFrame = "frame 0D00";
+    std::string operation;
+    if (logged.rfind("C04", 0) == 0) operation = logged.substr(3, 2);
+    else if (logged.rfind(commandFrame, 0) == 0) operation = logged.substr(commandFrame.size(), 2);
+    return operation.size() == 2 && operation != "10" && operation != "1A";
+}
+
+}  // namespace
+
 void Simulator::noteSettingCommand(const std::string& command) {
-    const bool setting = command.rfind("C04", 0) == 0 && command.rfind("C0410", 0) != 0 && command.rfind("C041A", 0) != 0;
-    if (setting && setsBeforeClose_ > 0 && --setsBeforeClose_ == 0) closeDue_ = true;
+    if (settingCommand(command) && setsBeforeClose_ > 0 && --setsBeforeClose_ == 0) closeDue_ = true;
 }
 
 void Simulator::send(const std::vector<Output>& outputs) {

@@ -13,9 +13,9 @@ public:
           programDir_(std::move(programDir)) {}
     virtual ~ArchiveReader() = default;
 
-    // Reads up to 380 bytes of the file into the record; false when the file
-    // cannot be opened, leaving the record as it was. A shorter file fills
-    // only its own length. `lastRead()` tells either as a failure.
+    // Reads the file's 380 bytes into the record; false when the file cannot
+    // be read or has any other size (named in `lastRead()`), leaving the
+    // record as it was: a part of a longer file would pass for the whole.
     bool ReadArchive(const std::string& path);
     const FileStatus& lastRead() const { return lastRead_; }
 

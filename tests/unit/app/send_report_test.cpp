@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../model/image_builder.h"
+#include "decoders.h"
 #include "handed_over.h"
 
 using test_image::put;
@@ -25,12 +26,14 @@ struct BrokenSend : HandedOver {
     BrokenSendWatch watch;
     SendSnapshot asRead;
     std::vector<std::string> queued;
-    const std::vector<Assignment> values = {{"alarmNumber", "07700900222"},
-                                            {"ch0.pulseDelay", "7"},
-                                            {"ch1.pulseDelay", "9"},
-                                            {"ch1.locationText", "Quarry Lane North"}};
+    const std::vector<Assignment> values;
 
-    BrokenSend() {
+    explicit BrokenSend(std::vector<Assignment> changes = {{"alarmNumber", "07700900222"},
+                                                           {"ch0.pulseDelay", "7"},
+                                                           {"ch1.pulseDelay", "9"},
+                                                           {"ch1.locationText", "Quarry Lane North"}},
+                        void (*shape)(Read&) = nullptr)
+        : values(std::move(changes)) {
         Read read;
         LoggerSetup image = test_image::multiChannel(0x05, 900);
         put(image, 9, 11, {0});
@@ -39,6 +42,7 @@ struct BrokenSend : HandedOver {
             read[std::size_t(i)] = image;
             put(read[std::size_t(i)], 1, 2, {'N', 'W', 0x00, i});
         }
+        if (shape) shape(read);
         EXPECT_TRUE(handOver(read));
         watch.noteRead(block);
         asRead = SendSnapshot{block.records, data, {}};
@@ -132,4 +136,68 @@ TEST(BrokenSendReport, EditedValuesAreThoseThatDifferFromTheRead) {
     for (const auto& v : editedValues(send.asRead, send.block.records, send.data)) names.push_back(v.name + "=" + v.value);
     EXPECT_EQ(names, (std::vector<std::string>{"ch0.pulseDelay=7", "ch1.pulseDelay=9", "ch1.locationText=Quarry Lane North",
                                                "alarmNumber=07700900222"}));
+}
+
+namespace {
+
+// Read without an alarm number, so every alarm reads as off; channel 1's
+// stored pulse bits say on (mode 1) once the logger holds a number, every
+// other input's bits say off.
+void numberlessWithChannel1Armed(HandedOver::Read& read) {
+    for (auto& record : read) {
+        put(record, 6, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+        put(record, 7, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+        put(record, 5, 11, {0x01});
+        put(record, 5, 4, {0x01});
+    }
+    put(read[1], 5, 11, {0x00});
+}
+
+// The number as the logger stores it in each record's image.
+LoggerSetup numbered(LoggerSetup image, const std::string& number) {
+    for (std::size_t i = 0; i < 18; ++i) {
+        const auto c = std::uint8_t(i < number.size() ? number[i] : 0);
+        image.setByte(i < 9 ? 6 : 7, i < 9 ? 5 + int(i) : 2 + int(i) - 9, c);
+    }
+    return image;
+}
+
+}  // namespace
+
+// Giving the logger its first alarm number sends channel 1's alarms again so
+// that they stay off. When the number's commands were acknowledged and that
+// re-send was not, the logger holds the number and channel 1's alarm reads
+// as on: the report says both, as a fresh read decodes them.
+TEST(BrokenSendReport, TheAlarmNumberCountsByItsOwnCommandsAndAnAlarmItWasToKeepOffIsReported) {
+    const std::string number = "07700900222";
+    BrokenSend probe({{"alarmNumber", number}}, numberlessWithChannel1Armed);
+    ASSERT_EQ(probe.asRead.records[1].pulseAlarmMode(), 0);
+    const std::size_t firstSelection = probe.indexOf("C0410");
+    const std::size_t channel1Alarms = probe.indexOf("C041001") + 1;
+    ASSERT_LT(channel1Alarms, probe.queued.size());
+    struct Case {
+        const char* what;
+        std::size_t acknowledged;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"nothing acknowledged", 0, {"  not acknowledged: alarmNumber=" + number}},
+        {"the number, not channel 1's alarms", firstSelection,
+         {"  acknowledged:     alarmNumber=" + number, "  not acknowledged: ch1.pulseAlarmMode=0"}},
+        {"the number and channel 1's alarms", channel1Alarms + 1, {"  acknowledged:     alarmNumber=" + number}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrokenSend send({{"alarmNumber", number}}, numberlessWithChannel1Armed);
+        const auto report = send.endAfter(c.acknowledged, SendLog::End::LinkGone);
+        ASSERT_TRUE(report);
+        const auto lines = partialSendLines(*report);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
+    }
+
+    // A fresh read of the logger left with the number and channel 1 as read.
+    LoggerWideSettings wide = probe.asRead.data.wide;
+    LoggerSetup channel1 = numbered(probe.asRead.records[1], number);
+    decodeAlarms(channel1, wide);
+    EXPECT_EQ(wide.alarmNumber, number);
+    EXPECT_EQ(channel1.pulseAlarmMode(), 1);
 }

@@ -76,6 +76,31 @@ TEST(SetCallIn, ValuesReachTheCallInCommands) {
     EXPECT_EQ(f.data.commands.at(1).substr(f.data.commands.at(1).size() - 4), "43ff");  // SMS, routing 3; 255
 }
 
+// The set-point's range follows the controller mode; the limit's does not.
+TEST(SetController, ARefusedControllerNumberNamesItsRange) {
+    struct Case {
+        int mode;
+        const char* name;
+        const char* text;
+        const char* rule;
+    } cases[] = {
+        {1, "ch3.controllerSetpointText", "256", "it is out of range; the value must lie between 0 and 255"},
+        {2, "ch3.controllerSetpointText", "10001", "it is out of range; the value must lie between 0 and 10000"},
+        {2, "ch3.controllerLimitText", "-1", "it is out of range; the value must lie between 0 and 10000"},
+        {1, "ch3.controllerParam4", "8", "it is out of range; the value must be a whole number between 0 and 7"},
+        {1, "ch3.controllerParam2", "2", "it is out of range; the value must be a whole number between 0 and 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.text);
+        Fixture f(c.mode);
+        EXPECT_EQ(f.set(c.name, c.text).value_or(""),
+                  std::string("value refused: ") + c.name + "=\"" + c.text + "\": " + c.rule);
+        EXPECT_EQ(f.records[3].flags().controllerSetpointChanged + f.records[3].flags().controllerLimitChanged +
+                      f.records[3].flags().controllerParamsChanged,
+                  0);
+    }
+}
+
 TEST(SetController, ControllerValuesGoThroughTheRecordSetters) {
     Fixture f(1);
     EXPECT_EQ(f.set("ch3.controllerParam1", "1"), std::nullopt);
@@ -180,8 +205,39 @@ TEST(SetPageValues, ARefusalNamesTheValueTheTextAndTheRule) {
              "...\": it has 1000000 characters; the logger holds at most 24"},
         {"prePowerTime", "garbage",
          "value refused: prePowerTime=\"garbage\": \"garbage\" is not a number; the value must lie between 0 and 126"},
+        // Every ranged number names its range, whichever table it is in.
         {"ch0.pulseDelay", "300",
-         "value refused: ch0.pulseDelay=\"300\": not a text this value takes (see --help and the manual page)"},
+         "value refused: ch0.pulseDelay=\"300\": it is out of range; the value must be a whole number between 0 and 255"},
+        {"ch0.pulseAlarmMode", "on",
+         "value refused: ch0.pulseAlarmMode=\"on\": \"on\" is not a whole number; the value must be a whole number "
+         "between 0 and 2"},
+        {"ch1.displayOptions", "256",
+         "value refused: ch1.displayOptions=\"256\": it is out of range; the value must be a whole number between 0 and "
+         "255"},
+        {"ch0.pulseDivisor", "1073741824",
+         "value refused: ch0.pulseDivisor=\"1073741824\": it is out of range; the value must be a whole number between 1 "
+         "and 1073741823"},
+        {"ch0.memoryAction", "2",
+         "value refused: ch0.memoryAction=\"2\": it is out of range; the value must be a whole number between 0 and 1"},
+        {"ch0.pulseHighProfile3", "65535",
+         "value refused: ch0.pulseHighProfile3=\"65535\": it is out of range; the value must be a whole number between "
+         "0 and 65534, or off for no alarm that hour"},
+        {"ch0.pulseValue", "0.0001",
+         "value refused: ch0.pulseValue=\"0.0001\": it is out of range; the value must lie between 0.001 and "
+         "1073741.823"},
+        {"routingNumber", "16",
+         "value refused: routingNumber=\"16\": it is out of range; the value must be a whole number between 0 and 15"},
+        {"messagesLeft", "99999999999999999999",
+         "value refused: messagesLeft=\"99999999999999999999\": it is out of range; the value must be a whole number "
+         "between 0 and 255"},
+        {"loggingInterval", "",
+         "value refused: loggingInterval=\"\": \"\" is not a whole number; the value must be a whole number between 0 "
+         "and 7"},
+        {"callInDays", "0111112",
+         "value refused: callInDays=\"0111112\": the value must be seven flags 0 or 1, Sunday first"},
+        // A text of a form the value's own rule does not describe.
+        {"startTime", "7.45",
+         "value refused: startTime=\"7.45\": not a text this value takes (see --help and the manual page)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -243,7 +243,7 @@ TEST_F(OfflineRunTest, BadInputsFailWithOneLineAndChangeNothing) {
          "no pending setup is shown"},
         {"read of a short archive", [&archive] { writeFileBytes(archive, std::vector<std::uint8_t>(100, 0)); },
          [this, &archive] { return runArchive(optionsFor(CliAction::Read, {}), archive); },
-         "Could not read " + archive + ": file is shorter than 380 bytes"},
+         "Could not read " + archive + ": the file has 100 bytes; a record file has exactly 380"},
         {"set on a read-only archive (-N)", [&archive] { writeFileBytes(archive, recordFile(0x20, 0)); },
          [this, &archive] { return runArchive(optionsFor(CliAction::Set, {{"ch0.pulseDivisor", "12345"}}), archive, true); },
          "the archive is open read-only (-N)"},

@@ -25,12 +25,22 @@ TEST(ArchiveReader, ReadsTheWholeRecordAndKeepsItWhenAFileCannotBeOpened) {
     EXPECT_EQ(imageOf(reader), patternRecord(4));
 }
 
-TEST(ArchiveReader, AShortFileFillsOnlyItsOwnLength) {
+// Only a file of exactly one record is taken: the record keeps what it held
+// and the file is left as it stands, with its size named.
+TEST(ArchiveReader, AFileOfAnyOtherSizeIsRefusedWithItsSizeNamed) {
     TempDir dir;
-    writeFileBytes(dir / "SHORT.DAT", std::vector<std::uint8_t>(10, 0xAB));
-    ArchiveReader reader(dir / "SHORT.DAT", "", "");
+    ArchiveReader reader(dir / "LOG.DAT", "", "");
+    writeFileBytes(reader.archivePath(), patternRecord(4));
     ASSERT_TRUE(reader.ReadArchive(reader.archivePath()));
-    auto expected = std::vector<std::uint8_t>(380, 0);
-    std::fill(expected.begin(), expected.begin() + 10, 0xAB);
-    EXPECT_EQ(imageOf(reader), expected);
+    for (std::size_t size : {std::size_t(0), std::size_t(10), std::size_t(379), std::size_t(381),
+                             std::size_t(5000380)}) {
+        SCOPED_TRACE(size);
+        const std::string path = dir / ("OTHER" + std::to_string(size) + ".DAT");
+        writeFileBytes(path, std::vector<std::uint8_t>(size, 0xAB));
+        EXPECT_FALSE(reader.ReadArchive(path));
+        EXPECT_EQ(reader.lastRead().reason,
+                  "the file has " + std::to_string(size) + " bytes; a record file has exactly 380");
+        EXPECT_EQ(imageOf(reader), patternRecord(4));
+        EXPECT_EQ(readFileBytes(path), std::vector<std::uint8_t>(size, 0xAB));
+    }
 }

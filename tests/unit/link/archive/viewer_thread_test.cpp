@@ -236,7 +236,7 @@ TEST_F(ViewerThreadRun, AShortOrMissingArchiveIsAFailedLoad) {
     block.requests.reset(Request::Stop);
     host.states.clear();
     thread.run();
-    EXPECT_EQ(thread.loadFailure(), "Could not read " + archivePath + ": file is shorter than 380 bytes");
+    EXPECT_EQ(thread.loadFailure(), "Could not read " + archivePath + ": the file has 379 bytes; a record file has exactly 380");
     writeFileBytes(archivePath, singleChannelRecord(0x20, 0));
     block.requests.reset(Request::Stop);
     host.states.clear();
