@@ -82,6 +82,11 @@ void WindowRegister::onHistory() {
     }
     HistoryDialog::Contents contents;
     contents.identity = keeper.heldIdentity();
+    if (contents.identity.empty()) {
+        // Read while no register was kept: the identity as the logger showed it.
+        auto lock = run_.link->lockData();
+        contents.identity = run_.link->records[0].loggerIdText();
+    }
     try {
         contents.versions = loggerHistory(*fleet, contents.identity);
         if (const auto intended = fleet->intended(contents.identity)) contents.intendedText = intended->setupText;
