@@ -44,16 +44,12 @@ std::string utcText(std::time_t time) {
 NewVersion versionOfShownSetup(LinkBlock& block, ShownLoad load) {
     LoggerSetup& record0 = block.records[0];
     const LoggerWideSettings& wide = block.session.wide;
-    const bool full = load == ShownLoad::FullRead;
-    const auto shown = full ? shownRecords(block.records, LinkBlock::ControllerRecord)
-                            : std::vector<ShownRecord>{{wide.currentChannel, &record0,
-                                                        offlineRecordIsController(record0, wide)}};
-    const auto places = full ? onlinePlaces(block.records, LinkBlock::ControllerRecord) : offlinePlaces(record0, wide);
+    const auto places = shownPlaces(block, load);
     const SetupFile now = currentSetup(places, record0, wide);
     NewVersion version;
     version.identity = record0.loggerIdText();
     version.shape = {now.family, now.channelCount, now.controllerMode, now.firmwareNumber};
-    version.setupText = jsonText(setupJson(shown, record0, wide));
+    version.setupText = jsonText(setupJson(places, record0, wide));
     version.values = registerValues(now);
     version.programVersion = LOGGERCONFIG_VERSION;
     version.login = loginName();

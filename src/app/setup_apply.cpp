@@ -67,10 +67,6 @@ void putValue(const std::string& name, const std::string& text, Get get, Set set
 
 }  // namespace
 
-std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, const LoggerWideSettings& wide) {
-    return {offlinePlace(record, wide)};
-}
-
 SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool withOwnValues) {
     SetupApplied result;
     SettingTarget& target = shown.target;
@@ -108,6 +104,27 @@ SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool with
     target.data.wide = data.wide;
     std::copy(records.begin(), records.end(), target.records);
     return result;
+}
+
+ChangesApplied applyChanges(const SetupFile* file, bool withOwnValues, const std::vector<Assignment>& settings,
+                            ApplyTarget& shown, Prompter& prompter) {
+    ChangesApplied applied;
+    if (file) {
+        SetupApplied fromFile = applySetupFile(*file, shown, withOwnValues);
+        if (!fromFile.refusals.empty()) {
+            applied.heading = "the setup file does not fit this logger; nothing was sent:";
+            applied.refusals = std::move(fromFile.refusals);
+            return applied;
+        }
+        applied.fileValues = std::move(fromFile.values);
+    }
+    for (const auto& setting : settings)
+        if (auto refused = applySetting(setting, shown.target)) {
+            applied.refusals = {*refused};
+            return applied;
+        }
+    if (auto refused = askDialogQuestions(settings, shown.target, prompter)) applied.refusals = {*refused};
+    return applied;
 }
 
 SetupFile currentSetup(const std::vector<RecordPlace>& places, const LoggerSetup& record0,

@@ -13,17 +13,6 @@ struct ApplyTarget {
     std::vector<RecordPlace> places;  // every record the pages show
 };
 
-// The places of the shown records of an online logger (the controller record
-// is channel 3), or of the single record of an offline setup.
-template <typename Records>
-std::vector<RecordPlace> onlinePlaces(Records& records, int controllerIndex) {
-    std::vector<RecordPlace> places;
-    for (const auto& shown : shownRecords(records, controllerIndex))
-        places.push_back({shown.index, &records[std::size_t(shown.index)], shown.controller});
-    return places;
-}
-std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, const LoggerWideSettings& wide);
-
 struct SetupApplied {
     // One line per reason the file does not fit; nothing was changed when
     // there is any.
@@ -40,6 +29,25 @@ struct SetupApplied {
 // family, channel count or controller mode, a record that is not shown, a
 // value this logger does not hold or refuses) changes nothing.
 SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool withOwnValues);
+
+// What a front end's changes came to before Send Command: nothing refused
+// and every question answered Yes, or why nothing may be sent.
+struct ChangesApplied {
+    // Empty when the changes were taken; else the reasons, after `heading`
+    // when there is a list of them (a file that does not fit).
+    std::string heading;
+    std::vector<std::string> refusals;
+    // The file's values considered, to check they read back after the send.
+    std::vector<Assignment> fileValues;
+
+    bool taken() const { return refusals.empty(); }
+};
+
+// The steps of `set` and `apply` before Send Command: a setup file (when
+// given) into the shown setup, then each setting through the value table,
+// then the dial-back and alarm dialogs' questions for the settings.
+ChangesApplied applyChanges(const SetupFile* file, bool withOwnValues, const std::vector<Assignment>& settings,
+                            ApplyTarget& shown, Prompter& prompter);
 
 // The setup as it reads now, in the form of a setup file.
 SetupFile currentSetup(const std::vector<RecordPlace>& places, const LoggerSetup& record0,

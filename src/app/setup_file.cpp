@@ -90,12 +90,12 @@ json settingsJson(const std::vector<Assignment>& values) {
 
 }  // namespace
 
-json recordJson(const ShownRecord& shown, const LoggerSetup& record0, const LoggerWideSettings& wide) {
+json recordJson(const RecordPlace& shown, const LoggerSetup& record0, const LoggerWideSettings& wide) {
     json j = shown.controller ? controllerValues(*shown.record) : channelValues(*shown.record);
-    j["index"] = shown.index;
+    j["index"] = shown.channel;
     j["controller"] = shown.controller;
     j["image"] = imageLines(*shown.record);
-    j["settings"] = settingsJson(recordValues(*shown.record, shown.index, shown.controller, record0, wide));
+    j["settings"] = settingsJson(recordValues(*shown.record, shown.channel, shown.controller, record0, wide));
     return j;
 }
 
@@ -147,7 +147,7 @@ json wideSettingsJson(const LoggerWideSettings& w, const LoggerSetup& record0) {
     };
 }
 
-json setupJson(const std::vector<ShownRecord>& records, const LoggerSetup& record0,
+json setupJson(const std::vector<RecordPlace>& records, const LoggerSetup& record0,
                const LoggerWideSettings& wide) {
     json list = json::array();
     for (const auto& r : records) list.push_back(recordJson(r, record0, wide));

@@ -24,30 +24,10 @@ constexpr std::size_t SetupFileMaxBytes = 4u * 1024u * 1024u;
 // parsed, so no deeply nested text reaches code that recurses over it.
 constexpr int SetupFileMaxDepth = 16;
 
-struct ShownRecord {
-    int index;
-    const LoggerSetup* record;
-    bool controller;
-};
-
-nlohmann::json recordJson(const ShownRecord& shown, const LoggerSetup& record0, const LoggerWideSettings& wide);
+nlohmann::json recordJson(const RecordPlace& shown, const LoggerSetup& record0, const LoggerWideSettings& wide);
 nlohmann::json wideSettingsJson(const LoggerWideSettings& wide, const LoggerSetup& record0);
-nlohmann::json setupJson(const std::vector<ShownRecord>& records, const LoggerSetup& record0,
+nlohmann::json setupJson(const std::vector<RecordPlace>& records, const LoggerSetup& record0,
                          const LoggerWideSettings& wide);
-
-// The records a setup shows: the channels below channelCount and, when the
-// logger has a pressure controller, the controller record.
-template <typename Records>
-std::vector<ShownRecord> shownRecords(const Records& records, int controllerIndex) {
-    std::vector<ShownRecord> shown;
-    const LoggerSetup& record0 = records[0];
-    const int channels = std::min<int>(record0.channelCount(), static_cast<int>(records.size()));
-    for (int i = 0; i < channels; ++i)
-        if (i != controllerIndex || record0.controllerMode() == 0) shown.push_back({i, &records[i], false});
-    if (record0.controllerMode() != 0 && controllerIndex < static_cast<int>(records.size()))
-        shown.push_back({controllerIndex, &records[controllerIndex], true});
-    return shown;
-}
 
 // JSON text that never fails on bytes that are not UTF-8 (they are replaced).
 std::string jsonText(const nlohmann::json& j);

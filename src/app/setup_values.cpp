@@ -195,7 +195,7 @@ bool inputHasAlarms(const ValueContext& c, AlarmInput input) {
     return (c.record0.channelAlarmBits(c.channel, c.wide) & bit) != 0;
 }
 
-// Up to firmware 852 the alarm dialog only shows the alarms unless the
+// Up to firmware::AlarmsViewOnly the alarm dialog only shows the alarms unless the
 // connection is the modem.
 Verdict alarmsViewOnly(const LoggerSetup& record0, const LoggerWideSettings& wide) {
     if (record0.firmwareNumber(wide) > firmware::AlarmsViewOnly || wide.modemVariant != 0) return std::nullopt;
@@ -678,7 +678,7 @@ std::optional<std::string> setWideEntry(const WideValue& entry, const std::strin
 // The place of record `index` of a target: an offline setup's one record is
 // the channel the logger is set to.
 RecordPlace placeOf(SettingTarget& target, int index) {
-    if (target.recordCount == 1) return offlinePlace(target.records[0], target.data.wide);
+    if (target.recordCount == 1) return offlinePlaces(target.records[0], target.data.wide).front();
     return {index, &target.records[index], false};
 }
 
@@ -690,8 +690,8 @@ std::optional<std::pair<int, std::string>> splitRecordName(const std::string& na
     return std::make_pair(name[2] - '0', name.substr(4));
 }
 
-RecordPlace offlinePlace(LoggerSetup& record, const LoggerWideSettings& wide) {
-    return {wide.currentChannel, &record, offlineRecordIsController(record, wide)};
+std::vector<RecordPlace> offlinePlaces(LoggerSetup& record, const LoggerWideSettings& wide) {
+    return {{wide.currentChannel, &record, offlineRecordIsController(record, wide)}};
 }
 
 std::optional<std::string> setRecordValue(const Assignment& value, const RecordPlace& place, SettingTarget& target) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logger_setup.h"
+#include "record_place.h"
 #include "send_command.h"
 #include "session_data.h"
 
@@ -47,18 +48,6 @@ std::optional<std::pair<int, std::string>> splitRecordName(const std::string& na
 
 // The names `set` accepts, for the usage text.
 std::string settingNames();
-
-// One shown record: its channel (3 for the controller record of an online
-// logger) and where it is held.
-struct RecordPlace {
-    int channel;
-    LoggerSetup* record;
-    bool controller;
-};
-
-// The one record of an offline setup (SMS or archive): the channel the logger
-// is set to, or the controller.
-RecordPlace offlinePlace(LoggerSetup& record, const LoggerWideSettings& wide);
 
 // Every value of a record that the logger holds, as `set` takes it, in the
 // order a setup is applied (the configuration before the values it scales).

@@ -19,6 +19,11 @@ bool offlineRecordIsController(const LoggerSetup& record, const LoggerWideSettin
     return record.controllerMode() != 0 && wide.currentChannel == LinkBlock::ControllerRecord;
 }
 
+std::vector<RecordPlace> shownPlaces(LinkBlock& block, ShownLoad load) {
+    if (load == ShownLoad::OfflineLoad) return offlinePlaces(block.records[0], block.session.wide);
+    return onlinePlaces(block.records, LinkBlock::ControllerRecord);
+}
+
 ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now) {
     auto lock = block.lockData();
     LoggerSetup& record0 = block.records[0];

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "calendar_time.h"
+#include "record_place.h"
 
 struct LinkBlock;
 
@@ -49,3 +50,7 @@ bool offlineRecordIsController(const LoggerSetup& record, const LoggerWideSettin
 // read; pages and front ends only show what the records then hold. Takes the
 // block's data lock itself.
 ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now);
+
+// The records the pages of a handed-over setup show, with their places; the
+// caller holds the block's data lock.
+std::vector<RecordPlace> shownPlaces(LinkBlock& block, ShownLoad load);

@@ -2,7 +2,9 @@
 
 #include "decoders.h"
 #include "encodings.h"
+#include "firmware.h"
 #include "link_state.h"
+#include "optional_blocks.h"
 #include "send_replacements.h"
 #include "session_data.h"
 #include "string_ids.h"
@@ -21,21 +23,6 @@ std::string memoryBlockCommand(const MemoryBlock& block) {
 }
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-struct OptionalBlock {
-    bool (*needed)(const LoggerSetup&, const LoggerWideSettings&);
-    MemoryBlock block;
-    void (*decode)(const LoggerSetup&, LoggerWideSettings&);
-};
-
-// In the order the logger is asked for them.
-const OptionalBlock OptionalBlocks[] = {
-    {needsNumbers, NumbersBlock, decodeNumbers},
-    {needsSignalRecord, SignalRecordBlock, decodeSignalRecord},
-    {needsCounters, CountersBlock, decodeCounters},
-    {needsHubRecords, HubRecordsBlock, decodeHubRecords},
-    {needsProfiles, ProfilesBlock, decodeProfiles},
-};
 
 }  // namespace
 
@@ -101,13 +88,7 @@ int IrConnection::fullRead() {
     block_.requests.reset(Request::Refresh);
     progress_.open(ReadProgressRange, ProgressKind::Reading);
     int progress = 0;
-    {
-        // Block values the logger does not send again stay as they were.
-        std::lock_guard<std::mutex> lock(block_.dataMutex);
-        wide_ = block_.session.wide;
-    }
-    lastImage_.copyImageFrom(pollImage_);
-    takeCurrentChannel(lastImage_, wide_);
+    block_.beginFullRead(pollImage_, lastImage_, wide_);
     if (!decodeLoggerOrEnd(lastImage_)) return IrIdle;
 
     if (!lastImage_.isMultiChannelFamily()) {
@@ -160,16 +141,12 @@ bool IrConnection::selectAndReadBlock(const std::string& command, LoggerSetup& r
 }
 
 bool IrConnection::readOptionalBlocks(int& progress) {
-    bool good = true;
-    for (const OptionalBlock& optional : OptionalBlocks) {
-        if (good && optional.needed(records_[0], wide_)) {
-            LoggerSetup scratch;
-            good = selectAndReadBlock(memoryBlockCommand(optional.block), scratch, optional.block.lines);
-            if (good) optional.decode(scratch, wide_);
-        }
-        progress_.setPosition(++progress);
-    }
-    return good;
+    return ::readOptionalBlocks(
+        records_[0], wide_,
+        [this](const OptionalBlock& optional, LoggerSetup& lines) {
+            return selectAndReadBlock(memoryBlockCommand(optional.block), lines, optional.block.lines);
+        },
+        [this, &progress] { progress_.setPosition(++progress); });
 }
 
 bool IrConnection::pause(int ms) { return clock_.pause(std::chrono::milliseconds(ms), block_.requests); }
@@ -189,7 +166,8 @@ int IrConnection::send() {
         std::lock_guard<std::mutex> lock(block_.dataMutex);
         wide = block_.session.wide;
         record0.copyImageFrom(block_.records[0]);
-        if (record0.firmwareNumber(wide) > LastFirmwareWithoutReselect)
+        // A logger that selects channels is put back on its current one after a send.
+        if (record0.firmwareNumber(wide) > firmware::StartStopAndChannelSelect)
             block_.session.commands.queueCommand(channelSelection(wide.currentChannel));
         total = block_.session.commands.size();
     }

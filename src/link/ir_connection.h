@@ -30,8 +30,6 @@ public:
     static constexpr int AfterSendPauseMs = 1000;
     static constexpr int SetupLines = 16;
     static constexpr int ReadProgressRange = 9;
-    // Firmware above this gets the channel selection appended to every send.
-    static constexpr int LastFirmwareWithoutReselect = 665;
 
     IrConnection(IrLink& link, LinkBlock& block, Clock& clock);
     ~IrConnection();

@@ -17,6 +17,15 @@ void LinkBlock::publishFullRead(const std::array<LoggerSetup, RecordCount>& read
     shown.modemVariant = modemVariant;
 }
 
+void LinkBlock::beginFullRead(const LoggerSetup& polled, LoggerSetup& current, LoggerWideSettings& wide) {
+    {
+        std::lock_guard<std::mutex> lock(dataMutex);
+        wide = session.wide;
+    }
+    current.copyImageFrom(polled);
+    takeCurrentChannel(current, wide);
+}
+
 bool decodeLoggerOrEnd(const LoggerSetup& record, LoggerWideSettings& wide, LinkProgress& progress, LinkHost& host) {
     const SetupCheck check = decodeLogger(record, wide);
     if (check == SetupCheck::Valid) return true;

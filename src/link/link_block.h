@@ -50,6 +50,11 @@ struct LinkBlock {
     // replace the shown ones under the data mutex; the clock offset and the
     // modem flag stay what the window set.
     void publishFullRead(const std::array<LoggerSetup, RecordCount>& read, const LoggerWideSettings& wide);
+    // The start of a link thread's full read: the logger-wide values as shown
+    // (block values the logger does not send again stay as they were), and
+    // the polled image as the record of the logger's current channel, which
+    // it names.
+    void beginFullRead(const LoggerSetup& polled, LoggerSetup& current, LoggerWideSettings& wide);
 
     std::mutex dataMutex;
     std::array<LoggerSetup, RecordCount> records;

@@ -2,6 +2,7 @@
 
 #include "decoders.h"
 #include "link_state.h"
+#include "optional_blocks.h"
 #include "send_replacements.h"
 #include "session_data.h"
 #include "string_ids.h"
@@ -20,25 +21,6 @@ constexpr std::uint8_t LoggerAsks = 'A';
 constexpr std::uint8_t LoggerReady = '.';
 constexpr std::uint8_t GoAhead = '1';
 constexpr std::uint8_t NotNow = '0';
-
-// A memory block read over the modem: whole 24-byte blocks from `start`, of
-// which `block.lines` lines from `block.address` on are wanted.
-struct OptionalBlock {
-    bool (*needed)(const LoggerSetup&, const LoggerWideSettings&);
-    int start;
-    int blocks;
-    MemoryBlock block;
-    void (*decode)(const LoggerSetup&, LoggerWideSettings&);
-};
-
-// In the order the logger is asked for them.
-const OptionalBlock OptionalBlocks[] = {
-    {needsNumbers, 0x1398, 2, NumbersBlock, decodeNumbers},
-    {needsSignalRecord, 0x07F8, 5, SignalRecordBlock, decodeSignalRecord},
-    {needsCounters, 0x0648, 3, CountersBlock, decodeCounters},
-    {needsHubRecords, 0x1368, 3, HubRecordsBlock, decodeHubRecords},
-    {needsProfiles, 0x03F0, 21, ProfilesBlock, decodeProfiles},
-};
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -262,13 +244,7 @@ int ModemConnection::fullRead() {
     if (!pause(AfterDataBufferPauseMs)) return ModemConnectedReading;
     if (!modem_.ReadInfoParts(pollImage_, HayesModem::InfoParts)) return failWith(strings::CantReadLoggerDataWarning);
     progress_.setPosition(++progress);
-    {
-        // Block values the logger does not send again stay as they were.
-        std::lock_guard<std::mutex> lock(block_.dataMutex);
-        wide_ = block_.session.wide;
-    }
-    lastImage_.copyImageFrom(pollImage_);
-    takeCurrentChannel(lastImage_, wide_);
+    block_.beginFullRead(pollImage_, lastImage_, wide_);
     if (!decodeLoggerOrEnd(lastImage_)) return ModemConnectedReading;
 
     if (!lastImage_.isMultiChannelFamily()) {
@@ -319,16 +295,11 @@ bool ModemConnection::returnToChannelZero() {
 }
 
 bool ModemConnection::readOptionalBlocks() {
-    for (const OptionalBlock& optional : OptionalBlocks) {
-        if (!optional.needed(records_[0], wide_)) continue;
-        LoggerSetup scratch;
-        // A failed read keeps the warning recorded before it.
-        if (!modem_.ReadMemory(scratch, optional.start, optional.blocks, optional.block.address,
-                               optional.block.lines))
-            return false;
-        optional.decode(scratch, wide_);
-    }
-    return true;
+    // A failed read keeps the warning recorded before it.
+    return ::readOptionalBlocks(records_[0], wide_, [this](const OptionalBlock& optional, LoggerSetup& lines) {
+        return modem_.ReadMemory(lines, optional.modemStart, optional.modemBlocks, optional.block.address,
+                                 optional.block.lines);
+    });
 }
 
 bool ModemConnection::decodeLoggerOrEnd(const LoggerSetup& record) {

@@ -60,7 +60,7 @@ void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
     if (r.isMultiChannelFamily()) {
         w.fastestNormalMs = w.fastestStartStopMs = 10000;
         w.hasDisplayOptions = f & 1;
-        w.firmwareA = (f & 1) != 0 ? readWord(r, FirmwareLine, FirmwareByte) : 256;
+        w.firmwareA = (f & 1) != 0 ? readWord(r, FirmwareLine, FirmwareByte) : firmware::UnnumberedMultiChannel;
         if (w.firmwareA >= firmware::DisplayGapFirst && w.firmwareA <= firmware::DisplayGapLast)
             w.hasDisplayOptions = 0;
         if (w.firmwareA > firmware::Profiling) w.hasProfiling = 1;
@@ -88,11 +88,11 @@ void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
         w.hasDisplayOptions = 0;
         w.fastestNormalMs = w.fastestStartStopMs = 5000;
     }
-    if (w.firmwareB > 409) {
+    if (w.firmwareB > firmware::StartStopOtherFamily) {
         w.allowsStartStop = 1;
         w.fastestNormalMs = w.fastestStartStopMs = 1000;
     }
-    if (w.firmwareB > 516 && (f & 0x60) == 0x60) w.fastestStartStopMs = 10;
+    if (w.firmwareB > firmware::FastStartStopOtherFamily && (f & 0x60) == 0x60) w.fastestStartStopMs = 10;
 }
 
 void decodeCallIn(const LoggerSetup& r, LoggerWideSettings& w, int firmwareNumber) {
@@ -273,9 +273,9 @@ void decodeController(LoggerSetup& r) {
 }
 
 namespace {
-bool firmwareIn(const LoggerSetup& r, const LoggerWideSettings& w, int low, int high) {
+bool firmwareAbove(const LoggerSetup& r, const LoggerWideSettings& w, int above, int last) {
     const int firmwareNumber = r.firmwareNumber(w);
-    return firmwareNumber >= low && firmwareNumber <= high;
+    return firmwareNumber > above && firmwareNumber <= last;
 }
 
 std::string fixedText(const LoggerSetup& r, int line) {
@@ -286,19 +286,19 @@ std::string fixedText(const LoggerSetup& r, int line) {
 }  // namespace
 
 bool needsNumbers(const LoggerSetup& r, const LoggerWideSettings& w) {
-    return firmwareIn(r, w, 853, 921);
+    return firmwareAbove(r, w, firmware::NumbersBlock, firmware::LastBlockFirmware);
 }
 bool needsSignalRecord(const LoggerSetup& r, const LoggerWideSettings& w) {
-    return firmwareIn(r, w, 854, 921);
+    return firmwareAbove(r, w, firmware::SignalRecordBlock, firmware::LastBlockFirmware);
 }
 bool needsCounters(const LoggerSetup& r, const LoggerWideSettings& w) {
-    return firmwareIn(r, w, 867, 1023);
+    return firmwareAbove(r, w, firmware::CountersBlock, firmware::CountersBlockLast);
 }
 bool needsHubRecords(const LoggerSetup& r, const LoggerWideSettings& w) {
-    return firmwareIn(r, w, 869, 921);
+    return firmwareAbove(r, w, firmware::HubRecordsBlock, firmware::LastBlockFirmware);
 }
 bool needsProfiles(const LoggerSetup& r, const LoggerWideSettings& w) {
-    return firmwareIn(r, w, 873, 921);
+    return firmwareAbove(r, w, firmware::Profiling, firmware::LastBlockFirmware);
 }
 
 void decodeNumbers(const LoggerSetup& s, LoggerWideSettings& w) {

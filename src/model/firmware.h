@@ -19,4 +19,24 @@ constexpr int LastBlockFirmware = 921;  // above: no profiles, no display option
 constexpr int MisreadNumber = 338;      // a firmware number that means 82
 constexpr int MisreadNumberMeans = 82;
 
+// The multi-channel family: a logger whose capability byte has no firmware
+// word reads as this number.
+constexpr int UnnumberedMultiChannel = 256;
+// Up to here every channel has both alarm inputs.
+constexpr int BothAlarmInputsUpTo = 255;
+
+// The other families.
+constexpr int StartStopOtherFamily = 409;      // start-stop, 1 s logging
+constexpr int FastStartStopOtherFamily = 516;  // 10 ms start-stop when both speed bits are set
+
+// The memory blocks a full read asks for, each kept above its number and up
+// to the last named.
+constexpr int NumbersBlock = 852;         // voice and data numbers
+constexpr int SignalRecordBlock = 853;    // signal strength record
+constexpr int CountersBlock = 866;        // message counters and last error
+constexpr int CountersBlockLast = 1023;
+constexpr int HubRecordsBlock = 868;      // hub records
+// The alarm profiles are kept above Profiling; every block but the counters
+// up to LastBlockFirmware.
+
 }  // namespace firmware

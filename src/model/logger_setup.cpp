@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "encodings.h"
+#include "firmware.h"
 #include "entry_checks.h"
 #include "image_layout.h"
 #include "logger_wide_settings.h"
@@ -73,7 +74,7 @@ int LoggerSetup::channelAlarmBits(int channel, const LoggerWideSettings& wide) c
         if (channel < 0 || channel > 3) return 0;
         return (byteAt(FamilyLine, ChannelsFittedByte) >> (2 * channel)) & 3;
     }
-    if (firmwareNumber(wide) < 256) return 3;
+    if (firmwareNumber(wide) <= firmware::BothAlarmInputsUpTo) return 3;
     return (byteAt(2, 6) & 0x10) != 0 ? 2 : 1;
 }
 

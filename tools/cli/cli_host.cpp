@@ -109,3 +109,8 @@ std::string errorLines(const std::string& heading, const std::vector<std::string
     for (const auto& item : items) text += "\nloggerconfig-cli: " + item;
     return text;
 }
+
+std::string refusalText(const ChangesApplied& applied) {
+    if (applied.heading.empty()) return applied.refusals.front();
+    return errorLines(applied.heading, applied.refusals);
+}

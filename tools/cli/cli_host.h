@@ -12,6 +12,7 @@
 #include "link_host.h"
 #include "logger_setup.h"
 #include "send_command.h"
+#include "setup_apply.h"
 #include "traffic_log.h"
 
 // The headless front end's side of a link thread: state posts are queued for
@@ -78,6 +79,9 @@ private:
 // An error of several lines: the heading, then one line per item, each after
 // the program's name as every error line is.
 std::string errorLines(const std::string& heading, const std::vector<std::string>& items);
+
+// Why changes were refused, as the error to print.
+std::string refusalText(const ChangesApplied& applied);
 
 // A message box text as one line of standard error: its " \n " breaks become spaces.
 std::string oneLine(const std::string& text);

@@ -10,6 +10,7 @@
 #include "command_file.h"
 #include "setup_apply.h"
 #include "setup_file.h"
+#include "shown_setup.h"
 #include "string_ids.h"
 #include "string_table.h"
 
@@ -91,14 +92,11 @@ bool OfflineRun::applyAndSend() {
         auto lock = block_.lockData();
         CliAnswers answers(options_, !sms);
         SettingTarget target{data_, block_.records.data(), 1, answers, !sms};
-        if (options_.setupFile && !applyFile(target)) return false;
-        for (const auto& assignment : options_.assignments)
-            if (auto refused = applySetting(assignment, target)) {
-                error_ = *refused;
-                return false;
-            }
-        if (auto refused = askDialogQuestions(options_.assignments, target, answers)) {
-            error_ = *refused;
+        ApplyTarget shown{target, shownPlaces(block_, ShownLoad::OfflineLoad)};
+        const ChangesApplied applied = applyChanges(options_.setupFile ? &*options_.setupFile : nullptr,
+                                                    options_.withIdentity, options_.assignments, shown, answers);
+        if (!applied.taken()) {
+            error_ = refusalText(applied);
             return false;
         }
         const SendResult result =
@@ -145,14 +143,6 @@ bool OfflineRun::loadedLogger() {
     return error_.empty();
 }
 
-bool OfflineRun::applyFile(SettingTarget& target) {
-    ApplyTarget shown{target, offlinePlaces(block_.records[0], data_.wide)};
-    const SetupApplied applied = applySetupFile(*options_.setupFile, shown, options_.withIdentity);
-    if (applied.refusals.empty()) return true;
-    error_ = errorLines("the setup file does not fit this logger; nothing was sent:", applied.refusals);
-    return false;
-}
-
 bool OfflineRun::sendDelete() {
     if (mode_ != RunMode::Sms || !state_.pendingView()) {
         error_ = "no pending setup is shown (it needs SMS mode with a pending setup and --view pending)";
@@ -169,7 +159,6 @@ bool OfflineRun::sendDelete() {
 
 void OfflineRun::printSetup() {
     auto lock = block_.lockData();
-    const std::vector<ShownRecord> shown{{data_.wide.currentChannel, &block_.records[0],
-                                          offlineRecordIsController(block_.records[0], data_.wide)}};
-    std::cout << jsonText(setupJson(shown, block_.records[0], data_.wide)) << std::endl;
+    std::cout << jsonText(setupJson(shownPlaces(block_, ShownLoad::OfflineLoad), block_.records[0], data_.wide))
+              << std::endl;
 }

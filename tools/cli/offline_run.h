@@ -39,7 +39,6 @@ private:
     bool loadedLogger();
     bool waitForSendAndLoad();
     bool applyAndSend();
-    bool applyFile(SettingTarget& target);
     bool sendDelete();
     void printSetup();
     int fail(const std::string& message);

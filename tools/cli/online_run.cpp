@@ -10,6 +10,7 @@
 #include "setup_values.h"
 #include "setup_apply.h"
 #include "setup_file.h"
+#include "shown_setup.h"
 #include "string_ids.h"
 #include "string_table.h"
 
@@ -82,17 +83,14 @@ bool OnlineRun::applyAndSend() {
     CliAnswers answers(options_, false);
     brokenSendWatch_.noteRead(block);
     SettingTarget target{session_.data(), block.records.data(), LinkBlock::RecordCount, answers, false};
-    if (options_.setupFile && !applyFile(target)) return false;
-    for (const auto& assignment : options_.assignments) {
-        if (auto refused = applySetting(assignment, target)) {
-            error_ = *refused;
-            return false;
-        }
-    }
-    if (auto refused = askDialogQuestions(options_.assignments, target, answers)) {
-        error_ = *refused;
+    ApplyTarget shown{target, shownPlaces(block, ShownLoad::FullRead)};
+    const ChangesApplied applied = applyChanges(options_.setupFile ? &*options_.setupFile : nullptr,
+                                                options_.withIdentity, options_.assignments, shown, answers);
+    if (!applied.taken()) {
+        error_ = refusalText(applied);
         return false;
     }
+    applied_ = applied.fileValues;
     LoggerWideSettings& wide = session_.data().wide;
     OnlineSend send;
     send.modem = wide.modemVariant != 0;
@@ -123,23 +121,11 @@ bool OnlineRun::readLogger() {
     return error_.empty();
 }
 
-bool OnlineRun::applyFile(SettingTarget& target) {
-    ApplyTarget shown{target, onlinePlaces(session_.block().records, LinkBlock::ControllerRecord)};
-    const SetupApplied applied = applySetupFile(*options_.setupFile, shown, options_.withIdentity);
-    if (!applied.refusals.empty()) {
-        error_ = errorLines("the setup file does not fit this logger; nothing was sent:", applied.refusals);
-        return false;
-    }
-    applied_ = applied.values;
-    return true;
-}
-
 bool OnlineRun::appliedValuesReadBack() {
     LinkBlock& block = session_.block();
     // The read after the send has been loaded for the pages already.
     auto lock = block.lockData();
-    const SetupFile now = currentSetup(onlinePlaces(block.records, LinkBlock::ControllerRecord), block.records[0],
-                                       session_.data().wide);
+    const SetupFile now = currentSetup(shownPlaces(block, ShownLoad::FullRead), block.records[0], session_.data().wide);
     const auto differing = valuesNotReadBack(applied_, now);
     if (differing.empty()) return true;
     error_ = errorLines("the logger does not hold every value of the file:", differing);
@@ -182,6 +168,6 @@ bool OnlineRun::partialSendReported() {
 void OnlineRun::printSetup() {
     LinkBlock& block = session_.block();
     auto lock = block.lockData();
-    const auto shown = shownRecords(block.records, LinkBlock::ControllerRecord);
-    std::cout << jsonText(setupJson(shown, block.records[0], session_.data().wide)) << std::endl;
+    std::cout << jsonText(setupJson(shownPlaces(block, ShownLoad::FullRead), block.records[0], session_.data().wide))
+              << std::endl;
 }

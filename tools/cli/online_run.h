@@ -26,7 +26,6 @@ private:
     bool waitForFullRead(const char* what);
     bool readLogger();
     bool applyAndSend();
-    bool applyFile(SettingTarget& target);
     bool appliedValuesReadBack();
     bool waitForSendAndReRead();
     void printSetup();

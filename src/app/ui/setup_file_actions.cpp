@@ -83,9 +83,7 @@ bool SetupFileActions::saveSetupTo(const QString& path) {
     std::string text;
     {
         auto lock = link.lockData();
-        std::vector<ShownRecord> shown;
-        for (const auto& place : run_.shownPlaces()) shown.push_back({place.channel, place.record, place.controller});
-        text = jsonText(setupJson(shown, link.records[0], link.session.wide)) + "\n";
+        text = jsonText(setupJson(run_.shownPlaces(), link.records[0], link.session.wide)) + "\n";
     }
     // Without ".json" the file would not show under Load Setup's filter.
     const FileStatus status = writeSetupFile(withSetupFileEnding(path.toStdString()), text);

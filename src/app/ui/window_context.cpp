@@ -26,8 +26,7 @@ PageRecords WindowContext::pageRecords(int channel) const {
 }
 
 std::vector<RecordPlace> WindowContext::shownPlaces() const {
-    if (offline()) return offlinePlaces(link->records[0], link->session.wide);
-    return onlinePlaces(link->records, LinkBlock::ControllerRecord);
+    return ::shownPlaces(*link, offline() ? ShownLoad::OfflineLoad : ShownLoad::FullRead);
 }
 
 bool WindowContext::setupFilled() const {
