@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "safe_file.h"
+#include "setup_file.h"
 #include "string_ids.h"
 #include "string_table.h"
 
@@ -179,6 +180,17 @@ CommandLine parseArguments(const std::vector<std::string>& args, const Directory
     else
         cl.mode = RunMode::InfraRed;
     return cl;
+}
+
+std::optional<std::string> takeSetupFileArgument(std::vector<std::string>& args) {
+    if (args.empty()) return std::nullopt;
+    const std::string& last = args.back();
+    // Switches may also start with "/", so only the setup file's ending tells
+    // a path from a switch.
+    if (last.empty() || last.front() == '-' || withSetupFileEnding(last) != last) return std::nullopt;
+    std::string path = last;
+    args.pop_back();
+    return path;
 }
 
 std::string unknownSwitchMessage(const std::string& argument) {

@@ -89,4 +89,9 @@ DirectoryDefaults defaultDirectories(const std::string& home);
 std::string applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs);
 
 // The ERROR 102 message for an unknown switch: the text, " Letter" and the argument.
+// The window program opened on a setup file, as the desktop file passes it:
+// a last argument that names a ".json" file rather than a switch is taken out
+// of the arguments and returned, to be loaded once the first setup is shown.
+std::optional<std::string> takeSetupFileArgument(std::vector<std::string>& args);
+
 std::string unknownSwitchMessage(const std::string& argument);

@@ -13,16 +13,12 @@
 namespace {
 
 constexpr char ReadCommand[] = "I\r";
-using sendreplacements::ClockOperation;
-using sendreplacements::StartOperation;
 
 std::string channelSelection(int channel) { return encodings::formatText("C0410%02d", channel); }
 
 std::string memoryBlockCommand(const MemoryBlock& block) {
     return encodings::formatText("C041A02%04X%02X\r", block.address, block.lines);
 }
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -178,8 +174,7 @@ int IrConnection::send() {
     }
     SendLog::End end = SendLog::End::Finished;
     int sent = 0;
-    bool clockSent = false;
-    std::time_t clockTime = 0;
+    sendreplacements::CommandTimes times;
     for (;;) {
         std::string command;
         {
@@ -188,15 +183,8 @@ int IrConnection::send() {
             command = block_.session.commands.at(0);
         }
         const std::string queued = command;
-        bool startRebuilt = false;
-        if (contains(command, ClockOperation)) {
-            clockTime = clock_.now() + static_cast<std::time_t>(wide.clockOffset.count());
-            command = sendreplacements::clockCommand(clockTime);
-            clockSent = true;
-        } else if (clockSent && wide.startMode == 2 && contains(command, StartOperation)) {
-            command = sendreplacements::startCommand(clockTime, wide, record0);
-            startRebuilt = true;
-        }
+        command = times.outgoing(queued, clock_.now() + static_cast<std::time_t>(wide.clockOffset.count()), wide,
+                                 record0);
         link_.SendText(command + "\r");
         if (link_.ReadAck()) {
             {
@@ -204,7 +192,7 @@ int IrConnection::send() {
                 block_.session.commands.dropFront(1);
                 block_.sendLog.acknowledged.push_back(queued);
             }
-            if (startRebuilt) clockSent = false;
+            times.acknowledged();
             progress_.setPosition(++sent);
             continue;
         }

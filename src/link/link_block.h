@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ struct LinkBlock {
 
     std::mutex dataMutex;
     std::array<LoggerSetup, RecordCount> records;
+    // Counts the full reads that showed another logger than the one before,
+    // under `dataMutex`: an answer to a question about the earlier logger is
+    // dropped, not applied to the one shown now.
+    std::uint64_t loggerGeneration = 0;
     SessionData& session;
     SendLog sendLog;
     LinkRequests requests;

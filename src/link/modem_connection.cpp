@@ -22,8 +22,6 @@ constexpr std::uint8_t LoggerReady = '.';
 constexpr std::uint8_t GoAhead = '1';
 constexpr std::uint8_t NotNow = '0';
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 }  // namespace
 
 ModemConnection::ModemConnection(HayesModem& modem, LinkBlock& block, Clock& clock)
@@ -322,8 +320,7 @@ int ModemConnection::send() {
         return failWith(strings::SendChannelChangeWarning);
     }
     dataBuffer_.fill(0);
-    bool clockSent = false;
-    std::time_t clockTime = 0;
+    sendreplacements::CommandTimes times;
     int next = ModemConnectedIdle;
     for (;;) {
         std::string command;
@@ -333,14 +330,8 @@ int ModemConnection::send() {
             command = block_.session.commands.at(0);
         }
         const std::string queued = command;
-        if (startsWith(command, sendreplacements::ClockOperation)) {
-            clockTime = clock_.now() + static_cast<std::time_t>(wide.clockOffset.count());
-            command = sendreplacements::clockCommand(clockTime);
-            clockSent = true;
-        } else if (clockSent && wide.startMode == 2 && startsWith(command, sendreplacements::StartOperation)) {
-            command = sendreplacements::startCommand(clockTime, wide, record0);
-            clockSent = false;
-        }
+        command = times.outgoing(queued, clock_.now() + static_cast<std::time_t>(wide.clockOffset.count()), wide,
+                                 record0);
         const auto frame = modemframe::convertCommand(command, dataBuffer_);
         // A command that no frame can carry stays queued like an unacknowledged one.
         if (!frame || !modem_.SendFrameAcked(modemframe::CommandKind, frame->op, frame->sub, dataBuffer_)) {
@@ -352,6 +343,7 @@ int ModemConnection::send() {
             block_.session.commands.dropFront(1);
             block_.sendLog.acknowledged.push_back(queued);
         }
+        times.acknowledged();
         block_.requests.set(Request::Refresh);
         dataBuffer_.fill(0);
         next = ModemConnectedReading;

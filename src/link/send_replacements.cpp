@@ -38,6 +38,25 @@ std::string startCommand(std::time_t t, const LoggerWideSettings& wide, const Lo
     return command;
 }
 
+std::string CommandTimes::outgoing(const std::string& queued, std::time_t loggerNow, const LoggerWideSettings& wide,
+                                   const LoggerSetup& record0) {
+    startRebuilt_ = false;
+    if (queued.rfind(ClockOperation, 0) == 0) {
+        clockTime_ = loggerNow;
+        clockSent_ = true;
+        return clockCommand(clockTime_);
+    }
+    if (clockSent_ && wide.startMode == 2 && queued.rfind(StartOperation, 0) == 0) {
+        startRebuilt_ = true;
+        return startCommand(clockTime_, wide, record0);
+    }
+    return queued;
+}
+
+void CommandTimes::acknowledged() {
+    if (startRebuilt_) clockSent_ = false;
+}
+
 void copyClockBytes(const LoggerSetup& from, LoggerSetup& to) {
     struct Position {
         int line;

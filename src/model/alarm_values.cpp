@@ -1,5 +1,7 @@
 #include "alarm_values.h"
 
+#include <algorithm>
+
 #include "analogue.h"
 #include "encodings.h"
 #include "logger_setup.h"
@@ -19,6 +21,38 @@ std::uint16_t alarmCountOfValue(const LoggerSetup& r, const LoggerWideSettings& 
     if (input == AlarmInput::Pulse)
         return encodings::pulseValueToCount(value, encodings::pulseDivisor(r), w.intervalMs());
     return analogue::valueToCount(r, false, value);
+}
+
+namespace {
+constexpr long LargestPulseCount = 0xFFFF;
+constexpr long LargestAnalogueCount = 4095;
+constexpr long LargestWideAnalogueCount = 16383;
+constexpr double PulseEmptyScaleResolutions = 500;
+}  // namespace
+
+AlarmScale alarmScale(const LoggerSetup& r, const LoggerWideSettings& w, AlarmInput input) {
+    AlarmScale scale;
+    if (input == AlarmInput::Pulse) {
+        const long divisor = encodings::pulseDivisor(r);
+        scale.fullScale = encodings::pulseCountToValue(LargestPulseCount, divisor, w.intervalMs());
+        scale.resolution = encodings::pulseCountToValue(1, divisor, w.intervalMs());
+        return scale;
+    }
+    const analogue::Calibration cal = analogue::calibrationFromImage(r);
+    const long largest = cal.wideRange ? LargestWideAnalogueCount : LargestAnalogueCount;
+    scale.fullScale = analogue::countToValue(r, false, largest).value_or(0);
+    const long steps = largest - cal.zero;
+    scale.resolution = scale.fullScale / static_cast<double>(steps > 0 ? steps : largest);
+    return scale;
+}
+
+double initialProfileScale(const AlarmScale& scale, AlarmInput input, const std::array<double, 24>& high,
+                           const std::array<double, 24>& low) {
+    double largest = 0;
+    for (double v : high) largest = std::max(largest, v);
+    for (double v : low) largest = std::max(largest, v);
+    if (largest > 0) return largest;
+    return input == AlarmInput::Pulse ? PulseEmptyScaleResolutions * scale.resolution : scale.fullScale / 2;
 }
 
 int alarmModeOfBits(std::uint8_t bits, bool multiChannel) {

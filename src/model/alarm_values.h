@@ -24,6 +24,20 @@ double alarmValueOfCount(const LoggerSetup& record, const LoggerWideSettings& wi
 std::uint16_t alarmCountOfValue(const LoggerSetup& record, const LoggerWideSettings& wide,
                                 AlarmInput input, double value);
 
+// The span of an input's alarm values: the value of the largest count
+// (0xFFFF pulses; 4095, or 16383 on a wide-range calibration) and of one count
+// above the zero count.
+struct AlarmScale {
+    double fullScale = 0;
+    double resolution = 0;
+};
+AlarmScale alarmScale(const LoggerSetup& record, const LoggerWideSettings& wide, AlarmInput input);
+
+// The profile charts' first scale: the largest profile value, or with empty
+// profiles 500 resolutions of a pulse input and half an analogue full scale.
+double initialProfileScale(const AlarmScale& scale, AlarmInput input, const std::array<double, 24>& high,
+                           const std::array<double, 24>& low);
+
 // The mode an input's stored mode bits (line 5 byte 11 pulse, byte 4
 // analogue) give once the logger has an alarm number: the multi-channel family
 // reads bit 0 as off and bit 3 as mode 2; the other families read the input as

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "encodings.h"
+#include "image_layout.h"
 #include "logger_setup.h"
 
 namespace analogue {
@@ -35,6 +36,10 @@ Calibration calibrationOfLine(const LoggerSetup& s, int line) {
 }
 
 }  // namespace
+
+bool analogueRowConfigured(const LoggerSetup& setup) {
+    return (setup.byteAt(image_layout::ConfigLine, image_layout::ConfigByte) & 0xF0) != 0;
+}
 
 Calibration calibrationFromImage(const LoggerSetup& s) {
     Calibration cal = calibrationOfLine(s, CalibrationLine);

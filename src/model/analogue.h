@@ -40,6 +40,10 @@ constexpr std::uint16_t NoReading = 0xFFFF;
 constexpr long FullScaleCount = 4092;
 constexpr long WideFullScaleCount = 16368;
 
+// The single-channel family's inputs in use (line 2 byte 6 bits 4..7) are not
+// the pulse input alone: analogue only, both, or neither.
+bool analogueRowConfigured(const LoggerSetup& setup);
+
 // The calibration of line 3 with Z from line 1 bytes 12..13.
 Calibration calibrationFromImage(const LoggerSetup& setup);
 

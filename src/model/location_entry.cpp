@@ -42,8 +42,8 @@ std::unique_lock<std::mutex> lockIfShared(std::mutex* dataMutex) {
 
 }  // namespace
 
-void enterLocationText(LoggerSetup& record, LoggerWideSettings& wide, std::mutex* dataMutex,
-                       const std::string& text, SetupHost& host) {
+bool enterLocationText(LoggerSetup& record, LoggerWideSettings& wide, std::mutex* dataMutex,
+                       const std::string& text, LocationHost& host) {
     QuestionProbe probe(host.archiveMode());
     {
         auto lock = lockIfShared(dataMutex);
@@ -51,11 +51,14 @@ void enterLocationText(LoggerSetup& record, LoggerWideSettings& wide, std::mutex
         LoggerWideSettings wideTrial = wide;
         trial.setLocationText(text, wideTrial, probe);
     }
-    const bool answer = !probe.question().empty() && host.askYesNo(probe.question());
+    const bool asked = !probe.question().empty();
+    const bool answer = asked && host.askYesNo(probe.question());
+    if (asked && !host.answerApplies()) return false;
     GivenAnswer given(answer, host.archiveMode());
     {
         auto lock = lockIfShared(dataMutex);
         record.setLocationText(text, wide, given);
     }
     if (given.pressed()) host.pressSendCommand();
+    return true;
 }

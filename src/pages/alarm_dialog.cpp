@@ -1,9 +1,10 @@
 #include "alarm_dialog.h"
 
-#include "analogue.h"
+#include "answer_dropped.h"
 #include "chart_cursors.h"
 #include "chart_wnd.h"
 #include "dialog_units.h"
+#include "edit_questions.h"
 #include "encodings.h"
 #include "ex_time_edit.h"
 #include "help_tip.h"
@@ -43,6 +44,10 @@ constexpr int CollapsedFrameMargin = 25;
 // The tool strip: the pointer at or below the tool buttons and left of this x.
 constexpr int ToolStripRightUnits = 66;
 constexpr int ToolStripTopUnits = 185;
+constexpr int ProfilesNotReadGap = 4;
+const QString ProfilesNotReadText = QStringLiteral("Alarm profiles: not read");
+const QString ProfilesNotReadReason = QStringLiteral(
+    "A record file or an archive holds no alarm profiles: they are read over infra-red or the modem.");
 
 }  // namespace
 
@@ -177,25 +182,22 @@ AlarmDialog::Limits AlarmDialog::readRecords() {
     const LoggerSetup& r0 = *m_records.record0;
     const LoggerWideSettings& w = m_records.session->wide;
     limits.firmware = r0.firmwareNumber(w);
-    // Profiles that were never read (a record file, an archive) are not shown
-    // as charts of zeros, and no hour of them is ever written or sent.
+    // Profiles that were never read (a record file, an archive) are shown as
+    // not read and locked: no hour of them is ever written or sent.
     limits.hasProfiling = w.hasProfiling != 0 && w.profilesRead != 0;
+    limits.profilesUnread = w.hasProfiling != 0 && w.profilesRead == 0;
     m_intervalMs = w.intervalMs();
     const bool pulse = m_input == AlarmInput::Pulse;
     if (pulse) {
         limits.caption = encodings::pulseTypeName(r.pulseType());
         limits.unit = encodings::pulseUnitPerSecond(r.pulseType());
-        const long divisor = encodings::pulseDivisor(r);
-        m_fullScale = static_cast<float>(encodings::pulseCountToValue(0xFFFF, divisor, m_intervalMs));
-        m_resolution = static_cast<float>(encodings::pulseCountToValue(1, divisor, m_intervalMs));
     } else {
         limits.caption = encodings::analogueTypeName(r.analogueType());
         limits.unit = encodings::analogueTypeUnit(r.analogueType(), limits.firmware);
-        const long largest = (r.byteAt(3, 9) >> 4) != 0 ? 16383 : 4095;
-        m_fullScale = static_cast<float>(analogue::countToValue(r, false, largest).value_or(0));
-        const long steps = largest - encodings::readWord(r, 1, 12);
-        m_resolution = m_fullScale / static_cast<float>(steps > 0 ? steps : largest);
     }
+    limits.scale = alarmScale(r, w, m_input);
+    m_fullScale = static_cast<float>(limits.scale.fullScale);
+    m_resolution = static_cast<float>(limits.scale.resolution);
     shown.highCount = pulse ? r.pulseValueA() : r.analogueValueA();
     shown.lowCount = pulse ? r.pulseValueB() : r.analogueValueB();
     shown.delay = pulse ? r.pulseDelay() : r.analogueDelay();
@@ -207,22 +209,14 @@ AlarmDialog::Limits AlarmDialog::readRecords() {
     shown.highCounts = profileCounts(w, profileSlot(r0, w, m_channel, m_input, 0));
     shown.lowCounts = profileCounts(w, profileSlot(r0, w, m_channel, m_input, 1));
     for (std::size_t h = 0; h < 24; ++h) {
-        limits.highProfile[h] = static_cast<float>(alarmValueOfCount(r, w, m_input, shown.highCounts[h]));
-        limits.lowProfile[h] = static_cast<float>(alarmValueOfCount(r, w, m_input, shown.lowCounts[h]));
+        limits.highValues[h] = alarmValueOfCount(r, w, m_input, shown.highCounts[h]);
+        limits.lowValues[h] = alarmValueOfCount(r, w, m_input, shown.lowCounts[h]);
+        limits.highProfile[h] = static_cast<float>(limits.highValues[h]);
+        limits.lowProfile[h] = static_cast<float>(limits.lowValues[h]);
     }
     shown.highValues = limits.highProfile;
     shown.lowValues = limits.lowProfile;
     return limits;
-}
-
-void AlarmDialog::workOutScale(const Limits& limits) {
-    float largest = 0;
-    for (float v : limits.highProfile) largest = std::max(largest, v);
-    for (float v : limits.lowProfile) largest = std::max(largest, v);
-    if (largest > 0)
-        m_initialScale = largest;
-    else
-        m_initialScale = m_input == AlarmInput::Pulse ? PulseEmptyScaleResolutions * m_resolution : m_fullScale / 2;
 }
 
 void AlarmDialog::Init(int channel, AlarmInput input, const PageRecords& records, const PageMode& mode) {
@@ -231,18 +225,44 @@ void AlarmDialog::Init(int channel, AlarmInput input, const PageRecords& records
     m_records = records;
     m_mode = mode;
     if (!records.loaded()) return;
+    m_answer.emplace(records.loggerGeneration, records.dataMutex);
     const Limits limits = readRecords();
     m_viewOnly = limits.firmware < ViewOnlyBelowFirmware && !mode.modem;
     m_hasProfiling = limits.hasProfiling;
     m_unit = limits.unit;
     setWindowTitle(QString::asprintf(strings::loadString(strings::AlarmCaption).c_str(), limits.caption.c_str(),
                                      channel + 1));
-    workOutScale(limits);
+    m_initialScale =
+        static_cast<float>(initialProfileScale(limits.scale, m_input, limits.highValues, limits.lowValues));
     fillControls(limits);
     selectTool(ChartTool::D);
     applyLocks();
     noteCollapsible();
-    setCollapsed(!m_profiling->isChecked());
+    setCollapsed(m_profilesUnread || !m_profiling->isChecked());
+    if (m_profilesUnread) placeProfilesUnread();
+}
+
+// The stored mode is known, the hours are not: the box shows the mode, locked,
+// and a line says why there are no charts.
+void AlarmDialog::showProfilesUnread(bool profilingOn) {
+    m_profilesUnread = true;
+    m_profiling->show();
+    m_profiling->setChecked(profilingOn);
+    m_profiling->setEnabled(false);
+    m_profiling->setToolTip(ProfilesNotReadReason);
+    m_profilesNotRead = new QLabel(ProfilesNotReadText, this);
+    m_profilesNotRead->setObjectName(QStringLiteral("profilesNotRead"));
+    m_profilesNotRead->setToolTip(ProfilesNotReadReason);
+    m_profilesNotRead->hide();
+}
+
+// Below the Profiling box, in the room the collapsed frame leaves.
+void AlarmDialog::placeProfilesUnread() {
+    const int top = m_profiling->geometry().bottom() + ProfilesNotReadGap;
+    const int left = m_labels.front()->x();
+    m_profilesNotRead->setGeometry(left, top, width() - 2 * left,
+                                   m_profilesNotRead->sizeHint().height());
+    m_profilesNotRead->show();
 }
 
 void AlarmDialog::fillControls(const Limits& limits) {
@@ -262,6 +282,7 @@ void AlarmDialog::fillControls(const Limits& limits) {
     shown.duration = m_duration->GetText();
     const bool armed = limits.mode != 0;
     m_alarmOn->setChecked(armed);
+    if (limits.profilesUnread) showProfilesUnread(limits.mode == 2);
     if (m_hasProfiling) {
         m_profiling->show();
         m_profiling->setChecked(limits.mode == 2);
@@ -416,10 +437,14 @@ void AlarmDialog::accept() {
         return;
     }
     if (!telephoneNumberAccepted(this, QStringLiteral("The alarm number"), *m_alarmNumber)) return;
-    if (m_alarmOn->isChecked() && m_alarmNumber->text().isEmpty()) {
+    if (alarmNumberMissing(m_alarmOn->isChecked() ? 1 : 0, m_alarmNumber->text().toStdString())) {
         const auto answer = QMessageBox::warning(this, windowTitle(), text(strings::NoAlarmNumberWarning),
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) return;
+    }
+    if (answerDropped(*m_answer, this)) {
+        QDialog::reject();
+        return;
     }
     store();
     QDialog::accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarm_values.h"
+#include "answer_guard.h"
 #include "page_context.h"
 #include "profile_chart_model.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <array>
+#include <optional>
 #include <vector>
 
 class CChartWnd;
@@ -55,7 +57,6 @@ public:
     // change, unless they are reached over the modem.
     static constexpr int ViewOnlyBelowFirmware = 853;
     static constexpr int AlarmNumberLength = 16;
-    static constexpr int PulseEmptyScaleResolutions = 500;
 
     explicit AlarmDialog(QWidget* parent = nullptr);
 
@@ -64,6 +65,7 @@ public:
 
     bool viewOnly() const { return m_viewOnly; }
     bool collapsed() const { return m_collapsed; }
+    bool profilesUnread() const { return m_profilesUnread; }
     float fullScale() const { return m_fullScale; }
     float resolution() const { return m_resolution; }
     CChartWnd* chart(ChartRole role) const;
@@ -84,7 +86,10 @@ private:
         std::string alarmNumber;
         ProfileChartModel::Values highProfile{};
         ProfileChartModel::Values lowProfile{};
+        std::array<double, 24> highValues{}, lowValues{};
+        AlarmScale scale;
         bool hasProfiling = false;
+        bool profilesUnread = false;
         int firmware = 0;
         std::string caption;
         std::string unit;
@@ -102,9 +107,10 @@ private:
     void buildControls();
     void placeControls();
     Limits readRecords();
-    void workOutScale(const Limits& limits);
     void fillControls(const Limits& limits);
     void applyLocks();
+    void showProfilesUnread(bool profilingOn);
+    void placeProfilesUnread();
     void noteCollapsible();
     void setCollapsed(bool collapsed);
     void selectTool(ChartTool tool);
@@ -125,12 +131,14 @@ private:
     PageMode m_mode;
     bool m_viewOnly = false;
     bool m_hasProfiling = false;
+    bool m_profilesUnread = false;
     int m_intervalMs = 1000;
     float m_fullScale = 0;
     float m_resolution = 0;
     float m_initialScale = 0;
     std::string m_unit;
     Shown m_shown;
+    std::optional<AnswerGuard> m_answer;
 
     ValidatedEdit* m_alarmNumber = nullptr;
     CExTimeEdit* m_duration = nullptr;
@@ -147,6 +155,7 @@ private:
     QPushButton* m_scaleDown = nullptr;
     QPushButton* m_scaleUp = nullptr;
     QLineEdit* m_scaleText = nullptr;
+    QLabel* m_profilesNotRead = nullptr;
     std::vector<QWidget*> m_labels;
 
     // The collapsible frame: its full rectangle, what lies inside and below it.

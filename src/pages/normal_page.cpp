@@ -1,6 +1,8 @@
 #include "normal_page.h"
 
 #include "alarm_dialog.h"
+#include "analogue.h"
+#include "answer_dropped.h"
 #include "dialog_units.h"
 #include "display_options_dialog.h"
 #include "encodings.h"
@@ -38,20 +40,27 @@ constexpr int FlowFactorLength = 6;
 
 // The channel page's side of a typed location: the defaults question in a
 // message box, and the Send Command press noted for the page to pass on.
-class PageQuestions : public SetupHost {
+class PageQuestions : public LocationHost {
 public:
-    PageQuestions(QWidget* parent, bool archive) : m_parent(parent), m_archive(archive) {}
+    PageQuestions(QWidget* parent, const PageRecords& records, bool archive)
+        : m_parent(parent), m_records(records), m_archive(archive) {}
     bool askYesNo(const std::string& question) override {
-        return QMessageBox::question(m_parent, text(strings::ChannelPageTitle), qs(question),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        const AnswerGuard guard(m_records.loggerGeneration, m_records.dataMutex);
+        const bool yes = QMessageBox::question(m_parent, text(strings::ChannelPageTitle), qs(question),
+                                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        m_answerApplies = !guard.loggerChanged();
+        return yes;
     }
     void pressSendCommand() override { m_sendPressed = true; }
     bool archiveMode() const override { return m_archive; }
+    bool answerApplies() const override { return m_answerApplies; }
     bool sendPressed() const { return m_sendPressed; }
 
 private:
     QWidget* m_parent;
+    const PageRecords& m_records;
     bool m_archive;
+    bool m_answerApplies = true;
     bool m_sendPressed = false;
 };
 
@@ -236,12 +245,10 @@ void CNormalPage::chooseRows(int firmware, int alarmBits) {
     m_firmwareMajor = firmware >> 8;
     m_display->setVisible(m_firmwareMajor == 2);
     if (m_firmwareMajor == 1 || m_firmwareMajor == 2) {
-        std::uint8_t inputs = 0;
         {
             auto guard = m_records.lock();
-            inputs = m_records.record->byteAt(2, 6);
+            m_analogueRow = analogue::analogueRowConfigured(*m_records.record);
         }
-        m_analogueRow = (inputs & 0xF0) != 0;
         m_pulseRow = !m_analogueRow;
     } else {
         m_pulseRow = alarmBits == 3 || alarmBits == 1;
@@ -284,8 +291,11 @@ void CNormalPage::fillAnalogueRow() {
         type = m_records.record->analogueType();
     }
     if (type == BrokenAnalogueType) {
+        const AnswerGuard answer(m_records.loggerGeneration, m_records.dataMutex);
         QMessageBox::warning(this, text(strings::ChannelPageTitle), text(strings::AnalogueTypeChangedWarning),
                              QMessageBox::Ok);
+        // The pages are shown again for the logger read meanwhile.
+        if (answer.loggerChanged()) return;
         auto guard = m_records.lock();
         m_records.record->setAnalogueType(PressureType);
         type = PressureType;
@@ -426,13 +436,16 @@ bool CNormalPage::storeIdentity(const std::string& typed) {
 
 bool CNormalPage::storeLocation(const std::string& typed) {
     if (!m_records.loaded()) return true;
-    PageQuestions host(this, m_mode.archive);
+    PageQuestions host(this, m_records, m_mode.archive);
     std::string idBefore;
     {
         auto guard = m_records.lock();
         idBefore = m_records.record->loggerIdText();
     }
-    enterLocationText(*m_records.record, m_records.session->wide, m_records.dataMutex, typed, host);
+    if (!enterLocationText(*m_records.record, m_records.session->wide, m_records.dataMutex, typed, host)) {
+        tellAnswerDropped(this);
+        return true;
+    }
     std::string stored;
     std::string id;
     {
@@ -582,6 +595,7 @@ void CNormalPage::openAlarm(AlarmInput input) {
 
 void CNormalPage::openDisplayOptions() {
     if (!m_records.loaded()) return;
+    const AnswerGuard answer(m_records.loggerGeneration, m_records.dataMutex);
     std::uint8_t flags = 0;
     bool analogueLogger = false;
     int kind = 0;
@@ -593,7 +607,7 @@ void CNormalPage::openDisplayOptions() {
     }
     const bool locked = m_mode.readOnly || m_mode.archive || m_mode.sms;
     DisplayOptionsDialog dialog(flags, analogueLogger, kind, locked, this);
-    if (dialog.exec() != QDialog::Accepted || locked) return;
+    if (dialog.exec() != QDialog::Accepted || locked || answerDropped(answer, this)) return;
     {
         auto guard = m_records.lock();
         setSharedDisplayOptions(*m_records.record, dialog.flags(), m_records.record0, m_records.recordCount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 
 class LoggerSetup;
@@ -25,6 +26,8 @@ struct PageRecords {
     LoggerSetup* record0 = nullptr;
     SessionData* session = nullptr;
     std::mutex* dataMutex = nullptr;
+    // The link block's count of changes of logger (null in tests without a link).
+    const std::uint64_t* loggerGeneration = nullptr;
     int recordCount = 1;  // the shown records, channel 0 first from record0
 
     bool loaded() const { return record != nullptr && record0 != nullptr && session != nullptr; }

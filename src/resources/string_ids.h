@@ -263,6 +263,16 @@ enum StringId : int {
     SetupFileFilter = 3964,
     SetupFileDoesNotFit = 3965,
     NothingToSend = 3966,
+    AnswerDroppedMessage = 3967,
+    UnsentEditsQuestion = 3968,
+    UnsentEditsDropText = 3969,          // "%s": what the action does
+    RefreshAction = 3970,
+    DeletePendingQuestion = 3971,
+    DeletePendingText = 3972,
+    LoadedNothingChanged = 3973,
+    LoadedOneValueChanged = 3974,
+    LoadedValuesChanged = 3975,          // "%d"
+    LoadedNothingSentText = 3976,
     HistoryHelp = 1914,
     HistoryButton = 3980,
     RegisterMenuItem = 3981,

@@ -1,6 +1,7 @@
 #include "logger_config_dlg.h"
 
 #include "activation_watch.h"
+#include "answer_dropped.h"
 #include "app_flags.h"
 #include "closing_dialog.h"
 #include "debug_window.h"
@@ -34,9 +35,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
     : QDialog(parent), run_(flags), pacing_(std::make_unique<LinkPacing>(LinkPacing::InfraRedIdleLimitMs)) {
@@ -192,7 +195,7 @@ void CLoggerConfigDlg::onIdleTick() {
 }
 
 void CLoggerConfigDlg::onRefresh() {
-    if (changesUnsent() && !windowQuestions::dropUnsentEdits(this, QStringLiteral("Refresh reads the logger again")))
+    if (changesUnsent() && !windowQuestions::dropUnsentEdits(this, strings::RefreshAction))
         return;
     run_.link->requests.set(Request::Refresh);
 }
@@ -206,7 +209,9 @@ void CLoggerConfigDlg::giveFocusBack() {
 }
 
 void CLoggerConfigDlg::onSendCommand() {
+    const AnswerGuard answer(&run_.link->loggerGeneration, &run_.link->dataMutex);
     if (run_.flags.smsMode && run_.flags.pendingView && !windowQuestions::deletePending(this)) return;
+    if (answerDropped(answer, this)) return;
     focusBeforeSend_ = focusWidget();
     status_->setButtonsEnabled(false);
     switch (send_->queueCommands()) {
@@ -268,6 +273,12 @@ void CLoggerConfigDlg::finishLoading(const ShownSetup& shown) {
     setupFiles_->rememberSetupAsRead();
     status_->markSetupShown();
     status_->setButtonsEnabled(true);
+    if (!setupFileToLoad_.isEmpty()) {
+        // After the pages are on the screen, so its questions sit over them.
+        QTimer::singleShot(0, setupFiles_, [files = setupFiles_, path = std::exchange(setupFileToLoad_, QString())] {
+            files->loadSetupFrom(path);
+        });
+    }
 }
 
 void CLoggerConfigDlg::loadOfflineSetup() {

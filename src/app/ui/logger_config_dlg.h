@@ -67,6 +67,9 @@ public:
     [[noreturn]] static void endProgramNow();
 
     void setDialBackOpener(PageAssembly::DialBackOpener opener);
+    // A setup file given on the command line: loaded through Load Setup once
+    // the first setup is shown.
+    void loadSetupWhenShown(const QString& path) { setupFileToLoad_ = path; }
     // Replaces the mode's idle limit (tests shorten it).
     void setIdleLimitMs(int idleLimitMs);
     // Replaces the closing limit (tests shorten it).
@@ -147,6 +150,7 @@ private:
     // Where the keyboard focus was when Send Command was pressed; it goes back
     // there once the buttons are enabled again.
     QPointer<QWidget> focusBeforeSend_;
+    QString setupFileToLoad_;
     // " - /dev/ttyS0" after the caption while a serial port is in use.
     QString portSuffix_;
 

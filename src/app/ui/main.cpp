@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "dial_back_opener.h"
 #include "exit_when_shown.h"
 #include "logger_config_app.h"
@@ -11,9 +12,8 @@
 
 namespace {
 
-// On this system the arguments arrive one by one; no argument stands for "-C1".
-std::vector<std::string> commandLineArguments(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+// On this system the arguments arrive one by one; no switch stands for "-C1".
+std::vector<std::string> switchArguments(std::vector<std::string> arguments) {
     if (arguments.empty()) arguments.emplace_back("-C1");
     return arguments;
 }
@@ -26,11 +26,14 @@ int main(int argc, char** argv) {
     CLoggerConfigDlg window(app.flags());
     app.setDebugWindow(window.debugWindow());
     window.setDialBackOpener(openDialBack);
-    if (const auto error = window.start(commandLineArguments(argc, argv))) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto setupFile = takeSetupFileArgument(arguments);
+    if (const auto error = window.start(switchArguments(arguments))) {
         copyToStandardError(*error);
         QMessageBox::critical(nullptr, loadText(strings::MainCaption), *error);
         return 0;
     }
+    if (setupFile) window.loadSetupWhenShown(QString::fromStdString(*setupFile));
     QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit);
     ExitWhenShown::watch(window);
     window.show();

@@ -1,5 +1,6 @@
 #include "setup_file_actions.h"
 
+#include "answer_dropped.h"
 #include "app_flags.h"
 #include "link_block.h"
 #include "page_assembly.h"
@@ -73,9 +74,11 @@ void SetupFileActions::onSaveSetup() {
 }
 
 void SetupFileActions::onLoadSetup() {
+    const AnswerGuard answer(&run_.link->loggerGeneration, &run_.link->dataMutex);
     const QString path = QFileDialog::getOpenFileName(&window_, chooserCaption(strings::LoadSetupButton), QString(),
                                                       loadText(strings::SetupFileFilter));
-    if (!path.isEmpty()) loadSetupFrom(path);
+    if (path.isEmpty() || answerDropped(answer, &window_)) return;
+    loadSetupFrom(path);
 }
 
 bool SetupFileActions::saveSetupTo(const QString& path) {

@@ -22,7 +22,7 @@ PageMode WindowContext::pageMode() const {
 
 PageRecords WindowContext::pageRecords(int channel) const {
     return {&link->records[std::size_t(channel)], &link->records[0], &link->session, &link->dataMutex,
-            offline() ? 1 : LinkBlock::RecordCount};
+            &link->loggerGeneration, offline() ? 1 : LinkBlock::RecordCount};
 }
 
 std::vector<RecordPlace> WindowContext::shownPlaces() const {

@@ -8,40 +8,36 @@
 
 namespace windowQuestions {
 
-bool dropUnsentEdits(QWidget* parent, const QString& action) {
-    QMessageBox box(QMessageBox::Question, loadText(strings::MainCaption),
-                    QStringLiteral("Your changes have not been sent to the logger yet."), QMessageBox::NoButton,
-                    parent);
-    box.setInformativeText(action + QStringLiteral(" and drops them. Drop your changes?"));
+bool dropUnsentEdits(QWidget* parent, int actionId) {
+    QMessageBox box(QMessageBox::Question, loadText(strings::MainCaption), loadText(strings::UnsentEditsQuestion),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(formatText(strings::UnsentEditsDropText, qUtf8Printable(loadText(actionId))));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool deletePending(QWidget* parent) {
-    QMessageBox box(QMessageBox::Warning, loadText(strings::MainCaption),
-                    QStringLiteral("Delete the pending setup?"), QMessageBox::NoButton, parent);
-    box.setInformativeText(QStringLiteral("The SMS host will not send it to the logger, and the logger keeps "
-                                          "its current setup. This cannot be undone."));
+    QMessageBox box(QMessageBox::Warning, loadText(strings::MainCaption), loadText(strings::DeletePendingQuestion),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(loadText(strings::DeletePendingText));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool reviewLoadedValues(QWidget* parent, int changedValues) {
-    const QString changed = changedValues == 1 ? QStringLiteral("1 value")
-                                               : QStringLiteral("%1 values").arg(changedValues);
-    QMessageBox box(QMessageBox::Information, loadText(strings::MainCaption),
-                    changedValues == 0 ? QStringLiteral("The file holds the values shown: nothing changed.")
-                                       : QStringLiteral("The file changed %1 on the pages.").arg(changed),
-                    QMessageBox::NoButton, parent);
+    const QString changed = changedValues == 0   ? loadText(strings::LoadedNothingChanged)
+                            : changedValues == 1 ? loadText(strings::LoadedOneValueChanged)
+                                                 : formatText(strings::LoadedValuesChanged, changedValues);
+    QMessageBox box(QMessageBox::Information, loadText(strings::MainCaption), changed, QMessageBox::NoButton, parent);
     if (changedValues == 0) {
         box.setStandardButtons(QMessageBox::Close);
         box.exec();
         return false;
     }
-    box.setInformativeText(QStringLiteral("Nothing is sent until you press Send Command."));
-    QPushButton* review = box.addButton(QStringLiteral("Review Changes..."), QMessageBox::AcceptRole);
+    box.setInformativeText(loadText(strings::LoadedNothingSentText));
+    QPushButton* review = box.addButton(loadText(strings::ReviewChangesButton), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Close);
     box.setDefaultButton(review);
     box.exec();

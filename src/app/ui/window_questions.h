@@ -8,9 +8,10 @@ class QWidget;
 // safe default (No, or Close).
 namespace windowQuestions {
 
-// Before an action that would replace edits not yet sent ("Refresh reads the
-// logger again"): true to go on and drop them.
-bool dropUnsentEdits(QWidget* parent, const QString& action);
+// Before an action that would replace edits not yet sent; `actionId` is the
+// string that says what it does ("Refresh reads the logger again"): true to go
+// on and drop them.
+bool dropUnsentEdits(QWidget* parent, int actionId);
 
 // Before the pending setup is deleted: true to delete it.
 bool deletePending(QWidget* parent);

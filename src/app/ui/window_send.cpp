@@ -1,5 +1,6 @@
 #include "window_send.h"
 
+#include "answer_dropped.h"
 #include "app_flags.h"
 #include "link_block.h"
 #include "page_assembly.h"
@@ -35,7 +36,10 @@ SendOutcome WindowSend::queueCommands() {
         auto lock = run_.link->lockData();
         run_.link->session.commands.clearCommands();
     }
+    const AnswerGuard answer(&run_.link->loggerGeneration, &run_.link->dataMutex);
     if (online && !askIdentityQuestion()) return SendOutcome::Cancelled;
+    // The pages are shown again for the logger read meanwhile.
+    if (answerDropped(answer, &window_)) return SendOutcome::Cancelled;
     const SendResult result = online ? queueOnlineCommands() : queueOfflineCommands();
     // Nothing was queued: the user enters the value and sends again.
     if (result.outcome == SendOutcome::ValueUnknown)

@@ -1,5 +1,6 @@
 #include "control_page.h"
 
+#include "answer_dropped.h"
 #include "dialog_units.h"
 #include "help_tip.h"
 #include "location_entry.h"
@@ -104,6 +105,7 @@ void CControlPage::Load(LinkBlock& block, int recordIndex, bool locked, bool arc
     access_ = ControllerAccess(block, recordIndex);
     archive_ = archive;
     host_->setArchiveMode(archive);
+    host_->watch(block.loggerGeneration, block.dataMutex);
     struct Shown {
         int mode;
         int idChanged;
@@ -258,8 +260,11 @@ bool CControlPage::storeId(const std::string& typed) {
 bool CControlPage::storeLocation(const std::string& typed) {
     if (!access_.attached()) return true;
     LinkBlock& block = access_.block();
-    enterLocationText(block.records[std::size_t(access_.recordIndex())], block.session.wide, &block.dataMutex, typed,
-                      *host_);
+    if (!enterLocationText(block.records[std::size_t(access_.recordIndex())], block.session.wide, &block.dataMutex,
+                           typed, *host_)) {
+        tellAnswerDropped(this);
+        return true;
+    }
     // Typing back to the loaded location (or Esc) must not send it again.
     access_.edit([this](LoggerSetup& r, int) {
         if (r.locationText() == loadedLocation_) r.flags().locationChanged = loadedLocationChanged_;

@@ -48,7 +48,6 @@ struct Logger {
     HandedOver read;
 
     explicit Logger(int firmware, CallIn callIn = {}) {
-        HandedOver::Read images;
         LoggerSetup& r = images[0];
         r = multiChannel(0x05, firmware);
         put(r, 0, 5, {3, 11, 4});  // the logger's clock date, 03/11/2004
@@ -60,6 +59,11 @@ struct Logger {
         put(images[1], 1, 2, {'C', 'D', 0x56, 0x78});
         put(images[1], 10, 2, {'W', 'e', 'i', 'r', 0});
         put(images[1], 2, 9, {1});
+        if (!read.handOver(images)) qFatal("test image refused");
+    }
+    // A read of another logger, with the same call-in values, replaces the shown one.
+    void readAnotherLogger() {
+        put(images[0], 1, 2, {'Z', 'Z', 0x99, 0x99});
         if (!read.handOver(images)) qFatal("test image refused");
     }
     LinkBlock& block() { return read.block; }
@@ -81,6 +85,7 @@ struct Logger {
     }
 
 private:
+    HandedOver::Read images;
     struct NoQuestions : Prompter {
         bool askYesNo(const std::string&) override { return false; }
     };
@@ -188,6 +193,8 @@ private slots:
     void simpleDialogWarnsAndStoresHostTimeAndDays();
     void simpleDialogHostNumberHoldsSixteenCharacters();
     void simpleDialogReadOnly();
+    void okAfterAnotherLoggerWasReadStoresNothing_data();
+    void okAfterAnotherLoggerWasReadStoresNothing();
 };
 
 void DialBackTest::buttonOpensTheDialogOfTheFirmwareWithTheReadValues_data() {
@@ -722,6 +729,32 @@ void DialBackTest::simpleDialogReadOnly() {
         QVERIFY(control<QLineEdit>(dialog, id)->isReadOnly());
     QVERIFY(!control<QWidget>(dialog, SimpleDialBackDialog::AllDaysId)->isEnabled());
     for (int id : SimpleDialBackDialog::DayIds) QVERIFY(!control<QWidget>(dialog, id)->isEnabled());
+}
+
+void DialBackTest::okAfterAnotherLoggerWasReadStoresNothing_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::newRow("simple dialog") << 0x300;
+    QTest::newRow("full dialog") << 900;
+}
+
+// The read of another logger arrives while the dialog is open: its OK stores
+// nothing into the logger now shown, and a box says why.
+void DialBackTest::okAfterAnotherLoggerWasReadStoresNothing() {
+    QFETCH(int, firmware);
+    Logger logger(firmware);
+    const int hostId = firmware == 0x300 ? int(SimpleDialBackDialog::HostNumberId) : int(DialBackDialog::HostNumberId);
+    MessageBoxAnswerer answers({QMessageBox::Ok});
+    QVERIFY(!openAndUse(logger, [&](QDialog& dialog) {
+        retype(control<QLineEdit>(dialog, hostId), QStringLiteral("07700900111"));
+        logger.readAnotherLogger();
+        clickOk(dialog);
+    }));
+    QVERIFY(answers.allAnswered());
+    QVERIFY2(answers.asked().value(0).contains(QStringLiteral("another logger's setup was read")),
+             qPrintable(answers.asked().value(0)));
+    QCOMPARE(logger.block().records[0].loggerIdText(), std::string("ZZ9999"));
+    QCOMPARE(logger.wide().hostNumber, std::string("0123456789"));
+    QCOMPARE(logger.sentCommands(), Commands{});
 }
 
 QTEST_MAIN(DialBackTest)

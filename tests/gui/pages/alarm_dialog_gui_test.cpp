@@ -33,7 +33,9 @@ private slots:
     void armedWithoutNumberAsksWarning401();
     void aNumberTheLoggerCannotDialIsRefusedAtOk();
     void profilingFrameCollapsesAndExpands();
-    void profilesNeverReadAreNeitherShownNorWritten();
+    void profilesNeverReadAreShownAsNotReadAndNeverWritten_data();
+    void profilesNeverReadAreShownAsNotReadAndNeverWritten();
+    void okAfterAnotherLoggerWasReadStoresNothing();
     void limitsArePulledIntoRange_data();
     void limitsArePulledIntoRange();
     void onlyTheChosenToolIsDisabled();
@@ -244,21 +246,77 @@ void AlarmDialogGuiTest::profilingFrameCollapsesAndExpands() {
     QCOMPARE(m_dialog->height(), collapsedHeight);
 }
 
-// A record file holds no profiles: the dialog offers none to draw, and OK
-// writes none of the table's hours, which are not the logger's.
-void AlarmDialogGuiTest::profilesNeverReadAreNeitherShownNorWritten() {
+void AlarmDialogGuiTest::profilesNeverReadAreShownAsNotReadAndNeverWritten_data() {
+    QTest::addColumn<int>("storedMode");
+    QTest::newRow("armed") << 1;
+    QTest::newRow("armed, profiling") << 2;
+}
+
+// A record file holds no profiles: the dialog says they were not read, shows
+// the stored mode locked, offers no chart to draw, and OK writes none of the
+// table's hours, which are not the logger's, nor changes the mode.
+void AlarmDialogGuiTest::profilesNeverReadAreShownAsNotReadAndNeverWritten() {
+    QFETCH(int, storedMode);
     PageMode sms;
     sms.sms = true;
     open(sms);
     m_dialog.reset();
     m_logger.session.wide.profilesRead = 0;
+    m_logger.records[0].setPulseAlarmMode(storedMode);
+    m_logger.records[0].flags() = {};
     m_dialog = std::make_unique<AlarmDialog>();
     m_dialog->Init(0, AlarmInput::Pulse, m_logger.page(0), sms);
     m_dialog->show();
-    QVERIFY(!control<QCheckBox>("profiling")->isVisible());
+    QVERIFY(m_dialog->profilesUnread());
+    auto* profiling = control<QCheckBox>("profiling");
+    QVERIFY(profiling->isVisible());
+    QVERIFY(!profiling->isEnabled());
+    QCOMPARE(profiling->isChecked(), storedMode == 2);
+    auto* notRead = control<QLabel>("profilesNotRead");
+    QVERIFY(notRead != nullptr && notRead->isVisible());
+    QVERIFY(notRead->text().contains(QStringLiteral("not read")));
+    QVERIFY(!m_dialog->chart(ChartRole::High)->isVisible());
+    QVERIFY(!m_dialog->chart(ChartRole::Low)->isVisible());
+    QVERIFY2(notRead->geometry().bottom() < control<QPushButton>("ok")->y(), "the line sits above the buttons");
+    click(profiling);
     click(control<QPushButton>("ok"));
     const LoggerSetup& r = m_logger.records[0];
     QCOMPARE(r.flags().profileA1Changed + r.flags().profileA2Changed, 0);
+    QCOMPARE(r.pulseAlarmMode(), storedMode);
+    QCOMPARE(r.flags().alarmsChanged, 0);
+}
+
+// The records shown are the window's: handed over by a link thread into its
+// block. A read of another logger that arrives while the dialog is open
+// replaces them; OK then stores nothing into that logger, and says why.
+void AlarmDialogGuiTest::okAfterAnotherLoggerWasReadStoresNothing() {
+    HandedOver::Read first;
+    for (int channel = 0; channel < 2; ++channel)
+        writeRecord(first[std::size_t(channel)], 0x05, RecentFirmware, channel, 0, 1, 0x00);
+    HandedOver::Read other = first;
+    for (int channel = 0; channel < 2; ++channel) put(other[std::size_t(channel)], 1, 2, {'Z', 'Z', 0x99, channel});
+    HandedOver run;
+    QVERIFY(run.handOver(first));
+    const PageRecords records{&run.block.records[0], &run.block.records[0], &run.block.session, &run.block.dataMutex,
+                              &run.block.loggerGeneration};
+    m_dialog = std::make_unique<AlarmDialog>();
+    m_dialog->Init(0, AlarmInput::Pulse, records, {});
+    m_dialog->show();
+    typeInto(control<QLineEdit>("high"), QStringLiteral("500"));
+    click(control<QCheckBox>("alarmOn"));
+
+    QVERIFY(run.handOver(other));
+    const std::uint16_t otherHigh = run.block.records[0].pulseValueA();
+    QString seen;
+    answerNextMessageBox(QMessageBox::Ok, &seen);
+    click(control<QPushButton>("ok"));
+    QVERIFY2(seen.contains(QStringLiteral("another logger's setup was read")), qPrintable(seen));
+    QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+    const LoggerSetup& r = run.block.records[0];
+    QCOMPARE(r.loggerIdText(), std::string("ZZ9900"));
+    QCOMPARE(r.pulseValueA(), otherHigh);
+    QCOMPARE(r.pulseAlarmMode(), 1);
+    QCOMPARE(r.flags().alarmsChanged, 0);
 }
 
 void AlarmDialogGuiTest::limitsArePulledIntoRange_data() {

@@ -1,6 +1,7 @@
 // Renders the channel page (pulse, analogue and two-input channels), the
-// logging page and the alarm dialog (collapsed and expanded) to PNG files so a
-// person can check their look. Usage: page_gallery [output folder]
+// logging page and the alarm dialog (collapsed, expanded, and with profiles
+// not read) to PNG files so a person can check their look.
+// Usage: page_gallery [output folder]
 // (default build/screenshots). Runs offscreen unless a platform is chosen.
 
 #include "alarm_dialog.h"
@@ -103,5 +104,13 @@ int main(int argc, char** argv) {
         if (expanded) dialog.findChild<QCheckBox*>(QStringLiteral("profiling"))->click();
         ok &= save(dialog, folder, expanded ? QStringLiteral("alarm_expanded.png") : QStringLiteral("alarm_collapsed.png"));
     }
+    // A record file's alarm: the profiles were never read.
+    pulse.session.wide.profilesRead = 0;
+    pulse.records[0].setPulseAlarmMode(2);
+    PageMode sms;
+    sms.sms = true;
+    AlarmDialog unread;
+    unread.Init(0, AlarmInput::Pulse, pulse.page(0), sms);
+    ok &= save(unread, folder, QStringLiteral("alarm_profiles_not_read.png"));
     return ok ? 0 : 1;
 }

@@ -48,6 +48,7 @@ private slots:
     void cleanup();
     void loadedSetupIsReviewedAndSentExactly();
     void aFileOfAnotherShapeChangesNothing();
+    void aFileGivenAtStartIsLoadedOnceTheSetupIsShown();
 
 private:
     AppFlags flags_;
@@ -145,6 +146,26 @@ void SetupFileWindowTest::aFileOfAnotherShapeChangesNothing() {
     const QString message = answers.asked().value(0);
     QVERIFY2(message.contains(QStringLiteral("a logger with 3 channels, this logger has 2 channels")), qPrintable(message));
     QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
+}
+
+// The file the program was opened on (the desktop file passes it) goes
+// through Load Setup once a read has put the logger's setup on the pages.
+void SetupFileWindowTest::aFileGivenAtStartIsLoadedOnceTheSetupIsShown() {
+    WindowRun run(flags_, "multi_fw852.ini");
+    QVERIFY2(run.read(2), run.sim.error().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setup.json"));
+    QVERIFY(run.window.setupFiles().saveSetupTo(path));
+    QVERIFY(editSetupFile(path, [](nlohmann::json& setup) { setup["settings"]["routingNumber"] = "3"; }));
+
+    run.window.loadSetupWhenShown(path);
+    QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
+    MessageBoxAnswerer answers({QMessageBox::Close});
+    run.window.findChild<QPushButton*>(QStringLiteral("refreshButton"))->click();
+    QVERIFY(answers.waitAllAnswered());
+    QCOMPARE(answers.asked().value(0), QStringLiteral("The file changed 1 value on the pages."));
+    QCOMPARE(run.window.setupFiles().reviewOfChanges().size(), std::size_t(1));
 }
 
 QTEST_MAIN(SetupFileWindowTest)

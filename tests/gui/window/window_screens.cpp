@@ -17,6 +17,7 @@
 #include "window_questions.h"
 #include "session.h"
 #include "session_data.h"
+#include "string_ids.h"
 #include "screen_look.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ bool renderQuestions(const QString& dir) {
                      [&window] { windowQuestions::deletePending(&window); }) && ok;
     ok = saveNextBox(dir + QStringLiteral("/question_drop_edits.png"),
                      [&window] {
-                         windowQuestions::dropUnsentEdits(&window, QStringLiteral("Refresh reads the logger again"));
+                         windowQuestions::dropUnsentEdits(&window, strings::RefreshAction);
                      }) && ok;
     ok = saveNextBox(dir + QStringLiteral("/setup_loaded.png"),
                      [&window] { windowQuestions::reviewLoadedValues(&window, 3); }) && ok;

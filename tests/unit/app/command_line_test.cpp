@@ -105,6 +105,33 @@ TEST(CommandLineFlags, PendingViewStaysSetAndWIsIgnored) {
     EXPECT_FALSE(parse("-W").unknownSwitch);
 }
 
+// The desktop file passes the file it was opened on last; the switches before
+// it are read as always, and anything else stays an argument for the parser.
+TEST(CommandLineSetupFile, ALastJsonPathIsTakenOutOfTheSwitches) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> file;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{"/home/eng/tmpl_3ch.json"}, "/home/eng/tmpl_3ch.json", {}},
+        {{"-C/dev/ttyUSB0", "setups/NW0010.JSON"}, "setups/NW0010.JSON", {"-C/dev/ttyUSB0"}},
+        {{"-C2"}, std::nullopt, {"-C2"}},
+        {{"/home/eng/tmpl.json", "-C2"}, std::nullopt, {"/home/eng/tmpl.json", "-C2"}},
+        {{"/home/eng/00012.FMS"}, std::nullopt, {"/home/eng/00012.FMS"}},
+        {{"-Fdata/x.json"}, std::nullopt, {"-Fdata/x.json"}},
+        {{}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        EXPECT_EQ(takeSetupFileArgument(args), c.file) << (c.args.empty() ? "" : c.args.front());
+        EXPECT_EQ(args, c.left);
+    }
+    std::vector<std::string> notASwitch{"/home/eng/00012.FMS"};
+    takeSetupFileArgument(notASwitch);
+    EXPECT_TRUE(parseArguments(notASwitch, Home).unknownSwitch);
+}
+
 TEST(CommandLineErrors, UnknownLetterNamesTheArgument) {
     const auto cl = parse("-C2 -X");
     EXPECT_TRUE(cl.unknownSwitch);

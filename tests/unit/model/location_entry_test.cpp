@@ -9,7 +9,7 @@
 namespace {
 
 // Answers the defaults question and checks what the lock allows meanwhile.
-class CheckingHost : public SetupHost {
+class CheckingHost : public LocationHost {
 public:
     CheckingHost(std::mutex& dataMutex, bool answer) : dataMutex_(dataMutex), answer_(answer) {}
     bool askYesNo(const std::string&) override {

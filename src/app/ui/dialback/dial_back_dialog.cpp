@@ -1,5 +1,6 @@
 #include "dial_back_dialog.h"
 
+#include "call_in_warnings.h"
 #include "colour_ref.h"
 #include "encodings.h"
 #include "help_tip.h"
@@ -390,18 +391,10 @@ void DialBackDialog::normaliseMessagesLeft() {
         messagesLeft_->setText(QString::number(MostMessages));
 }
 
-bool DialBackDialog::ask(int warningId) {
-    return QMessageBox::warning(this, windowTitle(), loadText(warningId), QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
-}
-
 bool DialBackDialog::confirmWarnings() {
-    const bool anyDay = std::any_of(days_.begin(), days_.end(), [](QCheckBox* d) { return d->isChecked(); });
-    if (!anyDay && !ask(strings::NoCallInDaysWarning)) return false;
-    if (hostNumber_->text().size() < HostNumberCheckLength && !ask(strings::NoCallInNumberWarning)) return false;
-    if (chosenTrigger() == TriggerInterval && messagesLeft_->text().toInt() == 0 && !ask(strings::NoMessagesWarning))
-        return false;
-    return true;
+    LoggerWideSettings entered = shown_.values;
+    storeInto(entered);
+    return confirmCallInWarnings(this, entered, shown_.firmware);
 }
 
 void DialBackDialog::accept() {

@@ -70,7 +70,6 @@ public:
     };
     static constexpr int MessagesLeftLength = 3;
     static constexpr int MostMessages = 100;
-    static constexpr int HostNumberCheckLength = 4;
     static constexpr int TwoTimesFirmware = 0x360;  // "Time x 2" is offered above it
 
     explicit DialBackDialog(const DialBackShown& shown, QWidget* parent = nullptr);
@@ -108,7 +107,6 @@ private:
     void lockForReadOnly();
     void normaliseMessagesLeft();
     bool confirmWarnings();
-    bool ask(int warningId);
     int chosenTrigger() const;
 
     DialBackShown shown_;

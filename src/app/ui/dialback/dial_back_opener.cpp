@@ -1,5 +1,6 @@
 #include "dial_back_opener.h"
 
+#include "answer_dropped.h"
 #include "decoders.h"
 #include "link_block.h"
 #include "session_data.h"
@@ -27,8 +28,8 @@ DialBackShown dialBackShown(LinkBlock& block, int recordIndex, bool readOnly) {
 namespace {
 
 template <typename Dialog>
-bool runAndStore(Dialog& dialog, LinkBlock& block) {
-    if (dialog.exec() != QDialog::Accepted) return false;
+bool runAndStore(Dialog& dialog, LinkBlock& block, const AnswerGuard& answer) {
+    if (dialog.exec() != QDialog::Accepted || answerDropped(answer, dialog.parentWidget())) return false;
     auto lock = block.lockData();
     dialog.storeInto(block.session.wide);
     return true;
@@ -37,11 +38,12 @@ bool runAndStore(Dialog& dialog, LinkBlock& block) {
 }  // namespace
 
 bool openDialBack(QWidget* parent, LinkBlock& block, int recordIndex, bool readOnly) {
+    const AnswerGuard answer(&block.loggerGeneration, &block.dataMutex);
     const DialBackShown shown = dialBackShown(block, recordIndex, readOnly);
-    if (shown.firmware > SimpleDialBackLastFirmware) {
+    if (shown.firmware > LastSimpleDialBackFirmware) {
         DialBackDialog dialog(shown, parent);
-        return runAndStore(dialog, block);
+        return runAndStore(dialog, block, answer);
     }
     SimpleDialBackDialog dialog(shown.values, readOnly, parent);
-    return runAndStore(dialog, block);
+    return runAndStore(dialog, block, answer);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "dial_back_dialog.h"
+#include "edit_questions.h"
 
 struct LinkBlock;
 class QWidget;
-
-// Loggers up to this firmware number get the simple dial-back dialog.
-constexpr int SimpleDialBackLastFirmware = 0x349;
 
 // What the dial-back dialog shows, copied from the block under its data lock;
 // `recordIndex` is the record whose identity and location the signal log names.

@@ -1,5 +1,7 @@
 #include "simple_dial_back_dialog.h"
 
+#include "call_in_warnings.h"
+#include "edit_questions.h"
 #include "help_tip.h"
 #include "telephone_entry.h"
 #include "string_ids.h"
@@ -30,7 +32,7 @@ T* withId(T* control, int id) {
 }  // namespace
 
 SimpleDialBackDialog::SimpleDialBackDialog(const LoggerWideSettings& shown, bool readOnly, QWidget* parent)
-    : QDialog(parent), readOnly_(readOnly) {
+    : QDialog(parent), shown_(shown), readOnly_(readOnly) {
     setWindowTitle(loadText(strings::SimpleDialBackTitle));
 
     auto* form = new QGridLayout;
@@ -88,20 +90,17 @@ void SimpleDialBackDialog::onAllDays() {
     for (QCheckBox* day : days_) day->setChecked(!allChecked);
 }
 
-bool SimpleDialBackDialog::ask(int warningId) {
-    return QMessageBox::warning(this, windowTitle(), loadText(warningId), QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
-}
-
 void SimpleDialBackDialog::accept() {
     if (readOnly_) {
         QDialog::reject();
         return;
     }
     if (!telephoneNumberAccepted(this, QStringLiteral("The host number"), *hostNumber_)) return;
-    const bool anyDay = std::any_of(days_.begin(), days_.end(), [](QCheckBox* d) { return d->isChecked(); });
-    if (!anyDay && !ask(strings::NoCallInDaysWarning)) return;
-    if (hostNumber_->text().size() < HostNumberCheckLength && !ask(strings::NoCallInNumberWarning)) return;
+    LoggerWideSettings entered = shown_;
+    storeInto(entered);
+    // Only loggers up to this firmware get this dialog, and none of them is
+    // asked about the messages left.
+    if (!confirmCallInWarnings(this, entered, LastSimpleDialBackFirmware)) return;
     QDialog::accept();
 }
 

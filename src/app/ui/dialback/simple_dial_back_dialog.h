@@ -26,7 +26,6 @@ public:
     // Sunday .. Saturday.
     static constexpr std::array<int, 7> DayIds{1205, 1206, 1207, 1208, 1209, 1211, 1212};
     static constexpr int HostNumberLength = 16;
-    static constexpr int HostNumberCheckLength = 4;
 
     SimpleDialBackDialog(const LoggerWideSettings& shown, bool readOnly, QWidget* parent = nullptr);
 
@@ -40,8 +39,7 @@ private slots:
     void onAllDays();
 
 private:
-    bool ask(int warningId);
-
+    LoggerWideSettings shown_;
     bool readOnly_;
     QLineEdit* hostNumber_ = nullptr;
     QLineEdit* callType_ = nullptr;
