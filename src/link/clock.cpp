@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -26,11 +28,25 @@ bool Clock::pause(std::chrono::milliseconds pause, const StopSignal& stop) {
     return !stop.stopRequested();
 }
 
+int pauseDivisorFrom(const char* setting) {
+    if (setting == nullptr) return 1;
+    const std::string text(setting);
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return 1;
+    const int divisor = std::stoi(text);
+    return divisor >= 1 && divisor <= SystemClock::MaxPauseDivisor ? divisor : 1;
+}
+
+SystemClock::SystemClock() : SystemClock(pauseDivisorFrom(std::getenv(PauseDivisorVariable))) {}
+
+SystemClock::SystemClock(int pauseDivisor) : pauseDivisor_(pauseDivisor) {}
+
 std::time_t SystemClock::now() { return std::time(nullptr); }
 
 void SystemClock::sleepFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
 
-bool SystemClock::pause(std::chrono::milliseconds pause, const StopSignal& stop) { return !stop.waitForStop(pause); }
+bool SystemClock::pause(std::chrono::milliseconds pause, const StopSignal& stop) {
+    return !stop.waitForStop(shortened(pause));
+}
 
 std::time_t ManualClock::now() { return static_cast<std::time_t>(nowMs() / 1000); }
 

@@ -32,12 +32,34 @@ public:
     virtual bool pause(std::chrono::milliseconds pause, const StopSignal& stop);
 };
 
+// The real clock. The pauses between a link's steps (`pause`) may be
+// shortened by a whole divisor, for test runs whose subject is not the
+// pacing: the LOGGERCONFIG_PAUSE_DIVISOR setting in the environment (1 to 100;
+// anything else counts as 1). `sleepFor` keeps the guard times a modem needs,
+// and `now` real time, so every time limit stays as long as it is.
 class SystemClock : public Clock {
 public:
+    static constexpr const char* PauseDivisorVariable = "LOGGERCONFIG_PAUSE_DIVISOR";
+    static constexpr int MaxPauseDivisor = 100;
+
+    SystemClock();  // the divisor from the environment
+    explicit SystemClock(int pauseDivisor);
+
     std::time_t now() override;
     void sleepFor(std::chrono::milliseconds pause) override;
     bool pause(std::chrono::milliseconds pause, const StopSignal& stop) override;
+
+    int pauseDivisor() const { return pauseDivisor_; }
+
+private:
+    std::chrono::milliseconds shortened(std::chrono::milliseconds pause) const { return pause / pauseDivisor_; }
+
+    int pauseDivisor_;
 };
+
+// The pause divisor a setting's text stands for: 1 unless it is a whole
+// number from 1 to SystemClock::MaxPauseDivisor.
+int pauseDivisorFrom(const char* setting);
 
 // A clock that only moves when told to, so time-outs run instantly in tests.
 // Sleeping advances it by the pause. Safe to use from several threads.

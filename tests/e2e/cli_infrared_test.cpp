@@ -28,7 +28,7 @@ protected:
 
     ProgramResult cli(std::vector<std::string> args, int timeoutSeconds = 30) {
         args.insert(args.begin(), {"-C" + sim_->linkPath(), "--timeout", std::to_string(timeoutSeconds)});
-        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 15));
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 15), {ShortLinkPauses});
     }
 
     json readSetup() {

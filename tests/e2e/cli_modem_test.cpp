@@ -36,7 +36,7 @@ std::unique_ptr<SimProcess> startSim(const std::string& setup, std::vector<std::
 ProgramResult cli(const SimProcess& sim, std::vector<std::string> args, int timeoutSeconds = 60) {
     args.insert(args.begin(), {"--timeout", std::to_string(timeoutSeconds)});
     args.insert(args.begin(), "-C" + sim.linkPath());
-    return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 30));
+    return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 30), {ShortLinkPauses});
 }
 
 // The setup without the raw images: the modem fills only the payload bytes of
@@ -104,7 +104,7 @@ TEST(ModemCli, SendAfterABusyLineGoesOutAsFramesAndIsReadBack) {
     ASSERT_TRUE(sim->running()) << sim->error();
     const auto result = runProgram(
         LOGGERCONFIG_CLI_PATH, {"-C" + sim->linkPath(), "--timeout", "60", "-P5550123", "set", "ch1.locationText=North"},
-        std::chrono::seconds(90), {"LOGGERCONFIG_TRACE=1"});
+        std::chrono::seconds(90), {"LOGGERCONFIG_TRACE=1", ShortLinkPauses});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const json setup = json::parse(result.out);
     EXPECT_EQ(setup["records"][1]["locationText"], "North");

@@ -59,7 +59,7 @@ protected:
 
     ProgramResult cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"-C" + sim_->linkPath(), "--timeout", "30", "--yes"});
-        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(45));
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(45), {ShortLinkPauses});
     }
 
     void expectNothingSent() {

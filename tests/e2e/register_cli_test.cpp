@@ -68,7 +68,7 @@ protected:
     ProgramResult cli(const SimProcess* sim, std::vector<std::string> args) {
         args.insert(args.begin(), {"--register", store_->uri()});
         if (sim) args.insert(args.begin(), {"-C" + sim->linkPath(), "--timeout", "60", "--yes"});
-        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90));
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortLinkPauses});
     }
 
     std::string readTo(const SimProcess& sim, const std::string& name) {

@@ -765,7 +765,7 @@ protected:
 
     ProgramResult cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"-C" + sim_->linkPath(), "--timeout", "60", "--yes"});
-        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(75));
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(75), {ShortLinkPauses});
     }
 
     std::string stored() {

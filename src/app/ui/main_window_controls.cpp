@@ -50,7 +50,9 @@ MainWindowControls::MainWindowControls(QDialog& window) {
     sheet = new CPropertySheet1(&window);
     const DialogUnits units(window.font());
     sheet->setMinimumSize(units.toPixelsX(SheetWidth), units.toPixelsY(SheetHeight));
-    pagesColumn->addWidget(sheet);
+    // The pages take the height the window gains, so the logging page below
+    // them ends level with the right column and no empty area is left under it.
+    pagesColumn->addWidget(sheet, 1);
 
     side = new QWidget(&window);
     auto* sideLayout = new QVBoxLayout(side);
@@ -60,7 +62,6 @@ MainWindowControls::MainWindowControls(QDialog& window) {
     sideLayout->addWidget(emptyDialog);
     emptyDialog->hide();
     pagesColumn->addWidget(side);
-    pagesColumn->addStretch(1);
     layout->addLayout(pagesColumn, 1);
 
     layout->addWidget(buildRightColumn(window));

@@ -19,5 +19,10 @@ struct ProgramResult {
 // enough to override, for example, QT_QPA_PLATFORM).
 std::vector<std::string> environmentWith(const std::vector<std::string>& overrides);
 
+// The environment entry that makes the link's fixed pauses ten times shorter
+// (the program's own setting), for runs whose subject is not the pacing; the
+// time limits keep real time.
+inline const std::string ShortLinkPauses = "LOGGERCONFIG_PAUSE_DIVISOR=10";
+
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          std::chrono::seconds limit, const std::vector<std::string>& extraEnv = {});

@@ -8,10 +8,12 @@
 #include "image_builder.h"
 #include "link_state.h"
 #include "logger_config_dlg.h"
+#include "message_box_answerer.h"
 #include "profile_panel.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
 #include "session.h"
+#include "window_manager_stand_in.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,20 +22,6 @@
 #include <algorithm>
 
 using namespace test_image;
-
-namespace {
-
-// Answers the next message box with OK and gives its text.
-void answerNextMessageBox(QString* seen) {
-    QTimer::singleShot(0, [seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        *seen = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-}
-
-}  // namespace
 
 class ControllerInWindowTest : public QObject {
     Q_OBJECT
@@ -50,6 +38,7 @@ void ControllerInWindowTest::panelStandsInForTheLoggingPageAndEditsAreSent() {
     Session session(commandLine, window.host(), nullptr, clock);
     window.attachSession(session);
     window.show();
+    WindowManagerStandIn windowManager(window);
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     LinkBlock& block = session.block();
@@ -85,11 +74,12 @@ void ControllerInWindowTest::panelStandsInForTheLoggingPageAndEditsAreSent() {
     QCOMPARE(target->placeholderText(), QStringLiteral("not read"));
     auto* send = window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     QTest::mouseClick(page->findChild<QPushButton*>(QString::number(CControlPage::ControlOnId)), Qt::LeftButton);
-    QString message;
-    answerNextMessageBox(&message);
-    QTest::mouseClick(send, Qt::LeftButton);
-    QCOMPARE(message, QStringLiteral("The controller's Target(m) was not read from the logger. \n Enter it and send "
-                                     "again. \n Nothing was sent."));
+    {
+        MessageBoxAnswerer answers({QMessageBox::Ok});
+        QTest::mouseClick(send, Qt::LeftButton);
+        QCOMPARE(answers.asked(), QStringList{QStringLiteral("The controller's Target(m) was not read from the logger. "
+                                                             "\n Enter it and send again. \n Nothing was sent.")});
+    }
     QVERIFY(!block.requests.isSet(Request::Send));
     {
         auto lock = block.lockData();
@@ -97,7 +87,6 @@ void ControllerInWindowTest::panelStandsInForTheLoggingPageAndEditsAreSent() {
     }
     QVERIFY(send->isEnabled());
 
-    window.activateWindow();  // as a window manager does when the message closes
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::mouseClick(target, Qt::LeftButton);
     QTest::keyClicks(target, QStringLiteral("25"));
@@ -109,10 +98,9 @@ void ControllerInWindowTest::panelStandsInForTheLoggingPageAndEditsAreSent() {
         QVERIFY(block.records[LinkBlock::ControllerRecord].controllerSetpointKnown());
         QCOMPARE(target->text().toStdString(), block.records[LinkBlock::ControllerRecord].controllerSetpointText());
     }
-    message.clear();
-    answerNextMessageBox(&message);
+    MessageBoxAnswerer noQuestion;
     QTest::mouseClick(send, Qt::LeftButton);
-    QCOMPARE(message, QString());
+    QVERIFY(noQuestion.asked().isEmpty());
     QVERIFY(block.requests.isSet(Request::Send));
     {
         auto lock = block.lockData();

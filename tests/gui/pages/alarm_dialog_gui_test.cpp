@@ -2,6 +2,7 @@
 #include "chart_wnd.h"
 #include "ex_time_edit.h"
 #include "help_tip.h"
+#include "message_box_answerer.h"
 #include "page_fixture.h"
 #include "validated_edit.h"
 
@@ -180,15 +181,16 @@ void AlarmDialogGuiTest::armedWithoutNumberAsksWarning401() {
     QCOMPARE(number->text(), QStringLiteral("+44123"));  // no space, no letter; the plus goes first
     QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(number, Qt::Key_Backspace);
-    QString seen;
-    answerNextMessageBox(QMessageBox::No, &seen);
+    MessageBoxAnswerer answers({QMessageBox::No});
     click(control<QPushButton>("ok"));
-    QVERIFY(seen.startsWith(QStringLiteral("WARNING 401: No alarm number inputted.")));
+    QVERIFY(answers.allAnswered());
+    QVERIFY(answers.asked().value(0).startsWith(QStringLiteral("WARNING 401: No alarm number inputted.")));
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(m_logger.session.wide.alarmNumberChanged, 0);
 
-    answerNextMessageBox(QMessageBox::Yes, &seen);
+    answers.add({QMessageBox::Yes});
     click(control<QPushButton>("ok"));
+    QVERIFY(answers.allAnswered());
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(m_logger.session.wide.alarmNumber, std::string());
     QCOMPARE(m_logger.session.wide.alarmNumberChanged, 1);
@@ -205,9 +207,9 @@ void AlarmDialogGuiTest::aNumberTheLoggerCannotDialIsRefusedAtOk() {
     QTest::keyClick(number, Qt::Key_Backspace);
     QTest::keyClicks(number, QStringLiteral("+"));
     QCOMPARE(number->text(), QStringLiteral("+"));
-    QString seen;
-    answerNextMessageBox(QMessageBox::Ok, &seen);
+    MessageBoxAnswerer answers({QMessageBox::Ok});
     click(control<QPushButton>("ok"));
+    const QString seen = answers.asked().value(0);
     QVERIFY2(seen.startsWith(QStringLiteral("The alarm number \"+\" is refused: a telephone number is digits")),
              qPrintable(seen));
     QVERIFY(m_dialog->isVisible());

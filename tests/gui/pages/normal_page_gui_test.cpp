@@ -3,6 +3,7 @@
 #include "help_tip.h"
 #include "input_rejected.h"
 #include "normal_page.h"
+#include "message_box_answerer.h"
 #include "page_fixture.h"
 #include "string_table.h"
 #include "validated_edit.h"
@@ -444,9 +445,10 @@ void NormalPageGuiTest::brokenAnalogueTypeBecomesPressureWithWarning() {
     makeBoth(m_logger);
     CNormalPage* page = addPage(0);
     makeAnalogue(m_logger, CNormalPage::BrokenAnalogueType, 1);
-    QString seen;
-    answerNextMessageBox(QMessageBox::Ok, &seen);
+    MessageBoxAnswerer answers({QMessageBox::Ok});
     page->Load(m_logger.page(0), 0, nullptr, {});
+    QVERIFY(answers.allAnswered());
+    const QString seen = answers.asked().value(0);
     QVERIFY(seen.startsWith(QStringLiteral("WARNING 901: Logger has changed from None to Pulse.")));
     QCOMPARE(m_logger.records[0].analogueType(), CNormalPage::PressureType);
     QCOMPARE(control<QComboBox>(page, "analogueType")->currentText(), QStringLiteral("Pressure"));

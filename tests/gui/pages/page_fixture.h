@@ -6,13 +6,8 @@
 #include "page_context.h"
 #include "session_data.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <array>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,24 +107,6 @@ inline void makeBoth(Logger& logger, int sensorKind = 0, int firmware = RecentFi
 inline void makeAnalogue(Logger& logger, int type, int sensorKind, int firmware = RecentFirmware) {
     writeRecord(logger.records[0], 0x02, firmware, 0, type, sensorKind, 0x10);
     decode(logger);
-}
-
-// Answers the next modal message box with the given button and gives its text
-// through `seen`. Looks for the box every few milliseconds for up to five
-// seconds, so a box that never comes does not hang the test.
-inline void answerNextMessageBox(QMessageBox::StandardButton button, QString* seen) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, button, seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr && ++*tries < 500) return;
-        timer->stop();
-        timer->deleteLater();
-        if (box == nullptr) return;
-        if (seen != nullptr) *seen = box->text();
-        box->button(button)->click();
-    });
-    timer->start(10);
 }
 
 }  // namespace page_fixture

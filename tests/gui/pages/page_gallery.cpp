@@ -40,8 +40,10 @@ bool channelPage(Logger& logger, int channel, const QDir& folder, const QString&
     return save(page, folder, name);
 }
 
-// A morning peak on the high profile and a night floor on the low one.
+// A morning peak on the high profile and a night floor on the low one, as
+// read over the infra-red head.
 void profiles(Logger& logger) {
+    logger.session.wide.profilesRead = 1;
     for (auto& slot : logger.session.wide.alarmProfiles) slot.fill(0xFF);
     std::array<std::uint16_t, 24> high{};
     std::array<std::uint16_t, 24> low{};

@@ -15,7 +15,9 @@ std::string samplePath(const std::string& setupFile) {
 }  // namespace
 
 WindowRun::WindowRun(AppFlags& flags, const std::string& setupFile, Options options)
-    : sim(SimProcess::Options{samplePath(setupFile), {}, options.baud, options.replyDelayMs, {}}), window(flags) {}
+    : sim(SimProcess::Options{samplePath(setupFile), {}, options.baud, options.replyDelayMs, {}}),
+      clock(options.pauseDivisor),
+      window(flags) {}
 
 bool WindowRun::start() {
     if (!sim.running()) return false;

@@ -22,9 +22,15 @@
 // box or the progress window closes. A test about stand-by sets a real limit
 // with `window.setIdleLimitMs`.
 struct WindowRun {
+    // The link's fixed pauses a tenth as long, for tests whose subject is
+    // not the pacing; time limits keep real time.
+    static constexpr int ShortPauses = 10;
+    static constexpr int RealPauses = 1;
+
     struct Options {
         int baud = 19200;
         int replyDelayMs = 10;
+        int pauseDivisor = ShortPauses;
     };
 
     WindowRun(AppFlags& flags, const std::string& setupFile) : WindowRun(flags, setupFile, Options{}) {}

@@ -30,11 +30,16 @@ private:
 };
 
 // What a link thread does with a finished read before it posts the state that
-// announces it: the current channel, the logger-wide values decoded and
-// checked, the images published into the block. False when the link thread
-// would have refused the setup.
+// announces it: starting from the shown logger-wide values (those the logger
+// does not send again stay), the current channel, the logger-wide values
+// decoded and checked, the images published into the block. False when the
+// link thread would have refused the setup.
 inline bool handOverRead(LinkBlock& block, const std::array<LoggerSetup, LinkBlock::RecordCount>& read) {
     LoggerWideSettings wide;
+    {
+        auto lock = block.lockData();
+        wide = block.session.wide;
+    }
     LinkProgress progress(block.host);
     takeCurrentChannel(read[0], wide);
     if (!decodeLoggerOrEnd(read[0], wide, progress, block.host)) return false;
