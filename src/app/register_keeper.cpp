@@ -64,6 +64,12 @@ void RegisterKeeper::keepIn(RegisterAddress address, std::string link, Teller te
     failed_ = false;
 }
 
+void RegisterKeeper::keepNothing() {
+    address_.reset();
+    register_.reset();
+    sent_.reset();
+}
+
 FleetRegister* RegisterKeeper::fleetRegister() {
     if (!keeping()) return nullptr;
     if (!register_) {
@@ -83,6 +89,7 @@ void RegisterKeeper::failed(const std::string& message) {
 }
 
 void RegisterKeeper::store(NewVersion version) {
+    if (version.kind != VersionKind::Pending && version.readBack) lastHeld_ = version;
     FleetRegister* fleet = fleetRegister();
     if (!fleet) return;
     version.link = link_;
@@ -138,4 +145,44 @@ void RegisterKeeper::keepSend(LinkBlock& block, ShownLoad load, bool readBack, s
     identityAtRead_ = version.identity;
     sent_.reset();
     store(std::move(version));
+}
+
+void RegisterKeeper::keepShown(LinkBlock& block, ShownLoad load, std::time_t now) {
+    if (sent_) keepSend(block, load, load == ShownLoad::FullRead, now);
+    else keepRead(block, load, now);
+}
+
+IntendedStatus RegisterKeeper::intendedStatus() {
+    IntendedStatus status;
+    FleetRegister* fleet = lastHeld_ ? fleetRegister() : nullptr;
+    if (!fleet) return status;
+    status.identity = lastHeld_->identity;
+    try {
+        const auto intended = fleet->intended(lastHeld_->identity);
+        if (!intended) {
+            status.state = IntendedStatus::State::NoIntended;
+            return status;
+        }
+        for (const auto& d : intendedDifferences(lastHeld_->shape, lastHeld_->values, *intended))
+            status.differences.push_back(differenceLine(d.name, d.read, d.intended));
+        status.state = status.differences.empty() ? IntendedStatus::State::Matches : IntendedStatus::State::Differs;
+    } catch (const RegisterError& e) {
+        failed(e.message);
+        status = IntendedStatus{};
+    }
+    return status;
+}
+
+std::string intendedStatusText(const IntendedStatus& status) {
+    switch (status.state) {
+        case IntendedStatus::State::NotKept: return "No register in use";
+        case IntendedStatus::State::NoIntended: return status.identity + " has no intended setup";
+        case IntendedStatus::State::Matches: return status.identity + " matches its intended setup";
+        case IntendedStatus::State::Differs: {
+            const std::size_t n = status.differences.size();
+            return status.identity + " differs from its intended setup in " + std::to_string(n) +
+                   (n == 1 ? " value" : " values");
+        }
+    }
+    return {};
 }

@@ -32,12 +32,26 @@ NewVersion versionOfShownSetup(LinkBlock& block, ShownLoad load);
 // register is opened on first use; a register that cannot be opened or
 // written is told once through `tell` and left alone for the rest of the
 // run, and the work on the logger goes on.
+// Where the shown logger stands against its intended setup.
+struct IntendedStatus {
+    enum class State { NotKept, NoIntended, Matches, Differs };
+    State state = State::NotKept;
+    std::string identity;
+    // Differs: each value as read -> as intended, in the words of `diff`.
+    std::vector<std::string> differences;
+};
+
+// "matches its intended setup", "differs from its intended setup in 2 values" ...
+std::string intendedStatusText(const IntendedStatus& status);
+
 class RegisterKeeper {
 public:
     using Teller = std::function<void(const std::string&)>;
 
     // Versions go to the register at `address` from now on.
     void keepIn(RegisterAddress address, std::string link, Teller tell);
+    // Keeps nothing from now on.
+    void keepNothing();
     bool keeping() const { return address_.has_value() && !failed_; }
 
     // A full read (or offline load) has been loaded for the pages.
@@ -50,9 +64,26 @@ public:
     // acknowledged. An SMS pending setup is kept as such.
     void keepSend(LinkBlock& block, ShownLoad load, bool readBack, std::time_t now);
 
+    // A front end that follows the link thread's events (the window) hands
+    // over each read or load it shows. After a noted send it ends that send:
+    // online it is the read that followed it; offline the file is loaded
+    // again after the pending setup or the save, and that load is not a read
+    // of the logger. Anything else is kept as a read.
+    void keepShown(LinkBlock& block, ShownLoad load, std::time_t now);
+
+    // How the setup last kept as read or read back stands against the setup
+    // its logger should hold. NotKept when no register is in use (or it has
+    // failed, which has been told).
+    IntendedStatus intendedStatus();
+
     // The open register, opening it when needed; nothing after a fault
     // (which has been told).
     FleetRegister* fleetRegister();
+    // The identity the shown logger goes by in the register: that of the
+    // last version that shows what it holds; empty before one.
+    std::string heldIdentity() const { return lastHeld_ ? lastHeld_->identity : std::string(); }
+    // The register the versions go to; empty when none is kept.
+    const std::optional<RegisterAddress>& address() const { return address_; }
 
 private:
     void store(NewVersion version);
@@ -64,5 +95,7 @@ private:
     std::unique_ptr<FleetRegister> register_;
     bool failed_ = false;
     std::string identityAtRead_;
+    // The last version that shows what the logger holds, for its intended status.
+    std::optional<NewVersion> lastHeld_;
     std::optional<NewVersion> sent_;  // noted at the send, stored when it ends
 };

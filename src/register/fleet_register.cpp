@@ -175,6 +175,14 @@ const char* versionKindText(VersionKind kind) {
     return "read";
 }
 
+std::vector<ValueDifference> intendedDifferences(const SetupShape& readShape, const std::vector<RegisterValue>& read,
+                                                 const IntendedSetup& intended) {
+    std::vector<ValueDifference> differences;
+    shapeDifferences(readShape, intended.shape, differences);
+    valueDifferences(read, intended.values, differences);
+    return differences;
+}
+
 std::string valuesDigest(const std::vector<RegisterValue>& values) {
     std::vector<const RegisterValue*> kept;
     for (const auto& v : values)

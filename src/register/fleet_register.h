@@ -165,6 +165,12 @@ private:
 
 const char* versionKindText(VersionKind kind);
 
+// Where a setup as read differs from the setup it should hold: its shape,
+// then each intended value it does not hold as intended, in the intended
+// setup's order. Compliance answers the same way.
+std::vector<ValueDifference> intendedDifferences(const SetupShape& readShape, const std::vector<RegisterValue>& read,
+                                                 const IntendedSetup& intended);
+
 // FNV-1a over the values that are not own, in order: equal setups give equal
 // digests, so compliance compares one column before it compares values.
 std::string valuesDigest(const std::vector<RegisterValue>& values);

@@ -61,6 +61,24 @@ std::string withoutPassword(const std::string& uri) {
     return shown;
 }
 
+std::string passwordRemoved(const std::string& uri) {
+    if (!isPostgresUri(uri)) return uri;
+    std::string kept = uri;
+    const auto spans = passwordSpans(uri);
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        if (kept[it->begin - 1] == ':') {
+            kept.erase(it->begin - 1, it->end - it->begin + 1);  // "user:password@" -> "user@"
+            continue;
+        }
+        // The whole "password=..." parameter and one separator with it.
+        const std::size_t separator = it->begin - std::string("?password=").size();
+        const bool followed = it->end < kept.size();
+        if (kept[separator] == '?' && followed) kept.erase(separator + 1, it->end + 1 - (separator + 1));
+        else kept.erase(separator, it->end - separator);
+    }
+    return kept;
+}
+
 RegisterAddressParse parseRegisterAddress(const std::string& text, bool acceptInlinePassword) {
     if (text.empty()) return {std::nullopt, "the register address is empty"};
     if (isPostgresUri(text)) {
@@ -76,6 +94,18 @@ RegisterAddressParse parseRegisterAddress(const std::string& text, bool acceptIn
     if (path.find("://") != std::string::npos)
         return {std::nullopt, "the register address is neither a postgresql:// URI nor a file: " + path};
     return {RegisterAddress{RegisterEngine::Sqlite, path, path}, {}};
+}
+
+RegisterChoice chooseRegister(const std::string& given, bool acceptInlinePassword) {
+    std::string text = given;
+    if (text.empty())
+        if (const char* variable = std::getenv("LOGGERCONFIG_REGISTER")) text = variable;
+    if (text.empty()) text = defaultRegisterPath();
+    RegisterAddressParse parsed = parseRegisterAddress(text, acceptInlinePassword);
+    if (!parsed.address) return {std::nullopt, parsed.error};
+    if (parsed.address->engine == RegisterEngine::Postgres)
+        if (std::string problem = passwordFileProblem(); !problem.empty()) return {std::nullopt, problem};
+    return {parsed.address, {}};
 }
 
 std::string defaultRegisterPath() {

@@ -33,9 +33,23 @@ bool hasInlinePassword(const std::string& uri);
 // The URI with any password replaced by "***", for messages.
 std::string withoutPassword(const std::string& uri);
 
+// The URI with any password taken out, as a setting keeps it: a password
+// accepted inline lasts one run, the password file serves every other.
+std::string passwordRemoved(const std::string& uri);
+
 // The register used when none is given: register.sqlite in the user's data
 // folder ($XDG_DATA_HOME/loggerconfig, else ~/.local/share/loggerconfig).
 std::string defaultRegisterPath();
+
+// The register a run keeps its versions in, or why none can be used: the
+// address given (a command-line option or the window's setting), else
+// LOGGERCONFIG_REGISTER, else the default file. A PostgreSQL address needs
+// a private password file (see passwordFileProblem).
+struct RegisterChoice {
+    std::optional<RegisterAddress> address;
+    std::string error;
+};
+RegisterChoice chooseRegister(const std::string& given, bool acceptInlinePassword);
 
 // PGPASSFILE, when set, must name a file only its owner can read; libpq would
 // otherwise skip it with a warning and ask for a password nobody types. The

@@ -273,6 +273,9 @@ enum StringId : int {
     LoadedOneValueChanged = 3974,
     LoadedValuesChanged = 3975,          // "%d"
     LoadedNothingSentText = 3976,
+    HistoryHelp = 1914,
+    HistoryButton = 3980,
+    RegisterMenuItem = 3981,
 };
 
 }  // namespace strings

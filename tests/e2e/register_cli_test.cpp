@@ -13,6 +13,7 @@
 
 #include "run_program.h"
 #include "sim_process.h"
+#include "sms_test_support.h"
 #include "test_registers.h"
 
 namespace {
@@ -24,6 +25,13 @@ std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+std::vector<std::string> tabFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
 }
 
 class RegisterCli : public ::testing::TestWithParam<RegisterEngine> {
@@ -173,6 +181,78 @@ TEST_P(RegisterCli, SendThatChangesTheIdentityKeepsOneHistory) {
     expectDone(history);
     EXPECT_NE(history.out.find("ch0.loggerIdText: NW0001 -> NW00A1"), std::string::npos) << history.out;
     EXPECT_EQ(cli(nullptr, {"history", "NW0001"}).exitCode, 1);
+}
+
+// In SMS mode remediate leaves a pending setup for the logger's next message:
+// the command file carries the commands of exactly the values that differ from
+// the intended setup, and until the logger has taken them compliance still
+// lists them.
+TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
+    TempDir root;
+    const std::string prog = root.makeDir("prog");
+    const std::string delay = root.makeDir("prog/sms/delay");
+    const std::string receipt = root.makeDir("prog/sms/receipt");
+    const std::string dirs = root / "dirs.txt";
+    writeFileText(dirs, "EXEC_DIR=" + prog + "\nDATA_DIR=" + root.makeDir("data") + "\n");
+    const std::string record = root.makeDir("records") + "/NW0001.fms";
+    writeFileBytes(record, singleChannelRecord(0x20, 0));
+    const auto sms = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"-F" + record, "-V" + dirs, "--timeout", "60", "--yes"});
+        return cli(nullptr, args);
+    };
+
+    const auto read = sms({"read"});
+    expectDone(read);
+    nlohmann::json intended = nlohmann::json::parse(read.out);
+    ASSERT_EQ(intended["settings"]["loggingInterval"], "7") << read.out;
+    ASSERT_EQ(intended["records"][0]["settings"]["pulseAlarmMode"], "0") << read.out;
+    intended["settings"]["loggingInterval"] = "5";
+    intended["records"][0]["settings"]["pulseAlarmMode"] = "1";
+    // The logger's own values are never part of an intended setup.
+    intended["records"][0]["settings"]["locationText"] = "Somewhere else";
+    const std::string intendedPath = folder_ + "/intended.json";
+    std::ofstream(intendedPath) << intended.dump(2);
+    expectDone(cli(nullptr, {"intend", "NW0001", intendedPath}));
+    const std::vector<std::string> differing{"NW0001: ch0.pulseAlarmMode: 0 -> 1", "NW0001: loggingInterval: 7 -> 5"};
+    auto compliance = cli(nullptr, {"compliance"});
+    EXPECT_EQ(compliance.exitCode, 1) << compliance.err;
+    EXPECT_EQ(lines(compliance.out), differing);
+
+    expectDone(sms({"remediate", "NW0001"}));
+    const auto bytes = readFileBytes(record);
+    ASSERT_EQ(bytes.size(), 380u);
+    ASSERT_EQ(bytes[162], 0x01) << "the record is marked as having a pending setup";
+    const std::string name = [&] {
+        char text[16];
+        std::snprintf(text, sizeof text, "%05u", unsigned(bytes[163] | (bytes[164] << 8)));
+        return std::string(text);
+    }();
+    const std::string command = readFileText(delay + "/" + name + ".cmd");
+    const std::string head = "0\r\n+" + Telephone + "\r\n";
+    ASSERT_EQ(command.rfind(head, 0), 0u) << command;
+    const std::string body = command.substr(head.size());
+    // "30", the number, the count, then one 26-character command each: the
+    // logging interval, then the channel's alarms switched on (after the
+    // selection of its channel, "10").
+    const std::size_t count = std::stoul(body.substr(6, 2));
+    std::vector<std::string> operations;
+    for (std::size_t i = 0; i < count; ++i)
+        if (const std::string op = body.substr(8 + i * 26, 2); op != "10") operations.push_back(op);
+    EXPECT_EQ(operations, (std::vector<std::string>{"06", "0E"})) << body;
+    const std::string report = readFileText(receipt + "/" + name + ".snd");
+    EXPECT_NE(report.find("\nLogging \r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nAlarm Limits \r\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("\nLocation\r\n"), std::string::npos) << report;
+
+    compliance = cli(nullptr, {"compliance"});
+    EXPECT_EQ(lines(compliance.out), differing) << "a pending setup is not yet what the logger holds";
+    const auto history = cli(nullptr, {"history", "NW0001"});
+    expectDone(history);
+    std::vector<std::string> kinds;
+    for (const auto& line : lines(history.out))
+        if (line.rfind('\t', 0) != 0) kinds.push_back(tabFields(line).at(2));
+    // The load before each run, then the pending setup remediate left.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"read", "read", "pending"})) << history.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterCli, ::testing::Values(RegisterEngine::Sqlite, RegisterEngine::Postgres),

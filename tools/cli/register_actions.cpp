@@ -133,15 +133,7 @@ int runOn(FleetRegister& fleet, const CliOptions& options) {
 
 RegisterChoice chooseRegister(const CliOptions& options) {
     if (options.noRegister) return {};
-    std::string text = options.registerUri;
-    if (text.empty())
-        if (const char* variable = std::getenv("LOGGERCONFIG_REGISTER")) text = variable;
-    if (text.empty()) text = defaultRegisterPath();
-    RegisterAddressParse parsed = parseRegisterAddress(text, options.acceptInlinePassword);
-    if (!parsed.address) return {std::nullopt, parsed.error};
-    if (parsed.address->engine == RegisterEngine::Postgres)
-        if (std::string problem = passwordFileProblem(); !problem.empty()) return {std::nullopt, problem};
-    return {parsed.address, {}};
+    return chooseRegister(options.registerUri, options.acceptInlinePassword);
 }
 
 int runRegisterAction(const CliOptions& options, const RegisterAddress& address) {

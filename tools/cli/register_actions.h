@@ -11,10 +11,6 @@
 // The register a run keeps its versions in: --register, else the
 // LOGGERCONFIG_REGISTER variable, else the user's own file. Nothing (and no
 // error) with --no-register.
-struct RegisterChoice {
-    std::optional<RegisterAddress> address;
-    std::string error;  // one line when the address given cannot be used
-};
 RegisterChoice chooseRegister(const CliOptions& options);
 
 // Exit status of the register actions beyond those every action has.

@@ -22,6 +22,7 @@
 #include "unsent_changes.h"
 #include "window_clock.h"
 #include "window_questions.h"
+#include "window_register.h"
 #include "window_resources.h"
 #include "window_send.h"
 
@@ -50,6 +51,7 @@ CLoggerConfigDlg::CLoggerConfigDlg(AppFlags& flags, QWidget* parent)
     loggerClock_ = new WindowClock(*controls_, run_, this);
     pages_ = new PageAssembly(*controls_, run_, *this);
     setupFiles_ = new SetupFileActions(*this, run_, *pages_);
+    register_ = new WindowRegister(*this, run_, *setupFiles_, *controls_->intendedStatus);
     send_ = std::make_unique<WindowSend>(*this, run_, *pages_, *loggerClock_);
     debugWindow_ = new DebugWindow(this);
     fillWindowMenu(*controls_->windowMenu);
@@ -72,6 +74,7 @@ void CLoggerConfigDlg::connectControls() {
     connect(controls_->reviewChanges, &QPushButton::clicked, setupFiles_, &SetupFileActions::onReviewChanges);
     connect(controls_->saveSetup, &QPushButton::clicked, setupFiles_, &SetupFileActions::onSaveSetup);
     connect(controls_->loadSetup, &QPushButton::clicked, setupFiles_, &SetupFileActions::onLoadSetup);
+    connect(controls_->history, &QPushButton::clicked, register_, &WindowRegister::onHistory);
 
     idleTimer_.setInterval(IdleWatchMs);
     closingTimer_.setInterval(ClosingCheckMs);
@@ -115,6 +118,7 @@ void CLoggerConfigDlg::attachSession(Session& session) {
     setWindowTitle(loadText(strings::MainCaption) + QString::fromStdString(session.captionSuffix()) + portSuffix_);
     if (debugWindow_) debugWindow_->setPortName(port);
     noAnswer_ = std::make_unique<NoAnswerWatch>(session.portName());
+    register_->attach(session);
     status_->setAnimation(LinkAnimation::Searching);
     // Nothing to send from, nor to refresh, before the first setup is shown.
     status_->setButtonsEnabled(false);
@@ -221,6 +225,7 @@ void CLoggerConfigDlg::onSendCommand() {
         break;
     }
     if (!run_.online()) controls_->syncClock->setEnabled(false);
+    register_->noteSend();
     run_.link->requests.set(Request::Send);
     update();
 }
@@ -229,6 +234,7 @@ void CLoggerConfigDlg::onSendCommand() {
 
 void CLoggerConfigDlg::loadSetupIntoPages() {
     const ShownSetup shown = loadShownSetup(*run_.link, ShownLoad::FullRead, std::time(nullptr));
+    register_->keepShown(ShownLoad::FullRead);
     // The values as read, decoded: what a send that breaks is measured against.
     send_->noteRead();
     // A page that asked a question waits for the answer inside its own handler,
@@ -284,7 +290,9 @@ void CLoggerConfigDlg::loadOfflineSetup() {
     if (const std::string failure = run_.session->loadFailure(); !failure.empty())
         QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(failure));
     if (!run_.setupFilled()) return;
-    showReadPages(loadShownSetup(*run_.link, ShownLoad::OfflineLoad, std::time(nullptr)));
+    const ShownSetup shown = loadShownSetup(*run_.link, ShownLoad::OfflineLoad, std::time(nullptr));
+    register_->keepShown(ShownLoad::OfflineLoad);
+    showReadPages(shown);
 }
 
 // The caption, the Send Command caption and the status text of the offline
@@ -335,6 +343,7 @@ void CLoggerConfigDlg::fillWindowMenu(QMenu& menu) {
         QMessageBox::about(this, loadText(strings::MainCaption), loadText(strings::MainCaption));
     });
     menu.addAction(loadText(strings::DebugWindowMenuItem), this, [this] { debugWindow_->showBeside(this); });
+    menu.addAction(loadText(strings::RegisterMenuItem), register_, &WindowRegister::onRegisterSetting);
 }
 
 // Esc and Enter end here once the focused control has done its own part (the

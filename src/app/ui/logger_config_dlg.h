@@ -28,6 +28,7 @@ class Session;
 class SetupFileActions;
 class StatusView;
 class WindowClock;
+class WindowRegister;
 class WindowSend;
 
 // The program's main window (dialog 102): the property sheet with the logger's
@@ -79,6 +80,7 @@ public:
     int hourOffsetSeconds() const;
     DebugWindow* debugWindow() const { return debugWindow_; }
     SetupFileActions& setupFiles() { return *setupFiles_; }
+    WindowRegister& fleetRegister() { return *register_; }
     // True when no link thread runs any more (or none was started).
     bool linkThreadEnded() const;
 
@@ -133,6 +135,7 @@ private:
     WindowClock* loggerClock_ = nullptr;
     PageAssembly* pages_ = nullptr;
     SetupFileActions* setupFiles_ = nullptr;
+    WindowRegister* register_ = nullptr;
     std::unique_ptr<WindowSend> send_;
     DebugWindow* debugWindow_ = nullptr;
     ClosingDialog* closingDialog_ = nullptr;

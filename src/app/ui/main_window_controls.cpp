@@ -91,7 +91,8 @@ QWidget* MainWindowControls::buildRightColumn(QWidget& window) {
     reviewChanges = makeButton(column, "reviewChangesButton", ReviewChangesId);
     saveSetup = makeButton(column, "saveSetupButton", SaveSetupId);
     loadSetup = makeButton(column, "loadSetupButton", LoadSetupId);
-    for (auto* button : {reviewChanges, saveSetup, loadSetup}) {
+    history = makeButton(column, "historyButton", HistoryId);
+    for (auto* button : {reviewChanges, saveSetup, loadSetup, history}) {
         button->setEnabled(false);
         layout->addWidget(button);
     }
@@ -100,6 +101,10 @@ QWidget* MainWindowControls::buildRightColumn(QWidget& window) {
     firmware->setObjectName(QStringLiteral("firmwareLabel"));
     helpTip::setControlId(firmware, FirmwareId);
     layout->addWidget(firmware);
+    intendedStatus = new QLabel(column);
+    intendedStatus->setObjectName(QStringLiteral("intendedStatus"));
+    intendedStatus->setWordWrap(true);
+    layout->addWidget(intendedStatus);
 
     buildClockGroup(*column);
     buildCommsGroup(*column);
@@ -160,6 +165,7 @@ void MainWindowControls::loadCaptions(QDialog& window) {
     reviewChanges->setText(loadText(strings::ReviewChangesButton));
     saveSetup->setText(loadText(strings::SaveSetupButton));
     loadSetup->setText(loadText(strings::LoadSetupButton));
+    history->setText(loadText(strings::HistoryButton));
     syncClock->setText(loadText(strings::SyncClockButton));
     firmware->setText(loadText(strings::FirmwareLabel));
     clockGroup->setTitle(loadText(strings::LoggerTimeGroup));

@@ -30,6 +30,7 @@ struct MainWindowControls {
         SaveSetupId = 1911,
         LoadSetupId = 1912,
         ReviewChangesId = 1913,
+        HistoryId = 1914,
     };
 
     // Builds the controls into `window`, sized from its template, with their
@@ -45,6 +46,8 @@ struct MainWindowControls {
     QPushButton* reviewChanges = nullptr;
     QPushButton* saveSetup = nullptr;
     QPushButton* loadSetup = nullptr;
+    QPushButton* history = nullptr;
+    QLabel* intendedStatus = nullptr;  // the shown logger against its intended setup
     QLabel* firmware = nullptr;
     QGroupBox* clockGroup = nullptr;
     QPushButton* syncClock = nullptr;

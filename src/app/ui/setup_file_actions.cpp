@@ -101,6 +101,10 @@ bool SetupFileActions::loadSetupFrom(const QString& path) {
         QMessageBox::warning(&window_, loadText(strings::MainCaption), QString::fromStdString(read.error));
         return false;
     }
+    return loadSetup(*read.file);
+}
+
+bool SetupFileActions::loadSetup(const SetupFile& file) {
     LinkBlock& link = *run_.link;
     SetupApplied applied;
     std::size_t changed = 0;
@@ -110,7 +114,7 @@ bool SetupFileActions::loadSetupFrom(const QString& path) {
         NoDefaults host;
         SettingTarget target{link.session, link.records.data(), LinkBlock::RecordCount, host, run_.flags.archiveMode};
         ApplyTarget shown{target, run_.shownPlaces()};
-        applied = applySetupFile(*read.file, shown, false);
+        applied = applySetupFile(file, shown, false);
         changed = setupDifferences(before, currentSetup(run_.shownPlaces(), link.records[0], link.session.wide)).size();
     }
     if (!applied.refusals.empty()) {

@@ -28,6 +28,8 @@ public:
     // file gets ".json" when its name has no such ending.
     bool saveSetupTo(const QString& path);
     bool loadSetupFrom(const QString& path);
+    // Puts a setup's values into the pages as edits, as a loaded file does.
+    bool loadSetup(const SetupFile& file);
     // The review of what Send Command will send, as "Review Changes..." shows it.
     std::vector<ReviewGroup> reviewOfChanges(bool withCounts = false) const;
 

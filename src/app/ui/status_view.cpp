@@ -37,6 +37,7 @@ void StatusView::setButtonsEnabled(bool enabled) {
     const bool shown = enabled && setupShown_;
     controls_.reviewChanges->setEnabled(shown);
     controls_.saveSetup->setEnabled(shown);
+    controls_.history->setEnabled(shown);
     controls_.loadSetup->setEnabled(shown && !run_.flags.pendingView);
 }
 

@@ -445,7 +445,8 @@ void MainWindowTest::menuButtonOffersAboutAndTheDebugWindow() {
     QVERIFY(button->isVisibleTo(window_.get()));
     QStringList items;
     for (const QAction* action : button->menu()->actions()) items << action->text();
-    QCOMPARE(items, (QStringList{QStringLiteral("&About settings..."), QStringLiteral("&Debug Window")}));
+    QCOMPARE(items, (QStringList{QStringLiteral("&About settings..."), QStringLiteral("&Debug Window"),
+                                 QStringLiteral("Register...")}));
     button->menu()->actions().at(1)->trigger();
     QVERIFY(window_->debugWindow()->isVisible());
 }

@@ -6,10 +6,12 @@
 #include "app_flags.h"
 #include "debug_window.h"
 #include "handed_over.h"
+#include "history_dialog.h"
 #include "link_block.h"
 #include "link_state.h"
 #include "logger_config_dlg.h"
 #include "progress_window.h"
+#include "register_setting_dialog.h"
 #include "qt_link_host.h"
 #include "review_dialog.h"
 #include "window_questions.h"
@@ -142,6 +144,43 @@ bool renderQuestions(const QString& dir) {
     return ok;
 }
 
+// The register's dialogs: a logger's history and the register setting
+// refusing an address with a password in it.
+bool renderRegisterDialogs(const QString& dir) {
+    const auto version = [](int number, VersionKind kind, const char* at, int sent, std::vector<std::string> changes) {
+        HistoryEntry entry;
+        entry.summary.number = number;
+        entry.summary.kind = kind;
+        entry.summary.takenAt = at;
+        entry.summary.link = kind == VersionKind::Pending ? "SMS record file /srv/brackwen/data/00012.FMS"
+                                                          : "infra-red /dev/ttyUSB0";
+        entry.summary.login = "eng";
+        entry.summary.commandsSent = sent;
+        entry.summary.commandsAcknowledged = sent;
+        entry.changes = std::move(changes);
+        entry.first = number == 1;
+        return entry;
+    };
+    HistoryDialog::Contents contents;
+    contents.identity = "NW0001";
+    contents.versions = {
+        version(1, VersionKind::Read, "2026-11-02T08:14:51Z", 0, {}),
+        version(2, VersionKind::Send, "2026-11-02T08:16:03Z", 3,
+                {"ch0.pulseValue: 1.000 -> 2.500", "ch0.meterTotal: 1200.0 -> 1200.0"}),
+        version(3, VersionKind::Read, "2026-12-13T10:41:07Z", 0, {"loggingInterval: 7 -> 5"}),
+        version(4, VersionKind::Pending, "2026-12-13T10:43:30Z", 2, {"ch0.pulseAlarmMode: 0 -> 1"}),
+    };
+    contents.intendedText = "";
+    contents.intendedStatus = "NW0001 differs from its intended setup in 2 values";
+    HistoryDialog history(contents);
+    history.selectVersion(2);
+    RegisterSettingDialog setting({true, QStringLiteral("postgresql://fleet:secret@db.example/loggers"), false});
+    setting.show();
+    setting.accept();
+    return save(history, dir + QStringLiteral("/register_history.png")) &&
+           save(setting, dir + QStringLiteral("/register_setting.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +192,9 @@ int main(int argc, char** argv) {
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
+    // The windows keep their reads in a register of the output folder, not the user's.
+    qputenv("LOGGERCONFIG_REGISTER", (dir + QStringLiteral("/register.sqlite")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", dir.toLocal8Bit());
     const Screen screens[] = {
         {"main_ir_searching.png", RunMode::InfraRed, false, {IrNoLogger}},
         {"main_ir_loaded.png", RunMode::InfraRed, false, {IrFullReadDone, IrLoggerUnchanged}},
@@ -168,5 +210,6 @@ int main(int argc, char** argv) {
     ok = renderProgressWindow(dir) && ok;
     ok = renderReviewDialogs(dir) && ok;
     ok = renderQuestions(dir) && ok;
+    ok = renderRegisterDialogs(dir) && ok;
     return ok ? 0 : 1;
 }

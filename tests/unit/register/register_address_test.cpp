@@ -58,6 +58,41 @@ TEST(RegisterAddress, InlinePasswordOnlyWhenAcceptedAndNeverShown) {
     EXPECT_EQ(accepted.address->shown, "postgresql://fleet:***@db.example/loggers?password=***&sslmode=require");
 }
 
+// What a setting keeps of an address: never the password, and the rest as given.
+TEST(RegisterAddress, PasswordRemovedKeepsTheRestOfTheAddress) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"postgresql://fleet:s3cret@db.example/loggers", "postgresql://fleet@db.example/loggers"},
+        {"postgresql://fleet@db/loggers?password=s3cret", "postgresql://fleet@db/loggers"},
+        {"postgresql://fleet@db/loggers?password=s3cret&sslmode=require", "postgresql://fleet@db/loggers?sslmode=require"},
+        {"postgresql://fleet@db/loggers?sslmode=require&Password=s3cret&host=/run/pg",
+         "postgresql://fleet@db/loggers?sslmode=require&host=/run/pg"},
+        {"postgresql://fleet:a@db/loggers?password=b", "postgresql://fleet@db/loggers"},
+        {"postgresql://fleet@db/loggers", "postgresql://fleet@db/loggers"},
+        {"/home/eng/pass:word@register.sqlite", "/home/eng/pass:word@register.sqlite"},
+    };
+    for (const auto& [given, kept] : cases) {
+        EXPECT_EQ(passwordRemoved(given), kept) << given;
+        EXPECT_FALSE(hasInlinePassword(passwordRemoved(given))) << given;
+    }
+}
+
+// The address given comes first, then the environment, then the user's file;
+// a refused address is never replaced by another.
+TEST(RegisterAddress, ChoiceTakesGivenThenEnvironmentThenDefault) {
+    const char* saved = std::getenv("LOGGERCONFIG_REGISTER");
+    const std::string restore = saved ? saved : "";
+    setenv("LOGGERCONFIG_REGISTER", "/srv/team.sqlite", 1);
+    EXPECT_EQ(chooseRegister("/home/eng/own.sqlite", false).address->connect, "/home/eng/own.sqlite");
+    EXPECT_EQ(chooseRegister("", false).address->connect, "/srv/team.sqlite");
+    unsetenv("LOGGERCONFIG_REGISTER");
+    EXPECT_EQ(chooseRegister("", false).address->connect, defaultRegisterPath());
+    const RegisterChoice refused = chooseRegister("postgresql://fleet:s3cret@db/loggers", false);
+    EXPECT_FALSE(refused.address);
+    EXPECT_EQ(refused.error.find("s3cret"), std::string::npos) << refused.error;
+    EXPECT_TRUE(chooseRegister("postgresql://fleet:s3cret@db/loggers", true).address);
+    if (saved) setenv("LOGGERCONFIG_REGISTER", restore.c_str(), 1);
+}
+
 TEST(RegisterAddress, DefaultFileIsInTheUsersDataFolder) {
     const char* saved = std::getenv("XDG_DATA_HOME");
     const std::string restore = saved ? saved : "";

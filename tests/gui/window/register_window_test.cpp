@@ -1,0 +1,265 @@
+// The fleet register in the window against the simulated logger: reads and
+// sends are kept as versions, History... lists them and loads an older one
+// through Load Setup and the review, Send Command puts it back on the logger,
+// the intended-setup status follows the register, and a register that cannot
+// be used is told once while the work on the logger goes on.
+#include "activity_filter.h"
+#include "fleet_views.h"
+#include "history_dialog.h"
+#include "message_box_answerer.h"
+#include "property_sheet1.h"
+#include "register_setting_dialog.h"
+#include "review_dialog.h"
+#include "setup_file.h"
+#include "setup_file_actions.h"
+#include "stored_setup.h"
+#include "window_register.h"
+#include "window_run.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+// Calls `answer` with the dialog of type T (not a message box: those have
+// their answerer) once it is the active modal window: a dialog opened from
+// inside another's handler shows up only after that one's event loop has ended.
+template <typename T>
+void answerWhenShown(std::function<void(T*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    int tries = 0;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries]() mutable {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog && ++tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog) answer(dialog);
+    });
+    timer->start();
+}
+
+QString registerPath(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("register.sqlite")); }
+
+}  // namespace
+
+class RegisterWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void anOlderVersionIsLoadedReviewedAndSentBack();
+    void theStatusSaysHowTheLoggerStandsAgainstItsIntendedSetup();
+    void aRegisterThatCannotBeOpenedIsToldOnceAndTheReadGoesOn();
+    void theSettingKeepsNoPasswordAndRefusesOneNotAccepted();
+
+private:
+    void waitForRead(WindowRun& run);
+    void sendAndWaitForReadBack(WindowRun& run);
+
+    AppFlags flags_;
+    std::unique_ptr<ActivityFilter> activity_;
+    std::unique_ptr<QTemporaryDir> config_;
+};
+
+void RegisterWindowTest::init() {
+    flags_ = AppFlags{};
+    activity_ = std::make_unique<ActivityFilter>(flags_);
+    qApp->installEventFilter(activity_.get());
+    // The window's settings go to a folder of this test, never the user's.
+    config_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", config_->path().toUtf8());
+    qunsetenv("LOGGERCONFIG_REGISTER");
+}
+
+void RegisterWindowTest::cleanup() {
+    activity_.reset();
+    config_.reset();
+}
+
+void RegisterWindowTest::waitForRead(WindowRun& run) {
+    QVERIFY2(run.read(1), run.sim.error().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
+}
+
+void RegisterWindowTest::sendAndWaitForReadBack(WindowRun& run) {
+    auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 10000);
+    send->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!send->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled() && run.window.setupFiles().reviewOfChanges().empty(), 30000);
+}
+
+void RegisterWindowTest::anOlderVersionIsLoadedReviewedAndSentBack() {
+    QTemporaryDir dir;
+    saveRegisterSetting({true, registerPath(dir), false});
+    WindowRun run(flags_, "single_channel.ini");
+    waitForRead(run);
+    const std::string asFirstRead = run.sim.storedSetup();
+    QVERIFY2(!asFirstRead.empty(), run.sim.error().c_str());
+
+    // A changed value goes to the logger through a loaded file.
+    const QString path = dir.filePath(QStringLiteral("changed.json"));
+    QVERIFY(run.window.setupFiles().saveSetupTo(path));
+    {
+        std::ifstream in(path.toStdString());
+        nlohmann::json setup = nlohmann::json::parse(in);
+        QCOMPARE(setup["records"][0]["settings"]["pulseValue"].get<std::string>(), std::string("1.000"));
+        setup["records"][0]["settings"]["pulseValue"] = "2.500";
+        std::ofstream(path.toStdString()) << setup.dump(2);
+    }
+    {
+        MessageBoxAnswerer answers({QMessageBox::Close});
+        QVERIFY(run.window.setupFiles().loadSetupFrom(path));
+    }
+    sendAndWaitForReadBack(run);
+    QVERIFY(run.sim.storedSetup() != asFirstRead);
+
+    // History lists the read and the send, newest first, with what changed.
+    QStringList listed, fromShown, reviewed;
+    MessageBoxAnswerer loaded({"Review Changes..."});
+    answerWhenShown<HistoryDialog>([&](HistoryDialog* history) {
+        listed = history->listedVersions();
+        history->selectVersion(1);
+        history->compareWith(HistoryDialog::Compare::ShownSetup);
+        fromShown = history->shownDifferences();
+        answerWhenShown<ReviewDialog>([&](ReviewDialog* review) {
+            reviewed = review->shownLines();
+            review->reject();
+        });
+        history->findChild<QPushButton*>(QStringLiteral("loadThisVersion"))->click();
+    });
+    run.window.findChild<QPushButton*>(QStringLiteral("historyButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!reviewed.isEmpty(), 10000);
+    QCOMPARE(listed, (QStringList{QStringLiteral("2\tsent, 3 of 3 acknowledged, read back\tch0.pulseValue: 1.000 -> 2.500"),
+                                  QStringLiteral("1\tread\tfirst version")}));
+    QCOMPARE(fromShown, QStringList{QStringLiteral("ch0.pulseValue: 2.500 -> 1.000")});
+    QVERIFY(loaded.waitAllAnswered());
+    QCOMPARE(loaded.asked(), QStringList{QStringLiteral("The file changed 1 value on the pages.")});
+    // A new pulse value goes with the meter total it scales.
+    QCOMPARE(reviewed, (QStringList{QStringLiteral("Channel 1"), QStringLiteral("Value per pulse: 2.500 -> 1.000"),
+                                    QStringLiteral("Meter total: sent again as it is")}));
+
+    // Nothing went to the logger until Send Command; then it holds version 1 again.
+    const std::string beforeSend = run.sim.storedSetup();
+    QVERIFY(beforeSend != asFirstRead);
+    sendAndWaitForReadBack(run);
+    // The sample logger holds its divisor as a table entry; the value sent
+    // back is the same divisor written as a custom one (line 1 byte 6 bit 4,
+    // line 2 bytes 2..5). Nothing else stored differs from the first read,
+    // and the read after the send decodes to version 1's values.
+    const std::vector<stored_setup::Place> divisor{{0, 1, 6, 6, 0x10}, {0, 2, 2, 5}};
+    const std::string changed = stored_setup::changesOutside(asFirstRead, run.sim.storedSetup(), divisor);
+    QVERIFY2(changed.empty(), changed.c_str());
+
+    auto fleet = FleetRegister::open({RegisterEngine::Sqlite, registerPath(dir).toStdString(), {}});
+    const auto versions = fleet->versions("NW0001");
+    QCOMPARE(versions.size(), std::size_t(3));
+    QCOMPARE(versions.back().kind, VersionKind::Send);
+    QCOMPARE(versionChanges(fleet->version("NW0001", 1)->setupText, fleet->version("NW0001", 3)->setupText),
+             std::vector<std::string>{});
+}
+
+void RegisterWindowTest::theStatusSaysHowTheLoggerStandsAgainstItsIntendedSetup() {
+    QTemporaryDir dir;
+    saveRegisterSetting({true, registerPath(dir), false});
+    WindowRun run(flags_, "single_channel.ini");
+    waitForRead(run);
+    auto* status = run.window.findChild<QLabel*>(QStringLiteral("intendedStatus"));
+    QCOMPARE(status->text(), QStringLiteral("NW0001 has no intended setup"));
+
+    {
+        auto fleet = FleetRegister::open({RegisterEngine::Sqlite, registerPath(dir).toStdString(), {}});
+        nlohmann::json setup = nlohmann::json::parse(fleet->version("NW0001", 1)->setupText);
+        setup["records"][0]["settings"]["pulseValue"] = "2.500";
+        const std::string text = setup.dump(2);
+        fleet->intend("NW0001", intendedSetup(*parseSetupFile(text).file, text));
+    }
+    run.window.findChild<QPushButton*>(QStringLiteral("refreshButton"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("NW0001 differs from its intended setup in 1 value"), 30000);
+    QCOMPARE(status->toolTip(), QStringLiteral("ch0.pulseValue: 1.000 -> 2.500"));
+
+    // The intended setup is loaded as a file would be, and sent with Send Command.
+    QStringList againstIntended;
+    MessageBoxAnswerer loaded({QMessageBox::Close});
+    answerWhenShown<HistoryDialog>([&](HistoryDialog* history) {
+        history->compareWith(HistoryDialog::Compare::IntendedSetup);
+        againstIntended = history->shownDifferences();
+        history->findChild<QPushButton*>(QStringLiteral("loadIntendedSetup"))->click();
+    });
+    run.window.findChild<QPushButton*>(QStringLiteral("historyButton"))->click();
+    QVERIFY(loaded.waitAllAnswered());
+    QCOMPARE(againstIntended, QStringList{QStringLiteral("ch0.pulseValue: 1.000 -> 2.500")});
+    QCOMPARE(run.window.setupFiles().reviewOfChanges().size(), std::size_t(1));
+    sendAndWaitForReadBack(run);
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("NW0001 matches its intended setup"), 10000);
+}
+
+void RegisterWindowTest::aRegisterThatCannotBeOpenedIsToldOnceAndTheReadGoesOn() {
+    QTemporaryDir dir;
+    std::ofstream(registerPath(dir).toStdString()) << std::string(8192, 'x');
+    saveRegisterSetting({true, registerPath(dir), false});
+    // One box, and a second would find no answer left and fail the test.
+    MessageBoxAnswerer answers({QMessageBox::Ok});
+    WindowRun run(flags_, "single_channel.ini");
+    QVERIFY2(run.read(1), run.sim.error().c_str());
+    QVERIFY(answers.waitAllAnswered());
+    const QStringList told = answers.asked();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith(QStringLiteral("register ") + registerPath(dir) + QStringLiteral(": ")),
+             qPrintable(told[0]));
+    QVERIFY(!told[0].contains(QLatin1Char('\n')));
+    auto* status = run.window.findChild<QLabel*>(QStringLiteral("intendedStatus"));
+    QCOMPARE(status->text(), QStringLiteral("No register in use"));
+
+    // The next read goes on without the register and without a second message.
+    auto* refresh = run.window.findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(refresh->isEnabled(), 10000);
+    const std::size_t reads = run.sim.commands().size();
+    refresh->click();
+    QTRY_VERIFY_WITH_TIMEOUT(run.sim.commands().size() > reads + 10, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 30000);
+    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(run.sheet()->count(), 1);
+}
+
+void RegisterWindowTest::theSettingKeepsNoPasswordAndRefusesOneNotAccepted() {
+    const QString withPassword = QStringLiteral("postgresql://fleet:s3cret@db.example/loggers?sslmode=require");
+    RegisterSettingDialog dialog({true, withPassword, false});
+    dialog.show();
+    // Shown only while it is edited.
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("registerAddress"))->echoMode(), QLineEdit::PasswordEchoOnEdit);
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QVERIFY2(dialog.problem().contains(QStringLiteral("PGPASSFILE")), qPrintable(dialog.problem()));
+    QVERIFY(!dialog.problem().contains(QStringLiteral("s3cret")));
+
+    dialog.findChild<QCheckBox*>(QStringLiteral("acceptInlinePassword"))->setChecked(true);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    saveRegisterSetting(dialog.setting());
+    QFile stored(registerSettingsPath());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray text = stored.readAll();
+    QVERIFY2(!text.contains("s3cret"), text.constData());
+    QCOMPARE(loadRegisterSetting().address, QStringLiteral("postgresql://fleet@db.example/loggers?sslmode=require"));
+
+    // A setting file edited by hand to hold one does not bring it back.
+    QSettings edited(registerSettingsPath(), QSettings::IniFormat);
+    edited.setValue(QStringLiteral("register/address"), withPassword);
+    edited.sync();
+    QCOMPARE(loadRegisterSetting().address, QStringLiteral("postgresql://fleet@db.example/loggers?sslmode=require"));
+}
+
+QTEST_MAIN(RegisterWindowTest)
+#include "register_window_test.moc"
