@@ -145,7 +145,8 @@ void CLoggerConfigDlg::attachProgressWindow(ProgressWindow* window) {
 // ---- the link thread's steps and the pacing --------------------------------
 
 void CLoggerConfigDlg::onLinkState(int code) {
-    send_->reportBrokenSend();
+    // No read follows a broken send: it is kept with what was acknowledged.
+    if (send_->reportBrokenSend()) register_->keepSendWithoutReadBack();
     const LinkEventInfo& info = linkEvent(code);
     status_->show(info);
     if (noAnswer_ && run_.online() && !run_.modem() && noAnswer_->note(code))
@@ -406,6 +407,7 @@ void CLoggerConfigDlg::closeEvent(QCloseEvent* event) {
     status_->stopAnimation();
     loggerClock_->stop();
     debugWindow_->hide();
+    register_->keepSendWithoutReadBack();
     event->accept();
     done(QDialog::Accepted);
 }

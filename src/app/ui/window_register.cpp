@@ -61,6 +61,11 @@ void WindowRegister::noteSend() {
     run_.session->keeper().noteSend(*run_.link, shownLoad());
 }
 
+void WindowRegister::keepSendWithoutReadBack() {
+    if (!run_.session || !run_.link) return;
+    run_.session->keeper().keepSend(*run_.link, shownLoad(), false, std::time(nullptr));
+}
+
 void WindowRegister::showIntendedStatus() {
     if (!run_.session) return;
     const IntendedStatus status = run_.session->keeper().intendedStatus();

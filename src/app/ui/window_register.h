@@ -29,6 +29,9 @@ public:
     void keepShown(ShownLoad load);
     // Send Command has queued its commands, before the send request is set.
     void noteSend();
+    // A noted send that no read will follow (it broke, or the window closes):
+    // kept with the commands the logger acknowledged.
+    void keepSendWithoutReadBack();
 
     void onHistory();
     void onRegisterSetting();

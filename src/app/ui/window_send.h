@@ -21,8 +21,9 @@ public:
     SendOutcome queueCommands();
     // After a full read has been shown: the setup the next send starts from.
     void noteRead();
-    // Shows which values a send that broke part-way left on the logger, once.
-    void reportBrokenSend();
+    // Shows which values a send that broke part-way left on the logger, once;
+    // true when it did.
+    bool reportBrokenSend();
 
 private:
     bool askIdentityQuestion();

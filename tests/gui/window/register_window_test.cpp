@@ -6,12 +6,14 @@
 #include "activity_filter.h"
 #include "fleet_views.h"
 #include "history_dialog.h"
+#include "link_block.h"
 #include "message_box_answerer.h"
 #include "property_sheet1.h"
 #include "register_setting_dialog.h"
 #include "review_dialog.h"
 #include "setup_file.h"
 #include "setup_file_actions.h"
+#include "setup_values.h"
 #include "stored_setup.h"
 #include "window_register.h"
 #include "window_run.h"
@@ -60,6 +62,7 @@ private slots:
     void cleanup();
     void anOlderVersionIsLoadedReviewedAndSentBack();
     void theStatusSaysHowTheLoggerStandsAgainstItsIntendedSetup();
+    void aSendTheLinkCutIsKeptWithWhatTheLoggerAcknowledged();
     void aRegisterThatCannotBeOpenedIsToldOnceAndTheReadGoesOn();
     void theSettingKeepsNoPasswordAndRefusesOneNotAccepted();
 
@@ -203,6 +206,42 @@ void RegisterWindowTest::theStatusSaysHowTheLoggerStandsAgainstItsIntendedSetup(
     QCOMPARE(run.window.setupFiles().reviewOfChanges().size(), std::size_t(1));
     sendAndWaitForReadBack(run);
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("NW0001 matches its intended setup"), 10000);
+}
+
+// No read follows a send the link cut: the send is kept when the window
+// reports the break, not left waiting for a read that may never come.
+void RegisterWindowTest::aSendTheLinkCutIsKeptWithWhatTheLoggerAcknowledged() {
+    QTemporaryDir dir;
+    saveRegisterSetting({true, registerPath(dir), false});
+    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {19200, 0, WindowRun::RealPauses});
+    QVERIFY2(run.read(3), run.sim.error().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
+    QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the host number's pair
+    {
+        LinkBlock& block = run.session->block();
+        auto lock = block.lockData();
+        struct NoQuestions : SetupHost {
+            bool askYesNo(const std::string&) override { return false; }
+            void pressSendCommand() override {}
+        } host;
+        SettingTarget target{block.session, block.records.data(), LinkBlock::RecordCount, host};
+        for (const Assignment& value : {Assignment{"hostNumber", "01632960001"}, Assignment{"ch0.pulseDelay", "7"}})
+            QCOMPARE(applySetting(value, target).value_or(""), std::string());
+    }
+    MessageBoxAnswerer report({QMessageBox::Ok});
+    run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
+    QVERIFY(report.waitAllAnswered());
+    QVERIFY2(report.asked().value(0).contains(QStringLiteral("not acknowledged: ch0.pulseDelay=7")),
+             qPrintable(report.asked().value(0)));
+
+    auto fleet = FleetRegister::open({RegisterEngine::Sqlite, registerPath(dir).toStdString(), {}});
+    QTRY_COMPARE_WITH_TIMEOUT(fleet->versions("NW0010").size(), std::size_t(2), 5000);
+    const VersionSummary sent = fleet->versions("NW0010").back();
+    QCOMPARE(sent.kind, VersionKind::Send);
+    QVERIFY(!sent.readBack);
+    // The host number went through before the cut, the pulse delay did not.
+    QVERIFY2(sent.commandsAcknowledged >= 1 && sent.commandsAcknowledged < sent.commandsSent,
+             qPrintable(QStringLiteral("%1 of %2").arg(sent.commandsAcknowledged).arg(sent.commandsSent)));
 }
 
 void RegisterWindowTest::aRegisterThatCannotBeOpenedIsToldOnceAndTheReadGoesOn() {
