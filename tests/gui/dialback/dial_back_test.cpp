@@ -1,5 +1,6 @@
 #include "dial_back_dialog.h"
 #include "dial_back_opener.h"
+#include "dialog_answerer.h"
 #include "handed_over.h"
 #include "hub_records_dialog.h"
 #include "image_builder.h"
@@ -128,17 +129,10 @@ void typeTime(CTimeEdit* edit, const QString& digits) {
 // dialog it opens. A dialog `user` leaves open is cancelled, so a failed
 // check never hangs the test. openDialBack's result: values were stored.
 bool openAndUse(Logger& logger, const std::function<void(QDialog&)>& user, bool readOnly = false) {
-    bool opened = false;
-    QTimer::singleShot(0, [&user, &opened] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        opened = true;
-        user(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
+    DialogAnswerer<QDialog> answer(user);
     const bool stored = openDialBack(nullptr, logger.block(), 0, readOnly);
-    if (!opened) qWarning("no dial-back dialog opened");
-    return stored && opened;
+    if (!answer.answered()) qWarning("no dial-back dialog opened");
+    return stored && answer.answered();
 }
 
 // The call-in values a dialog may change, as one text for comparing.
@@ -672,11 +666,9 @@ void DialBackTest::recordsButtonOpensTheHubRecords() {
     DialBackDialog dialog(logger.shown());
     dialog.show();
     QString shownLine;
-    QTimer::singleShot(0, [&shownLine] {
-        auto* records = qobject_cast<HubRecordsDialog*>(QApplication::activeModalWidget());
-        if (!records) return;
-        shownLine = records->list()->item(0)->text();
-        records->accept();
+    DialogAnswerer<HubRecordsDialog> answer([&shownLine](HubRecordsDialog& records) {
+        shownLine = records.list()->item(0)->text();
+        records.accept();
     });
     QTest::mouseClick(control<QPushButton>(dialog, DialBackDialog::HubRecordsId), Qt::LeftButton);
     QCOMPARE(shownLine, QStringLiteral("Warning   00000042   03   04   "));

@@ -6,6 +6,7 @@
 #include "app_flags.h"
 #include "dial_back_dialog.h"
 #include "dial_back_opener.h"
+#include "dialog_answerer.h"
 #include "window_run.h"
 #include "property_sheet1.h"
 #include "simple_dial_back_dialog.h"
@@ -37,15 +38,9 @@ struct DialBackRun : WindowRun {
     QPushButton* callBack() const { return loggingPage()->findChild<QPushButton*>(QStringLiteral("callBack")); }
     QString hostLine() const { return loggingPage()->findChild<QLabel*>(QStringLiteral("hostNumber"))->text(); }
 
-    // Clicks the button; `user` acts on the dialog it opens. A dialog left
-    // open is cancelled so that a failed check never hangs the test.
+    // Clicks the button; `user` acts on the dialog it opens.
     void clickCallBack(const std::function<void(QDialog&)>& user) {
-        QTimer::singleShot(0, [&user] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            user(*dialog);
-            if (dialog->isVisible()) dialog->reject();
-        });
+        DialogAnswerer<QDialog> answer(user);
         QTest::mouseClick(callBack(), Qt::LeftButton);
     }
     // Send Command and the read after it; the setup commands that reached the logger.

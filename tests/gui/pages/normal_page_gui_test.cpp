@@ -1,3 +1,4 @@
+#include "dialog_answerer.h"
 #include "display_options_dialog.h"
 #include "encodings.h"
 #include "help_tip.h"
@@ -535,21 +536,10 @@ void NormalPageGuiTest::numberEditNeverHoldsANonNumber() {
     QCOMPARE(m_logger.records[0].flags().meterTotalChanged, 1);
 }
 
-// Finds the alarm dialog the button opened and clicks its "Alarm On" box when
-// asked to, then OK.
-static void answerAlarmDialog(bool toggleArmed) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, toggleArmed] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr && ++*tries < 500) return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog == nullptr) return;
-        if (toggleArmed) dialog->findChild<QCheckBox*>(QStringLiteral("alarmOn"))->click();
-        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-    });
-    timer->start(10);
+// Clicks the alarm dialog's "Alarm On" box, then OK.
+static void toggleArmedAndOk(QDialog& dialog) {
+    dialog.findChild<QCheckBox*>(QStringLiteral("alarmOn"))->click();
+    dialog.findChild<QPushButton*>(QStringLiteral("ok"))->click();
 }
 
 void NormalPageGuiTest::alarmButtonShowsTheStoredAlarm() {
@@ -559,13 +549,19 @@ void NormalPageGuiTest::alarmButtonShowsTheStoredAlarm() {
     QVERIFY(button->isVisible());
     QVERIFY(button->property("alarmOn").toBool());
     QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm on: click to change it"));
-    answerAlarmDialog(true);
-    QTest::mouseClick(button, Qt::LeftButton);
+    {
+        DialogAnswerer<QDialog> answer(toggleArmedAndOk);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(answer.answered());
+    }
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 0);
     QVERIFY(!button->property("alarmOn").toBool());
     QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm off: click to set it"));
-    answerAlarmDialog(true);
-    QTest::mouseClick(button, Qt::LeftButton);
+    {
+        DialogAnswerer<QDialog> answer(toggleArmedAndOk);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(answer.answered());
+    }
     QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);
     QVERIFY(button->property("alarmOn").toBool());
 }

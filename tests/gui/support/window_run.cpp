@@ -1,6 +1,7 @@
 #include "window_run.h"
 
 #include "debug_window.h"
+#include "link_block.h"
 #include "link_pacing.h"
 #include "qt_link_host.h"
 
@@ -42,3 +43,16 @@ bool WindowRun::read(int pages) {
 }
 
 CPropertySheet1* WindowRun::sheet() const { return window.findChild<CPropertySheet1*>(); }
+
+std::string WindowRun::setValues(std::initializer_list<Assignment> values) {
+    struct NoQuestions : SetupHost {
+        bool askYesNo(const std::string&) override { return false; }
+        void pressSendCommand() override {}
+    } host;
+    LinkBlock& block = session->block();
+    auto lock = block.lockData();
+    SettingTarget target{block.session, block.records.data(), LinkBlock::RecordCount, host};
+    for (const Assignment& value : values)
+        if (auto refused = applySetting(value, target)) return *refused;
+    return {};
+}

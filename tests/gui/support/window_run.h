@@ -6,9 +6,11 @@
 #include "logger_config_dlg.h"
 #include "property_sheet1.h"
 #include "session.h"
+#include "setup_values.h"
 #include "sim_process.h"
 #include "window_manager_stand_in.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -44,6 +46,9 @@ struct WindowRun {
     static constexpr int AnyPages = -1;
     bool read(int pages = AnyPages);
     CPropertySheet1* sheet() const;
+    // Sets values by name on the shown setup as `set` does, every question
+    // answered No; the first refusal, or empty when all were taken.
+    std::string setValues(std::initializer_list<Assignment> values);
 
     SimProcess sim;
     SystemClock clock;

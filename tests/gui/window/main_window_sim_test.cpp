@@ -161,18 +161,8 @@ void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 3, 30000);
     QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the call-in pair
-    {
-        LinkBlock& block = run.session->block();
-        auto lock = block.lockData();
-        struct NoQuestions : SetupHost {
-            bool askYesNo(const std::string&) override { return false; }
-            void pressSendCommand() override {}
-        } host;
-        SettingTarget target{block.session, block.records.data(), LinkBlock::RecordCount, host};
-        for (const Assignment& value : {Assignment{"hostNumber", "01632960001"}, Assignment{"ch0.pulseDelay", "7"},
-                                        Assignment{"ch1.pulseDelay", "9"}})
-            QCOMPARE(applySetting(value, target), std::nullopt);
-    }
+    QCOMPARE(run.setValues({{"hostNumber", "01632960001"}, {"ch0.pulseDelay", "7"}, {"ch1.pulseDelay", "9"}}),
+             std::string());
     QString report;
     MessageBoxAnswerer answers(
         {MessageBoxAnswerer::Answer(QMessageBox::Ok).whileOpen([&report](QMessageBox& box) { report = box.text(); })});

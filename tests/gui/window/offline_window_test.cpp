@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "debug_window.h"
 #include "dial_back_opener.h"
+#include "dialog_answerer.h"
 #include "logger_config_dlg.h"
 #include "message_box_answerer.h"
 #include "qt_link_host.h"
@@ -220,13 +221,9 @@ void OfflineWindowTest::showValues(RunMode mode, const std::string& file, const 
     if (!dialBack) return;
     auto* callBack = run.window.findChild<QPushButton*>(QStringLiteral("callBack"));
     QVERIFY(callBack && callBack->isVisible());
-    QDialog* opened = nullptr;
-    QTimer::singleShot(0, [&opened] {
-        opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (opened) opened->reject();
-    });
+    DialogAnswerer<QDialog> answer([](QDialog&) {});
     callBack->click();
-    QVERIFY(opened);
+    QVERIFY(answer.answered());
 }
 
 // The same bytes as an SMS record and as an archive show the same logger-wide

@@ -4,16 +4,15 @@
 // the intended-setup status follows the register, and a register that cannot
 // be used is told once while the work on the logger goes on.
 #include "activity_filter.h"
+#include "dialog_answerer.h"
 #include "fleet_views.h"
 #include "history_dialog.h"
-#include "link_block.h"
 #include "message_box_answerer.h"
 #include "property_sheet1.h"
 #include "register_setting_dialog.h"
 #include "review_dialog.h"
 #include "setup_file.h"
 #include "setup_file_actions.h"
-#include "setup_values.h"
 #include "stored_setup.h"
 #include "window_register.h"
 #include "window_run.h"
@@ -32,24 +31,6 @@
 #include <functional>
 
 namespace {
-
-// Calls `answer` with the dialog of type T (not a message box: those have
-// their answerer) once it is the active modal window: a dialog opened from
-// inside another's handler shows up only after that one's event loop has ended.
-template <typename T>
-void answerWhenShown(std::function<void(T*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    int tries = 0;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries]() mutable {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && ++tries < 500) return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog) answer(dialog);
-    });
-    timer->start();
-}
 
 QString registerPath(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("register.sqlite")); }
 
@@ -131,16 +112,13 @@ void RegisterWindowTest::anOlderVersionIsLoadedReviewedAndSentBack() {
     // History lists the read and the send, newest first, with what changed.
     QStringList listed, fromShown, reviewed;
     MessageBoxAnswerer loaded({"Review Changes..."});
-    answerWhenShown<HistoryDialog>([&](HistoryDialog* history) {
-        listed = history->listedVersions();
-        history->selectVersion(1);
-        history->compareWith(HistoryDialog::Compare::ShownSetup);
-        fromShown = history->shownDifferences();
-        answerWhenShown<ReviewDialog>([&](ReviewDialog* review) {
-            reviewed = review->shownLines();
-            review->reject();
-        });
-        history->findChild<QPushButton*>(QStringLiteral("loadThisVersion"))->click();
+    DialogAnswerer<ReviewDialog> review([&](ReviewDialog& dialog) { reviewed = dialog.shownLines(); });
+    DialogAnswerer<HistoryDialog> history([&](HistoryDialog& dialog) {
+        listed = dialog.listedVersions();
+        dialog.selectVersion(1);
+        dialog.compareWith(HistoryDialog::Compare::ShownSetup);
+        fromShown = dialog.shownDifferences();
+        dialog.findChild<QPushButton*>(QStringLiteral("loadThisVersion"))->click();
     });
     run.window.findChild<QPushButton*>(QStringLiteral("historyButton"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(!reviewed.isEmpty(), 10000);
@@ -195,10 +173,10 @@ void RegisterWindowTest::theStatusSaysHowTheLoggerStandsAgainstItsIntendedSetup(
     // The intended setup is loaded as a file would be, and sent with Send Command.
     QStringList againstIntended;
     MessageBoxAnswerer loaded({QMessageBox::Close});
-    answerWhenShown<HistoryDialog>([&](HistoryDialog* history) {
-        history->compareWith(HistoryDialog::Compare::IntendedSetup);
-        againstIntended = history->shownDifferences();
-        history->findChild<QPushButton*>(QStringLiteral("loadIntendedSetup"))->click();
+    DialogAnswerer<HistoryDialog> history([&](HistoryDialog& dialog) {
+        dialog.compareWith(HistoryDialog::Compare::IntendedSetup);
+        againstIntended = dialog.shownDifferences();
+        dialog.findChild<QPushButton*>(QStringLiteral("loadIntendedSetup"))->click();
     });
     run.window.findChild<QPushButton*>(QStringLiteral("historyButton"))->click();
     QVERIFY(loaded.waitAllAnswered());
@@ -217,17 +195,7 @@ void RegisterWindowTest::aSendTheLinkCutIsKeptWithWhatTheLoggerAcknowledged() {
     QVERIFY2(run.read(3), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the host number's pair
-    {
-        LinkBlock& block = run.session->block();
-        auto lock = block.lockData();
-        struct NoQuestions : SetupHost {
-            bool askYesNo(const std::string&) override { return false; }
-            void pressSendCommand() override {}
-        } host;
-        SettingTarget target{block.session, block.records.data(), LinkBlock::RecordCount, host};
-        for (const Assignment& value : {Assignment{"hostNumber", "01632960001"}, Assignment{"ch0.pulseDelay", "7"}})
-            QCOMPARE(applySetting(value, target).value_or(""), std::string());
-    }
+    QCOMPARE(run.setValues({{"hostNumber", "01632960001"}, {"ch0.pulseDelay", "7"}}), std::string());
     MessageBoxAnswerer report({QMessageBox::Ok});
     run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
     QVERIFY(report.waitAllAnswered());

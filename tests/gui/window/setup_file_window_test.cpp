@@ -2,6 +2,7 @@
 // saved, a changed copy is loaded back as edits, the review lists each loaded
 // value, and Send Command sends exactly the commands of those values.
 #include "activity_filter.h"
+#include "dialog_answerer.h"
 #include "message_box_answerer.h"
 #include "window_run.h"
 #include "property_sheet1.h"
@@ -98,13 +99,10 @@ void SetupFileWindowTest::loadedSetupIsReviewedAndSentExactly() {
     // The review opened by its button lists each loaded value; the location
     // of the file is not among them.
     QStringList shown;
-    QTimer::singleShot(0, [&shown] {
-        auto* dialog = qobject_cast<ReviewDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        shown = dialog->shownLines();
-        dialog->reject();
-    });
-    review->click();
+    {
+        DialogAnswerer<ReviewDialog> answer([&shown](ReviewDialog& dialog) { shown = dialog.shownLines(); });
+        review->click();
+    }
     const QStringList expected{QStringLiteral("Logger"), QStringLiteral("Alarm number: (empty) -> 07700900111"),
                                QStringLiteral("Routing number: 0 -> 3"), QStringLiteral("Channel 2"),
                                QStringLiteral("Pulse alarm value A: 0 l/s -> 0.333333 l/s")};
