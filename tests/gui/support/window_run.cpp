@@ -9,16 +9,17 @@
 
 namespace {
 
-std::string samplePath(const std::string& setupFile) {
-    return setupFile.front() == '/' ? setupFile : std::string(LOGGER_SAMPLES_DIR) + "/" + setupFile;
+SimProcess::Options simulatorFor(const std::string& setupFile, const WindowRun::Options& options) {
+    SimProcess::Options sim = simulatedLogger(setupFile);
+    sim.baud = options.baud;
+    sim.replyDelayMs = options.replyDelayMs;
+    return sim;
 }
 
 }  // namespace
 
 WindowRun::WindowRun(AppFlags& flags, const std::string& setupFile, Options options)
-    : sim(SimProcess::Options{samplePath(setupFile), {}, options.baud, options.replyDelayMs, {}}),
-      clock(options.pauseDivisor),
-      window(flags) {}
+    : sim(simulatorFor(setupFile, options)), clock(options.pauseDivisor), window(flags) {}
 
 bool WindowRun::start() {
     if (!sim.running()) return false;
