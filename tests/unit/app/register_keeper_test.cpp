@@ -5,22 +5,10 @@
 #include "../model/image_builder.h"
 #include "command_builders.h"
 #include "handed_over.h"
-#include "send_command.h"
-#include "setup_values.h"
+#include "quiet_answers.h"
 #include "sms_test_support.h"
 
-using test_image::put;
-
 namespace {
-
-struct QuietHost : SetupHost {
-    bool askYesNo(const std::string&) override { return false; }
-    void pressSendCommand() override {}
-};
-
-struct GoAhead : Prompter {
-    bool askYesNo(const std::string&) override { return true; }
-};
 
 // How far the link got with the noted send when it is kept.
 struct LinkCase {
