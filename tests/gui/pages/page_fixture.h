@@ -4,6 +4,7 @@
 #include "handed_over.h"
 #include "logger_setup.h"
 #include "page_context.h"
+#include "quiet_answers.h"
 #include "send_command.h"
 #include "session_data.h"
 
@@ -56,9 +57,7 @@ public:
         OnlineSend send;
         send.frontChannel = frontChannel;
         send.clockReference = link_->shown.loggerTime.clock;
-        struct AnsweredYes : Prompter {
-            bool askYesNo(const std::string&) override { return true; }
-        } answered;
+        GoAhead answered;
         sendCommandsOnline(session(), records(), send, answered);
         return session().commands.commands();
     }

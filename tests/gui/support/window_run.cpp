@@ -4,6 +4,7 @@
 #include "link_block.h"
 #include "link_pacing.h"
 #include "qt_link_host.h"
+#include "quiet_answers.h"
 
 #include <QtTest>
 
@@ -46,10 +47,7 @@ bool WindowRun::read(int pages) {
 CPropertySheet1* WindowRun::sheet() const { return window.findChild<CPropertySheet1*>(); }
 
 std::string WindowRun::setValues(std::initializer_list<Assignment> values) {
-    struct NoQuestions : SetupHost {
-        bool askYesNo(const std::string&) override { return false; }
-        void pressSendCommand() override {}
-    } host;
+    QuietHost host;
     LinkBlock& block = session->block();
     auto lock = block.lockData();
     SettingTarget target{block.session, block.records.data(), LinkBlock::RecordCount, host};

@@ -84,7 +84,7 @@ std::optional<int> answerErrorBox(ProgramRun& run, const std::string& text) {
         if (!box || box->empty()) std::this_thread::sleep_for(100ms);
     }
     if (!box || box->empty()) {
-        ADD_FAILURE() << "no message box";
+        ADD_FAILURE() << "no message box; standard error:\n" << run.errorOutput();
         return std::nullopt;
     }
     EXPECT_FALSE(run.waitForExit(500ms).has_value()) << "ended before the message was read";
