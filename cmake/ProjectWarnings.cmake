@@ -3,6 +3,21 @@ function(project_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()
 
+# The scheduling cost of a test with the given labels. CTest starts the
+# costliest tests first when it has no timings of an earlier run (a fresh
+# build): the tests that wait on the simulated logger or a window then run
+# beside each other and the many short ones fill the gaps, instead of the long
+# ones starting last and holding up the end.
+function(test_cost labels out)
+  if("e2e" IN_LIST labels OR "roundtrip" IN_LIST labels)
+    set(${out} 10 PARENT_SCOPE)
+  elseif("gui" IN_LIST labels)
+    set(${out} 5 PARENT_SCOPE)
+  else()
+    set(${out} 0 PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Adds a GoogleTest executable registered with CTest under the given label.
 # The programs it runs keep their register in the build folder, not in the
 # user's data folder.
@@ -11,7 +26,8 @@ function(add_unit_test name label)
   add_executable(${name} ${ARG_SOURCES})
   project_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  test_cost(${label} cost)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label}
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} COST ${cost}
     ENVIRONMENT XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home)
 endfunction()
