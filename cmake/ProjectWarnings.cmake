@@ -20,13 +20,16 @@ endfunction()
 
 # Adds a GoogleTest executable registered with CTest under the given label.
 # The programs it runs keep their register in the build folder, not in the
-# user's data folder.
+# user's data folder. COST: the scheduling cost, where the label's is wrong.
 function(add_unit_test name label)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   project_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   test_cost(${label} cost)
+  if(DEFINED ARG_COST)
+    set(cost ${ARG_COST})
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} COST ${cost}
     ENVIRONMENT XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home)
