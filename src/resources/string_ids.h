@@ -281,6 +281,7 @@ enum StringId : int {
     KeepMyChangesButton = 3992,
     ShowLoggerReadButton = 3993,
     EditsForAnotherLogger = 3994,        // "%s" x4: edited logger, logger at the head, again both
+    PendingNotOverwritten = 3995,
 };
 
 }  // namespace strings

@@ -67,6 +67,11 @@ bool OfflineRun::waitForSendAndLoad() {
     while (auto code = host_.nextState(deadline_)) {
         const LinkEvent event = linkEvent(*code).event;
         if (event == LinkEvent::Sent) sent = true;
+        // The thread has told why nothing was written.
+        if (sent && event == LinkEvent::NotWritten) {
+            error_ = host_.lastMessage();
+            return false;
+        }
         if (!sent || event != LinkEvent::Loaded) continue;
         loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
         return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -168,6 +169,23 @@ TEST_F(OfflineRunTest, ACreateThatCannotWriteFails) {
     EXPECT_EQ(runSms(optionsFor(CliAction::Set, {{"alarmNumber", "0999"}})).status, 1);
     EXPECT_EQ(readFileBytes(recordPath), before);
     EXPECT_TRUE(directoryNames(delay).empty());
+}
+
+// Answered No, the overwrite question writes nothing; the run ends at once
+// with the thread's word for it, not at the time limit.
+TEST_F(OfflineRunTest, DecliningToOverwriteThePendingSetupFailsAtOnce) {
+    const auto record = recordFile(0x01, 7);
+    writeFileBytes(recordPath, record);
+    writeFileText(delay + "/00007.cmd", "old");
+    CliOptions options = optionsFor(CliAction::Set, {{"alarmNumber", "0999"}});
+    options.yes = false;
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult r = runSms(options);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(options.timeoutSeconds / 2));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Nothing was written: the pending setup stays as it was."), std::string::npos) << r.err;
+    EXPECT_EQ(readFileBytes(recordPath), record);
+    EXPECT_EQ(readFileText(delay + "/00007.cmd"), "old");
 }
 
 TEST_F(OfflineRunTest, ArchiveSetStartsTheViewerWithTheChangedSettings) {
