@@ -117,6 +117,19 @@ void RegisterKeeper::noteSend(LinkBlock& block, ShownLoad load) {
     if (!keeping()) return;
     sent_ = versionOfShownSetup(block, load);
     sent_->commands = block.session.commands.commands();
+    sendsBegunAtNote_ = block.sendLog.sendsBegun;
+}
+
+RegisterKeeper::CommandsSent RegisterKeeper::commandsSent(const LinkBlock& block, bool pending) const {
+    // A pending setup, or a send the link never took on, reached no logger.
+    if (pending || block.sendLog.sendsBegun == sendsBegunAtNote_) return {sent_->commands, 0};
+    // The link may add commands of its own (the selection that puts the
+    // logger back on its record): what it sent is what the logger
+    // acknowledged, then what it left queued.
+    CommandsSent sent{block.sendLog.acknowledged, block.sendLog.acknowledged.size()};
+    const auto& left = block.session.commands.commands();
+    sent.commands.insert(sent.commands.end(), left.begin(), left.end());
+    return sent;
 }
 
 void RegisterKeeper::keepSend(LinkBlock& block, ShownLoad load, bool readBack, std::time_t now) {
@@ -124,10 +137,10 @@ void RegisterKeeper::keepSend(LinkBlock& block, ShownLoad load, bool readBack, s
     const bool pending = load == ShownLoad::OfflineLoad;
     const bool readAfter = readBack && !pending;
     NewVersion version;
-    std::size_t unacknowledged = sent_->commands.size();
+    CommandsSent sent;
     {
         auto lock = block.lockData();
-        if (!pending) unacknowledged = std::min(block.session.commands.size(), sent_->commands.size());
+        sent = commandsSent(block, pending);
         if (readAfter) version = versionOfShownSetup(block, load);
     }
     if (!readAfter) {
@@ -140,8 +153,8 @@ void RegisterKeeper::keepSend(LinkBlock& block, ShownLoad load, bool readBack, s
     version.identityBefore = identityAtRead_;
     version.takenAt = utcText(now);
     version.sentText = sent_->setupText;
-    version.commands = sent_->commands;
-    version.commandsAcknowledged = static_cast<int>(sent_->commands.size() - unacknowledged);
+    version.commands = std::move(sent.commands);
+    version.commandsAcknowledged = static_cast<int>(sent.acknowledged);
     identityAtRead_ = version.identity;
     sent_.reset();
     store(std::move(version));

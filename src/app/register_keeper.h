@@ -60,8 +60,9 @@ public:
     // before the send request is set.
     void noteSend(LinkBlock& block, ShownLoad load);
     // The send has ended: with the read that followed it loaded for the
-    // pages (readBack), or without one. Commands still queued were not
-    // acknowledged. An SMS pending setup is kept as such.
+    // pages (readBack), or without one. It counts the commands as the link
+    // sent them, its own included, and those the logger acknowledged. An SMS
+    // pending setup is kept as such.
     void keepSend(LinkBlock& block, ShownLoad load, bool readBack, std::time_t now);
 
     // A front end that follows the link thread's events (the window) hands
@@ -86,6 +87,13 @@ public:
     const std::optional<RegisterAddress>& address() const { return address_; }
 
 private:
+    struct CommandsSent {
+        std::vector<std::string> commands;
+        std::size_t acknowledged = 0;
+    };
+    // The noted send's commands as they went out and how many the logger
+    // acknowledged. Call with the data lock held.
+    CommandsSent commandsSent(const LinkBlock& block, bool pending) const;
     void store(NewVersion version);
     void failed(const std::string& message);
 
@@ -98,4 +106,5 @@ private:
     // The last version that shows what the logger holds, for its intended status.
     std::optional<NewVersion> lastHeld_;
     std::optional<NewVersion> sent_;  // noted at the send, stored when it ends
+    int sendsBegunAtNote_ = 0;        // the link's count of sends taken on, at the note
 };

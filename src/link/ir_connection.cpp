@@ -169,12 +169,10 @@ int IrConnection::send() {
         if (record0.firmwareNumber(wide) > firmware::StartStopAndChannelSelect)
             block_.session.commands.queueCommand(channelSelection(wide.currentChannel));
         total = block_.session.commands.size();
-    }
-    progress_.open(static_cast<int>(total), ProgressKind::Sending);
-    {
-        std::lock_guard<std::mutex> lock(block_.dataMutex);
+        // Taken on with the selection, so the send is counted as the link makes it.
         block_.sendLog.begin();
     }
+    progress_.open(static_cast<int>(total), ProgressKind::Sending);
     SendLog::End end = SendLog::End::Finished;
     int sent = 0;
     sendreplacements::CommandTimes times;

@@ -19,11 +19,13 @@
 // did not acknowledge.
 struct SendLog {
     enum class End { Finished, LinkGone, NotAcknowledged, Stopped };
+    int sendsBegun = 0;                     // counts sends the link has taken on
     int sendsEnded = 0;                     // counts ended sends, so a waiter sees a new one end
     End end = End::Finished;                // how the last one ended
     std::vector<std::string> acknowledged;  // its commands the logger acknowledged, as queued, in order
 
     void begin() {
+        ++sendsBegun;
         end = End::Finished;
         acknowledged.clear();
     }

@@ -7,6 +7,7 @@
 #include "edit_questions.h"
 #include "encodings.h"
 #include "ex_time_edit.h"
+#include "firmware.h"
 #include "help_tip.h"
 #include "logger_setup.h"
 #include "logger_wide_settings.h"
@@ -227,7 +228,9 @@ void AlarmDialog::Init(int channel, AlarmInput input, const PageRecords& records
     if (!records.loaded()) return;
     m_answer.emplace(records.loggerGeneration, records.dataMutex);
     const Limits limits = readRecords();
-    m_viewOnly = limits.firmware < ViewOnlyBelowFirmware && !mode.modem;
+    // Up to this firmware the alarms are shown without letting them change,
+    // unless the logger is reached over the modem.
+    m_viewOnly = limits.firmware <= firmware::AlarmsViewOnly && !mode.modem;
     m_hasProfiling = limits.hasProfiling;
     m_unit = limits.unit;
     setWindowTitle(QString::asprintf(strings::loadString(strings::AlarmCaption).c_str(), limits.caption.c_str(),

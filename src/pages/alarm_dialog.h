@@ -53,9 +53,6 @@ public:
         DurationLabelId = 1320,
         AlarmNumberLabelId = 1913,
     };
-    // Loggers below this firmware number show their alarm without letting it
-    // change, unless they are reached over the modem.
-    static constexpr int ViewOnlyBelowFirmware = 853;
     static constexpr int AlarmNumberLength = 16;
 
     explicit AlarmDialog(QWidget* parent = nullptr);

@@ -5,12 +5,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
+#include "fleet_register.h"
 #include "run_program.h"
 #include "sim_process.h"
 #include "sms_test_support.h"
@@ -26,6 +30,17 @@ std::vector<std::string> lines(const std::string& text) {
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
 }
+
+// "after A of B commands" of a broken send's report: A and B.
+std::optional<std::pair<int, int>> reportedCounts(const std::string& report) {
+    static const std::regex counts("after ([0-9]+) of ([0-9]+) commands");
+    std::smatch match;
+    if (!std::regex_search(report, match, counts)) return std::nullopt;
+    return std::make_pair(std::stoi(match[1]), std::stoi(match[2]));
+}
+
+// A setting command as the logger receives it: not a channel selection ("10").
+bool settingCommand(const std::string& c) { return c.rfind("C04", 0) == 0 && c.compare(3, 2, "10") != 0; }
 
 std::vector<std::string> tabFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -253,6 +268,46 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
         if (line.rfind('\t', 0) != 0) kinds.push_back(tabFields(line).at(2));
     // The load before each run, then the pending setup remediate left.
     EXPECT_EQ(kinds, (std::vector<std::string>{"read", "read", "pending"})) << history.out;
+}
+
+// A send the link cuts is kept as the user was told: the commands the link
+// sent, the selection it adds to put the logger back on its record included,
+// and those the logger acknowledged, which it received in that order.
+TEST_P(RegisterCli, ASendTheLinkCutIsKeptWithTheCountsOfItsReport) {
+    constexpr int AcknowledgedSets = 2;  // the host number's pair
+    SimProcess::Options options;
+    options.setupPath = sample("multi_3ch_all_blocks.ini");
+    options.replyDelayMs = 0;
+    options.faults = {"close-after-sets " + std::to_string(AcknowledgedSets)};
+    SimProcess sim(options);
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const auto result = cli(&sim, {"set", "hostNumber=01632960001", "ch0.pulseDelay=7"});
+    EXPECT_EQ(result.exitCode, 4) << result.err;
+    const auto counts = reportedCounts(result.err);
+    ASSERT_TRUE(counts) << result.err;
+
+    auto fleet = FleetRegister::open(store_->address());
+    ASSERT_EQ(fleet->versions("NW0010").size(), 2u);
+    const auto sent = fleet->version("NW0010", 2);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->summary.kind, VersionKind::Send);
+    EXPECT_FALSE(sent->summary.readBack);
+    EXPECT_EQ(sent->summary.commandsAcknowledged, counts->first) << result.err;
+    EXPECT_EQ(sent->summary.commandsSent, counts->second) << result.err;
+    ASSERT_EQ(sent->commands.size(), std::size_t(sent->summary.commandsSent));
+    ASSERT_LE(sent->summary.commandsAcknowledged, sent->summary.commandsSent);
+
+    const std::vector<std::string> acknowledged(sent->commands.begin(),
+                                                sent->commands.begin() + sent->summary.commandsAcknowledged);
+    EXPECT_EQ(std::count_if(acknowledged.begin(), acknowledged.end(), settingCommand), AcknowledgedSets);
+    const auto received = sim.commands();
+    EXPECT_NE(std::search(received.begin(), received.end(), acknowledged.begin(), acknowledged.end()), received.end());
+
+    const auto history = cli(nullptr, {"history", "NW0010"});
+    expectDone(history);
+    const std::string told = "\t" + std::to_string(counts->first) + " of " + std::to_string(counts->second) +
+                             " commands acknowledged, not read back";
+    EXPECT_NE(history.out.find(told), std::string::npos) << history.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterCli, ::testing::Values(RegisterEngine::Sqlite, RegisterEngine::Postgres),

@@ -149,18 +149,21 @@ void AlarmDialogGuiTest::cancelStoresNothing() {
 }
 
 void AlarmDialogGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem_data() {
+    QTest::addColumn<int>("firmware");
     QTest::addColumn<bool>("modem");
     QTest::addColumn<bool>("viewOnly");
-    QTest::newRow("infra-red") << false << true;
-    QTest::newRow("modem") << true << false;
+    QTest::newRow("852 infra-red") << 852 << false << true;
+    QTest::newRow("852 modem") << 852 << true << false;
+    QTest::newRow("853 infra-red") << 853 << false << false;
 }
 
 void AlarmDialogGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem() {
+    QFETCH(int, firmware);
     QFETCH(bool, modem);
     QFETCH(bool, viewOnly);
     PageMode mode;
     mode.modem = modem;
-    open(mode, 0x354);
+    open(mode, firmware);
     QCOMPARE(m_dialog->viewOnly(), viewOnly);
     QCOMPARE(control<QLineEdit>("high")->isReadOnly(), viewOnly);
     QCOMPARE(control<QCheckBox>("alarmOn")->isEnabled(), !viewOnly);

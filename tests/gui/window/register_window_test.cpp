@@ -24,9 +24,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -199,17 +201,32 @@ void RegisterWindowTest::aSendTheLinkCutIsKeptWithWhatTheLoggerAcknowledged() {
     MessageBoxAnswerer report({QMessageBox::Ok});
     run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
     QVERIFY(report.waitAllAnswered());
-    QVERIFY2(report.asked().value(0).contains(QStringLiteral("not acknowledged: ch0.pulseDelay=7")),
-             qPrintable(report.asked().value(0)));
+    const QString told = report.asked().value(0);
+    QVERIFY2(told.contains(QStringLiteral("not acknowledged: ch0.pulseDelay=7")), qPrintable(told));
+    const QRegularExpression countsTold(QStringLiteral("after (\\d+) of (\\d+) commands"));
+    const QRegularExpressionMatch counts = countsTold.match(told);
+    QVERIFY2(counts.hasMatch(), qPrintable(told));
 
+    // Kept with the counts the user was told: the commands the link sent,
+    // its own selection back to the record included, and those acknowledged.
     auto fleet = FleetRegister::open({RegisterEngine::Sqlite, registerPath(dir).toStdString(), {}});
     QTRY_COMPARE_WITH_TIMEOUT(fleet->versions("NW0010").size(), std::size_t(2), 5000);
-    const VersionSummary sent = fleet->versions("NW0010").back();
-    QCOMPARE(sent.kind, VersionKind::Send);
-    QVERIFY(!sent.readBack);
-    // The host number went through before the cut, the pulse delay did not.
-    QVERIFY2(sent.commandsAcknowledged >= 1 && sent.commandsAcknowledged < sent.commandsSent,
-             qPrintable(QStringLiteral("%1 of %2").arg(sent.commandsAcknowledged).arg(sent.commandsSent)));
+    const auto sent = fleet->version("NW0010", 2);
+    QVERIFY(sent);
+    QCOMPARE(sent->summary.kind, VersionKind::Send);
+    QVERIFY(!sent->summary.readBack);
+    QCOMPARE(sent->summary.commandsAcknowledged, counts.captured(1).toInt());
+    QCOMPARE(sent->summary.commandsSent, counts.captured(2).toInt());
+    QCOMPARE(sent->commands.size(), std::size_t(sent->summary.commandsSent));
+    QVERIFY(sent->summary.commandsAcknowledged <= sent->summary.commandsSent);
+    // The host number's pair went through before the cut, the pulse delay
+    // did not; the logger received the acknowledged commands in that order.
+    const std::vector<std::string> acknowledged(sent->commands.begin(),
+                                                sent->commands.begin() + sent->summary.commandsAcknowledged);
+    const auto setting = [](const std::string& c) { return c.rfind("C04", 0) == 0 && c.compare(3, 2, "10") != 0; };
+    QCOMPARE(std::count_if(acknowledged.begin(), acknowledged.end(), setting), std::ptrdiff_t(2));
+    const auto received = run.sim.commands();
+    QVERIFY(std::search(received.begin(), received.end(), acknowledged.begin(), acknowledged.end()) != received.end());
 }
 
 void RegisterWindowTest::aRegisterThatCannotBeOpenedIsToldOnceAndTheReadGoesOn() {

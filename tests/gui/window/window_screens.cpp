@@ -166,7 +166,7 @@ bool renderRegisterDialogs(const QString& dir) {
     contents.versions = {
         version(1, VersionKind::Read, "2026-11-02T08:14:51Z", 0, {}),
         version(2, VersionKind::Send, "2026-11-02T08:16:03Z", 3,
-                {"ch0.pulseValue: 1.000 -> 2.500", "ch0.meterTotal: 1200.0 -> 1200.0"}),
+                {"ch0.pulseValue: 1.000 -> 2.500", "ch0.pulseDelay: 5 -> 7"}),
         version(3, VersionKind::Read, "2026-12-13T10:41:07Z", 0, {"loggingInterval: 7 -> 5"}),
         version(4, VersionKind::Pending, "2026-12-13T10:43:30Z", 2, {"ch0.pulseAlarmMode: 0 -> 1"}),
     };

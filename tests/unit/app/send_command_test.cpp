@@ -5,6 +5,7 @@
 #include "../model/image_builder.h"
 #include "handed_over.h"
 #include "logger_wide_settings.h"
+#include "quiet_answers.h"
 #include "session_data.h"
 
 using test_image::put;
@@ -69,10 +70,7 @@ TEST(OnlineSend, OrderFollowsTheFirmwareThresholdsAndTheConnection) {
     };
     for (const auto& c : cases) {
         OnlineLogger logger(c.firmware);
-        struct NoHost : SetupHost {
-            bool askYesNo(const std::string&) override { return false; }
-            void pressSendCommand() override {}
-        } host;
+        QuietHost host;
         logger.records[1].setLocationText("B", logger.session.wide, host);
         ScriptedPrompter prompter(true);
         OnlineSend send;

@@ -5,20 +5,11 @@
 #include "../model/image_builder.h"
 #include "decoders.h"
 #include "handed_over.h"
+#include "quiet_answers.h"
 
 using test_image::put;
 
 namespace {
-
-// Answers every question No.
-struct QuietHost : SetupHost {
-    bool askYesNo(const std::string&) override { return false; }
-    void pressSendCommand() override {}
-};
-
-struct GoAhead : Prompter {
-    bool askYesNo(const std::string&) override { return true; }
-};
 
 // A two-channel logger as read, the values below set through the setters and
 // Send Command run, as a front end does; `queued` is what the link gets.

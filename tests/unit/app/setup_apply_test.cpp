@@ -6,14 +6,10 @@
 #include <functional>
 
 #include "../model/image_builder.h"
+#include "quiet_answers.h"
 #include "setup_review.h"
 
 namespace {
-
-struct QuietHost : SetupHost {
-    bool askYesNo(const std::string&) override { return false; }
-    void pressSendCommand() override {}
-};
 
 // The shown records of a two-channel logger of the multi-channel family (a
 // controller when asked), as setters see them; the values are the records'

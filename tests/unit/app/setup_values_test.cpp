@@ -7,16 +7,11 @@
 #include "decoders.h"
 #include "encodings.h"
 #include "image_builder.h"
+#include "quiet_answers.h"
 
 using namespace test_image;
 
 namespace {
-
-// Answers every question No and remembers no Send Command press.
-struct QuietHost : SetupHost {
-    bool askYesNo(const std::string&) override { return false; }
-    void pressSendCommand() override {}
-};
 
 struct Fixture {
     SessionData data;
