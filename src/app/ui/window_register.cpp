@@ -81,8 +81,7 @@ void WindowRegister::onHistory() {
     RegisterKeeper& keeper = run_.session->keeper();
     FleetRegister* fleet = keeper.fleetRegister();
     if (!fleet) {
-        QMessageBox::information(&window_, loadText(strings::MainCaption),
-                                 QStringLiteral("No register is in use: set one with Register... in the window menu."));
+        QMessageBox::information(&window_, loadText(strings::MainCaption), loadText(strings::NoRegisterInUse));
         return;
     }
     HistoryDialog::Contents contents;
