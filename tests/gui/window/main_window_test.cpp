@@ -83,6 +83,7 @@ private slots:
     void closingWithUnsentChangesAsksFirst();
     void readOverEditsAsksBeforeReplacingThem_data();
     void readOverEditsAsksBeforeReplacingThem();
+    void readOverEditsWaitsForAnOpenQuestion();
     void unknownSwitchEndsWithError102();
     void menuButtonOffersAboutAndTheDebugWindow();
 
@@ -95,6 +96,8 @@ private:
     }
     void attach(RunMode mode, bool pendingView = false);
     void fullRead();
+    // Types a location on channel 0's page and commits it with Enter.
+    void editLocation(const QString& text);
 
     AppFlags flags_;
     ManualClock clock_;
@@ -127,6 +130,15 @@ void MainWindowTest::attach(RunMode mode, bool pendingView) {
     block_ = &session_->block();
     window_->attachSession(*session_);
     window_->show();
+}
+
+void MainWindowTest::editLocation(const QString& text) {
+    QLineEdit* location = channelField("location");
+    QVERIFY(location);
+    location->setFocus();
+    location->selectAll();
+    QTest::keyClicks(location, text);
+    QTest::keyClick(location, Qt::Key_Return);
 }
 
 void MainWindowTest::fullRead() {
@@ -453,12 +465,7 @@ void MainWindowTest::readOverEditsAsksBeforeReplacingThem() {
     QFETCH(bool, keep);
     attach(RunMode::InfraRed);
     fullRead();
-    QLineEdit* location = channelField("location");
-    QVERIFY(location);
-    location->setFocus();
-    location->selectAll();
-    QTest::keyClicks(location, QStringLiteral("Mill"));
-    QTest::keyClick(location, Qt::Key_Return);
+    editLocation(QStringLiteral("Mill"));
 
     QString question;
     MessageBoxAnswerer answers{MessageBoxAnswerer::Answer(keep ? "Keep my changes" : "Show the logger just read")
@@ -494,6 +501,26 @@ void MainWindowTest::readOverEditsAsksBeforeReplacingThem() {
     button("sendCommandButton")->click();
     QVERIFY(block_->requests.isSet(Request::Send));
     QVERIFY(!block_->session.commands.empty());
+}
+
+// A read over edits that arrives while another box is open is asked about
+// once that box is closed, not on top of it.
+void MainWindowTest::readOverEditsWaitsForAnOpenQuestion() {
+    attach(RunMode::InfraRed);
+    fullRead();
+    editLocation(QStringLiteral("Mill"));
+
+    MessageBoxAnswerer answers{MessageBoxAnswerer::Answer(QMessageBox::Ok).whileOpen([this](QMessageBox&) {
+                                   fillTwoChannelLogger(*block_, false, AnotherLogger);
+                                   window_->onLinkState(IrFullReadDone);
+                               }),
+                               "Keep my changes"};
+    QMessageBox::information(window_.get(), QStringLiteral("Another question"), QStringLiteral("Open"));
+    QVERIFY(answers.waitAllAnswered());
+    QCOMPARE(answers.asked().value(0), QStringLiteral("Open"));
+    QCOMPARE(answers.asked().value(1),
+             QStringLiteral("The setup of logger NW1000 was just read, but the pages hold changes not yet sent."));
+    QCOMPARE(channelField("location")->text(), QStringLiteral("Mill"));
 }
 
 void MainWindowTest::unknownSwitchEndsWithError102() {
