@@ -61,14 +61,22 @@ struct CutLink {
     std::vector<std::string> cliArgs;
 };
 
+void PrintTo(const CutLink& cut, std::ostream* out) { *out << cut.name; }
+
+class BrokenSend : public ::testing::TestWithParam<CutLink> {};
+
+}  // namespace
+
 // Cuts the link of a `set` after some setting commands were acknowledged and
 // checks the report against the end, the exit status and a fresh read.
-void cutAndCheck(const CutLink& cut) {
+TEST_P(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHolds) {
+    const CutLink& cut = GetParam();
     constexpr int AcknowledgedSets = 3;
     SimProcess::Options options;
     options.setupPath = sample("multi_3ch_all_blocks.ini");
     options.extraArgs = cut.simArgs;
     options.replyDelayMs = 0;
+    options.baud = SimProcess::FastLineBaud;
     options.faults = {"close-after-sets " + std::to_string(AcknowledgedSets)};
     SimProcess sim(options);
     ASSERT_TRUE(sim.running()) << sim.error();
@@ -81,7 +89,7 @@ void cutAndCheck(const CutLink& cut) {
     args.insert(args.end(), {"--timeout", "60", "--yes", "set"});
     args.insert(args.end(), values.begin(), values.end());
     auto run = std::async(std::launch::async,
-                          [&] { return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90)); });
+                          [&] { return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortLinkPauses}); });
 
     // The cut comes a grace of 300 ms after the last acknowledged setting command.
     std::optional<SteadyClock::time_point> cutSeen;
@@ -109,19 +117,14 @@ void cutAndCheck(const CutLink& cut) {
     std::vector<std::string> readArgs = {"-C" + link};
     readArgs.insert(readArgs.end(), cut.cliArgs.begin(), cut.cliArgs.end());
     readArgs.insert(readArgs.end(), {"--timeout", "30", "read"});
-    const ProgramResult after = runProgram(LOGGERCONFIG_CLI_PATH, readArgs, std::chrono::seconds(45));
+    const ProgramResult after = runProgram(LOGGERCONFIG_CLI_PATH, readArgs, std::chrono::seconds(45), {ShortLinkPauses});
     ASSERT_EQ(after.exitCode, 0) << after.err;
     const json setup = json::parse(after.out);
     for (const auto& [name, text] : acknowledged) EXPECT_EQ(valueIn(setup, name), text) << name;
     for (const auto& [name, text] : notAcknowledged) EXPECT_NE(valueIn(setup, name), text) << name;
 }
 
-}  // namespace
-
-TEST(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHolds) {
-    for (const CutLink& cut : {CutLink{"infra-red head", {}, {}},
-                               CutLink{"modem", {"--modem"}, {"-P5550123"}}}) {
-        SCOPED_TRACE(cut.name);
-        cutAndCheck(cut);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Links, BrokenSend,
+                         ::testing::Values(CutLink{"InfraRedHead", {}, {}},
+                                           CutLink{"Modem", {"--modem"}, {"-P5550123"}}),
+                         [](const ::testing::TestParamInfo<CutLink>& info) { return std::string(info.param.name); });

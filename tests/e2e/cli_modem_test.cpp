@@ -30,6 +30,7 @@ std::unique_ptr<SimProcess> startSim(const std::string& setup, std::vector<std::
     options.extraArgs = std::move(extraArgs);
     options.faults = std::move(faults);
     options.replyDelayMs = 0;
+    options.baud = SimProcess::FastLineBaud;
     return std::make_unique<SimProcess>(options);
 }
 

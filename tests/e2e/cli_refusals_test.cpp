@@ -53,6 +53,7 @@ protected:
         SimProcess::Options options;
         options.setupPath = sample("multi_3ch_all_blocks.ini");
         options.replyDelayMs = 0;
+        options.baud = SimProcess::FastLineBaud;
         sim_ = std::make_unique<SimProcess>(options);
         ASSERT_TRUE(sim_->running()) << sim_->error();
     }

@@ -754,7 +754,7 @@ protected:
         SimProcess::Options options;
         options.setupPath = setupPath_;
         options.replyDelayMs = 0;
-        options.baud = 1000000;
+        options.baud = SimProcess::FastLineBaud;
         sim_ = std::make_unique<SimProcess>(options);
         ASSERT_TRUE(sim_->running()) << sim_->error();
     }
@@ -848,6 +848,9 @@ TEST_P(RoundTrip, SendWithoutEditsChangesNothingAndEveryChangeReadsBack) {
             entries.insert(edit.entries.begin(), edit.entries.end());
             what += " [" + edit.what + "]";
         }
+        // A logger whose clock date reads as invalid has its clock set again
+        // with every send, to the PC's second as it goes out.
+        if (clockToSet) entries.insert("clock-offset");
         SCOPED_TRACE(what);
         const ProgramResult result = cli(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -18,6 +18,7 @@ std::unique_ptr<SimProcess> startSim(const std::string& setup) {
     SimProcess::Options options;
     options.setupPath = sample(setup);
     options.replyDelayMs = 0;
+    options.baud = SimProcess::FastLineBaud;
     auto sim = std::make_unique<SimProcess>(options);
     EXPECT_TRUE(sim->running()) << sim->error();
     return sim;
@@ -78,11 +79,40 @@ struct Case {
     std::vector<std::string> settings;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.setup; }
+
+class SetupFilesOfEachShape : public SetupFiles, public ::testing::WithParamInterface<Case> {};
+
 }  // namespace
 
-TEST_F(SetupFiles, ASetupAppliedToALoggerOfTheSameShapeReadsBackTheSame) {
-    const Case cases[] = {
-        {"multi_3ch_all_blocks.ini",
+TEST_P(SetupFilesOfEachShape, ASetupAppliedToALoggerOfTheSameShapeReadsBackTheSame) {
+    const Case& c = GetParam();
+    auto a = startSim(c.setup);
+    auto b = startSim(c.setup);
+    ASSERT_TRUE(a->running() && b->running());
+    std::vector<std::string> set = {"set"};
+    set.insert(set.end(), c.settings.begin(), c.settings.end());
+    const auto setA = cli(a.get(), set);
+    ASSERT_EQ(setA.exitCode, 0) << setA.err;
+    const std::string fileA = readTo(*a, "a.json");
+    const auto applied = cli(b.get(), {"apply", fileA});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    const std::string fileB = readTo(*b, "b.json");
+    // Only what belongs to one logger stays as it was.
+    for (const auto& line : diffLines(fileA, fileB, 1)) {
+        const bool own = line.find(".locationText: ") != std::string::npos ||
+                         line.find(".loggerIdText: ") != std::string::npos;
+        EXPECT_TRUE(own) << line;
+    }
+    const auto withIdentity = cli(b.get(), {"apply", fileA, "--with-identity"});
+    EXPECT_EQ(withIdentity.exitCode, 0) << withIdentity.err;
+    EXPECT_TRUE(diffLines(fileA, readTo(*b, "b2.json"), 0).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SetupFilesOfEachShape,
+    ::testing::Values(
+        Case{"multi_3ch_all_blocks.ini",
          {// the channels' configuration, alarms and profiles
           "ch1.pulseValue=2.5", "ch2.pulseValue=0.1", "ch0.displayOptions=33", "ch0.pulseAlarmMode=1",
           "ch0.pulseValueA=300", "ch0.pulseDelay=4", "ch1.pulseValueB=12", "ch0.pulseHighProfile3=77",
@@ -92,40 +122,17 @@ TEST_F(SetupFiles, ASetupAppliedToALoggerOfTheSameShapeReadsBackTheSame) {
           // logger-wide: alarm number, call-in, intervals, start
           "alarmNumber=07700900111", "hostNumber=0123456789", "firstCallInTime=07:30", "trigger=1",
           "callInDays=0111110", "routingNumber=3", "loggingInterval=2", "startTime=07:45", "prePowerTime=5"}},
-        {"controller_all_blocks.ini",
+        Case{"controller_all_blocks.ini",
          // No controller options: they go out with the target, which no read gives,
          // so a file read back from a logger cannot carry them.
          {"ch0.pulseValue=10", "ch1.pulseAlarmMode=2",
           "ch3.controllerTimeText=03:20", "ch3.profileFlow2=12.5", "ch3.profilePressure2=4.5",
           "ch3.controllerDate0=01/04/27", "ch3.locationText=Another controller", "hostNumber=0987654321",
-          "callType=1"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.setup);
-        auto a = startSim(c.setup);
-        auto b = startSim(c.setup);
-        ASSERT_TRUE(a->running() && b->running());
-        std::vector<std::string> set = {"set"};
-        set.insert(set.end(), c.settings.begin(), c.settings.end());
-        const auto setA = cli(a.get(), set);
-        ASSERT_EQ(setA.exitCode, 0) << setA.err;
-        const std::string fileA = readTo(*a, "a.json");
-
-        const auto applied = cli(b.get(), {"apply", fileA});
-        EXPECT_EQ(applied.exitCode, 0) << applied.err;
-        const std::string fileB = readTo(*b, "b.json");
-        // Only what belongs to one logger stays as it was.
-        for (const auto& line : diffLines(fileA, fileB, 1)) {
-            const bool own = line.find(".locationText: ") != std::string::npos ||
-                             line.find(".loggerIdText: ") != std::string::npos;
-            EXPECT_TRUE(own) << line;
-        }
-
-        const auto withIdentity = cli(b.get(), {"apply", fileA, "--with-identity"});
-        EXPECT_EQ(withIdentity.exitCode, 0) << withIdentity.err;
-        EXPECT_TRUE(diffLines(fileA, readTo(*b, "b2.json"), 0).empty());
-    }
-}
+          "callType=1"}}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        const std::string setup = info.param.setup;
+        return setup.substr(0, setup.find('.'));
+    });
 
 TEST_F(SetupFiles, AFileOfAnotherShapeIsRefusedWithNothingSent) {
     auto a = startSim("multi_3ch_all_blocks.ini");

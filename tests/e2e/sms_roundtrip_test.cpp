@@ -106,7 +106,7 @@ SmsRun setOnRecord(const std::vector<std::uint8_t>& recordBytes, const std::stri
     writeFileBytes(record, recordBytes);
     SmsRun run;
     run.result = runProgram(LOGGERCONFIG_CLI_PATH, {"-F" + record, "-V" + root / "dirs.txt", "--yes", "set", assignment},
-                            std::chrono::seconds(60));
+                            std::chrono::seconds(60), {ShortLinkPauses});
     const std::string command = readFileText(delay + "/00002.cmd");
     const std::string head = "0\r\n+" + Telephone + "\r\n";
     if (command.rfind(head, 0) == 0) run.body = command.substr(head.size());

@@ -11,6 +11,10 @@
 // waits until each is in force, and always ends it in the destructor.
 class SimProcess {
 public:
+    // A line speed at which the simulator's pacing costs next to nothing, for
+    // tests whose subject is not the pacing.
+    static constexpr int FastLineBaud = 1000000;
+
     struct Options {
         std::string setupPath;              // empty: the built-in single-channel logger
         std::vector<std::string> faults;    // directives in force from the start

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -50,18 +51,35 @@ public:
                    std::chrono::milliseconds timeout = 3000ms) {
         ::tcflush(fd_, TCIFLUSH);
         write(bytes);
+        return take(expected, timeout);
+    }
+    // Collects the next `count` bytes, or fewer when `timeout` passes first.
+    // What follows them stays on the line for the next read.
+    Bytes take(std::size_t count, std::chrono::milliseconds timeout = 3000ms) {
         Bytes got;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (got.size() < expected) {
+        while (got.size() < count) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             pollfd p{fd_, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
             std::uint8_t buffer[512];
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            const ssize_t n = ::read(fd_, buffer, std::min(sizeof buffer, count - got.size()));
             if (n <= 0) break;
             got.insert(got.end(), buffer, buffer + n);
         }
+        return got;
+    }
+    // Sends a modem request frame and collects the `size` bytes of the answer
+    // frame. The logger greets with ".." every second until the program's
+    // first byte reaches it, so a greeting already on its way when the request
+    // went out comes before the answer; its dots are passed over.
+    Bytes frameAnswer(const std::string& request, std::size_t size) {
+        write(request);
+        Bytes got = take(1);
+        while (got == Bytes{'.'}) got = take(1);
+        const Bytes rest = take(size - got.size());
+        got.insert(got.end(), rest.begin(), rest.end());
         return got;
     }
 
@@ -178,12 +196,14 @@ TEST(LoggerSimEndToEnd, ModemDialsConnectsGreetsAndAnswersFrames) {
     EXPECT_NE(std::string(ok.begin(), ok.end()).find("\r\nOK\r\n"), std::string::npos);
     const Bytes connect = port.exchange("ATDT0123456\r", 17);
     EXPECT_EQ(std::string(connect.begin(), connect.end()), "\r\nCONNECT 19200\r\n");
-    const Bytes dots = port.exchange("", 2);
+    // The greeting follows the connect at once: it is read on, not flushed
+    // away half sent.
+    const Bytes dots = port.take(2);
     EXPECT_EQ(std::string(dots.begin(), dots.end()), "..");
 
     // 'A' 0 0: information part 0, lines 0 and 1 of the setup
     const std::string infoPart{'\x0d', 'A', '\0', '\0', static_cast<char>(0x100 - 0x0d - 'A')};
-    const Bytes frame = port.exchange(infoPart, 28);
+    const Bytes frame = port.frameAnswer(infoPart, 28);
     ASSERT_EQ(frame.size(), 28u);
     std::uint8_t sum = 0;
     for (auto b : frame) sum = static_cast<std::uint8_t>(sum + b);
