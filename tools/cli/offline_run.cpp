@@ -69,6 +69,7 @@ bool OfflineRun::waitForSendAndLoad() {
         if (event == LinkEvent::Sent) sent = true;
         // The thread has told why nothing was written.
         if (sent && event == LinkEvent::NotWritten) {
+            nothingWritten_ = true;
             error_ = host_.lastMessage();
             return false;
         }
@@ -123,7 +124,10 @@ bool OfflineRun::applyAndSend() {
     }
     const std::string messageBefore = host_.lastMessage();
     const bool loaded = waitForSendAndLoad();
-    if (state_.keeper) state_.keeper->keepSend(block_, ShownLoad::OfflineLoad, false, std::time(nullptr));
+    if (state_.keeper) {
+        if (nothingWritten_) state_.keeper->dropSend();
+        else state_.keeper->keepSend(block_, ShownLoad::OfflineLoad, false, std::time(nullptr));
+    }
     if (!loaded) return false;
     if (host_.lastMessage() != messageBefore) {
         error_ = host_.lastMessage();

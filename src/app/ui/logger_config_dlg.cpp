@@ -153,8 +153,8 @@ void CLoggerConfigDlg::onLinkState(int code) {
         status_->setStatusText(QString::fromStdString(noAnswer_->hint()));
     showLinkEvent(info);
     // Nothing was written: the edits stay shown for another try, and the
-    // register keeps the send as the front end's does, with nothing taken.
-    if (info.event == LinkEvent::NotWritten) register_->keepSendWithoutReadBack();
+    // register keeps no version of a pending setup that does not exist.
+    if (info.event == LinkEvent::NotWritten) register_->dropSend();
     // A save in archive mode that could not start the viewer keeps the edits
     // shown: the thread waits for the next Save Settings.
     if (code == ArchiveLaunching && run_.flags.archiveMode) status_->setButtonsEnabled(true);

@@ -66,6 +66,10 @@ void WindowRegister::keepSendWithoutReadBack() {
     run_.session->keeper().keepSend(*run_.link, shownLoad(), false, std::time(nullptr));
 }
 
+void WindowRegister::dropSend() {
+    if (run_.session) run_.session->keeper().dropSend();
+}
+
 void WindowRegister::showIntendedStatus() {
     if (!run_.session) return;
     const IntendedStatus status = run_.session->keeper().intendedStatus();
