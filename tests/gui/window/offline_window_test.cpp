@@ -304,13 +304,13 @@ void OfflineWindowTest::smsEditsStayWhenNothingIsWritten() {
     QFETCH(bool, receiptMissing);
     QFETCH(QStringList, answers);
     QFETCH(QString, told);
-    writeFileBytes(record_, recordWith(pendingOnDisk));
-    if (pendingOnDisk) writeFileText(delay_ + "/00007.cmd", "old command");
+    writeFileBytes(folders_->recordPath, recordWith(pendingOnDisk));
+    if (pendingOnDisk) writeFileText(folders_->delay + "/00007.cmd", "old command");
     // Outlives the window: a box that comes unasked fails the test, and
     // closing with the edit still unsent asks.
     MessageBoxAnswerer answerer;
     if (pendingOnDisk) answerer.add({ViewCurrent});
-    OfflineWindow run(flags_, commandLineFor(RunMode::Sms, record_));
+    OfflineWindow run(flags_, commandLineFor(RunMode::Sms, folders_->recordPath));
     QVERIFY(run.start());
     QTRY_VERIFY_WITH_TIMEOUT(run.pageField("location") && run.button("sendCommandButton")->isEnabled(), 10000);
     auto* location = qobject_cast<QLineEdit*>(run.pageField("location"));
@@ -318,9 +318,9 @@ void OfflineWindowTest::smsEditsStayWhenNothingIsWritten() {
     location->selectAll();
     QTest::keyClicks(location, QStringLiteral("Quarry Lane"));
     QTest::keyClick(location, Qt::Key_Return);
-    if (receiptMissing) std::filesystem::remove_all(receipt_);
-    const auto recordBefore = readFileBytes(record_);
-    const auto delayBefore = directoryNames(delay_);
+    if (receiptMissing) std::filesystem::remove_all(folders_->receipt);
+    const auto recordBefore = readFileBytes(folders_->recordPath);
+    const auto delayBefore = directoryNames(folders_->delay);
 
     for (const QString& answer : answers) answerer.add({answer});
     run.button(qPrintable(button))->click();
@@ -331,8 +331,8 @@ void OfflineWindowTest::smsEditsStayWhenNothingIsWritten() {
     QTest::qWait(1000);
     QCOMPARE(run.window.windowTitle(), Caption + " (SMS_Current)");
     QCOMPARE(qobject_cast<QLineEdit*>(run.pageField("location"))->text(), QStringLiteral("Quarry Lane"));
-    QCOMPARE(readFileBytes(record_), recordBefore);
-    QCOMPARE(directoryNames(delay_), delayBefore);
+    QCOMPARE(readFileBytes(folders_->recordPath), recordBefore);
+    QCOMPARE(directoryNames(folders_->delay), delayBefore);
     answerer.add({"Yes"});
 }
 
