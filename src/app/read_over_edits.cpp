@@ -17,6 +17,14 @@ bool ReadOverEdits::mustAsk(LinkBlock& block) {
     return !records[0].untouched() && changesNotSent(wide, records, false);
 }
 
+bool ReadOverEdits::settledBySend(LinkBlock& block) {
+    // The agreement stays for the read that follows the send.
+    if (!readExpected_) return false;
+    auto lock = block.lockData();
+    block.replaced.reset();
+    return true;
+}
+
 ReadOverEdits::Loggers ReadOverEdits::loggers(LinkBlock& block) const {
     auto lock = block.lockData();
     Loggers loggers;
@@ -45,11 +53,18 @@ void ReadOverEdits::keepEdits(LinkBlock& block) {
 }
 
 std::optional<std::string> ReadOverEdits::sendRefusal(LinkBlock& block) const {
-    if (!head_) return std::nullopt;
     auto lock = block.lockData();
-    if (LoggerSetup::sameLogger(*head_, block.records[0])) return std::nullopt;
-    const std::string edited = decodeIdentity(block.records[0]);
-    const std::string atHead = decodeIdentity(*head_);
+    // While the question waits the block holds the read, and the edits were
+    // made for the logger it replaced.
+    const LoggerSetup* editedFor = &block.records[0];
+    const LoggerSetup* atHeadNow = head_ ? &*head_ : nullptr;
+    if (block.replaced && !block.replaced->records[0].untouched()) {
+        editedFor = &block.replaced->records[0];
+        atHeadNow = &block.records[0];
+    }
+    if (!atHeadNow || LoggerSetup::sameLogger(*atHeadNow, *editedFor)) return std::nullopt;
+    const std::string edited = decodeIdentity(*editedFor);
+    const std::string atHead = decodeIdentity(*atHeadNow);
     return encodings::formatText(strings::loadString(strings::EditsForAnotherLogger).c_str(), edited.c_str(),
                                  atHead.c_str(), edited.c_str(), atHead.c_str());
 }

@@ -28,6 +28,10 @@ public:
     // replaced edits not yet sent that the user did not agree to drop. Uses
     // up the agreement of `expectRead`.
     bool mustAsk(LinkBlock& block);
+    // A send queued while the question waited settles it: the pages went to
+    // the logger, and the read after the send shows what it took. True when
+    // so; what the read replaced is then let go.
+    bool settledBySend(LinkBlock& block);
     Loggers loggers(LinkBlock& block) const;
     // The user keeps the edits: the shown state the read replaced comes back,
     // and the logger just read is noted as the one at the head.
@@ -35,7 +39,8 @@ public:
     // The read is shown: nothing is refused any more.
     void readShown() { head_.reset(); }
     // Why Send Command must not send the shown edits, naming both loggers;
-    // nothing while the logger at the head is the one they were made for.
+    // nothing while the logger at the head is the one they were made for,
+    // also while the question about a read of another logger still waits.
     std::optional<std::string> sendRefusal(LinkBlock& block) const;
 
 private:

@@ -255,6 +255,7 @@ void CLoggerConfigDlg::askAboutReadOverEdits() {
     // comes back once it is closed.
     if (QApplication::activeModalWidget() != nullptr) return;
     readQuestionWaiting_ = false;
+    if (readOverEdits_.settledBySend(*run_.link)) return;
     const ReadOverEdits::Loggers loggers = readOverEdits_.loggers(*run_.link);
     const bool keep = windowQuestions::keepEditsOverRead(this, loggers.read, loggers.edited);
     // A read that came while the box was open is settled by the same answer.
