@@ -12,7 +12,7 @@ using E = LinkEvent;
 using A = LinkAnimation;
 using B = LinkButtons;
 
-const std::array<LinkEventInfo, 26> Events{{
+const std::array<LinkEventInfo, 27> Events{{
     {SearchStartStep, E::Searching, strings::StatusSearching, A::Searching, B::Disabled},
     {IrNoLogger, E::Searching, strings::StatusSearching, A::Searching, B::Disabled},
     {IrFullReadDone, E::ReadDone, strings::StatusLoadInternal},
@@ -38,6 +38,7 @@ const std::array<LinkEventInfo, 26> Events{{
     {ArchiveLoaded, E::Loaded, 0, A::Receiving},
     {SmsCreate, E::Sent},
     {SmsDelete, E::Sent},
+    {SmsNotWritten, E::NotWritten, 0, A::Unchanged, B::Enabled},
     {ArchiveLaunched, E::Sent},
 }};
 

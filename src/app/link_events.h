@@ -19,6 +19,7 @@ enum class LinkEvent {
     PollResult,  // a poll found the logger there and unchanged
     Loaded,      // an SMS or archive setup was loaded and is to be shown
     Sent,        // the offline send step: pending setup written or deleted, viewer started
+    NotWritten,  // the offline send step wrote nothing; the shown setup and its edits stay
     GaveUp,      // the modem found no connection
 };
 

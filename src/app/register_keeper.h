@@ -64,6 +64,9 @@ public:
     // sent them, its own included, and those the logger acknowledged. An SMS
     // pending setup is kept as such.
     void keepSend(LinkBlock& block, ShownLoad load, bool readBack, std::time_t now);
+    // The noted send wrote nothing (an SMS pending setup that was not
+    // written): no version is kept for it.
+    void dropSend() { sent_.reset(); }
 
     // A front end that follows the link thread's events (the window) hands
     // over each read or load it shows. After a noted send it ends that send:

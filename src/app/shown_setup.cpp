@@ -26,6 +26,8 @@ std::vector<RecordPlace> shownPlaces(LinkBlock& block, ShownLoad load) {
 
 ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now) {
     auto lock = block.lockData();
+    // Once shown, a read leaves nothing to put back.
+    block.replaced.reset();
     LoggerSetup& record0 = block.records[0];
     LoggerWideSettings& wide = block.session.wide;
     ShownSetup shown;

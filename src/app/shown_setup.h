@@ -48,7 +48,7 @@ bool offlineRecordIsController(const LoggerSetup& record, const LoggerWideSettin
 // (an invalid date asks the next send to set the clock) and a clock offset of 0.
 // This is the only place the channel, alarm and controller decoders run for a
 // read; pages and front ends only show what the records then hold. Takes the
-// block's data lock itself.
+// block's data lock itself, and forgets what the read replaced.
 ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now);
 
 // The records the pages of a handed-over setup show, with their places; the

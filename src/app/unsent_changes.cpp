@@ -1,6 +1,6 @@
 #include "unsent_changes.h"
 
-#include "session_data.h"
+#include "logger_wide_settings.h"
 
 #include <algorithm>
 
@@ -28,8 +28,8 @@ bool anyRaised(const LoggerWideSettings& w) {
 
 }  // namespace
 
-bool changesNotSent(const SessionData& session, const std::array<LoggerSetup, 4>& records, bool offline) {
-    if (anyRaised(session.wide)) return true;
+bool changesNotSent(const LoggerWideSettings& wide, const std::array<LoggerSetup, 4>& records, bool offline) {
+    if (anyRaised(wide)) return true;
     const LoggerSetup& first = records[0];
     const int channels = offline ? 1 : std::clamp(first.channelCount(), 1, int(records.size()));
     for (int channel = 0; channel < channels; ++channel)

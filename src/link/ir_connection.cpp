@@ -77,7 +77,10 @@ int IrConnection::poll() {
 void IrConnection::refreshShownClock() {
     std::lock_guard<std::mutex> lock(block_.dataMutex);
     sendreplacements::copyClockBytes(pollImage_, records_[0]);
-    sendreplacements::copyClockBytes(pollImage_, block_.records[0]);
+    // The window may still show the logger edited before this one came to the
+    // head; its clock is not this logger's.
+    if (LoggerSetup::sameLogger(block_.records[0], pollImage_))
+        sendreplacements::copyClockBytes(pollImage_, block_.records[0]);
 }
 
 int IrConnection::fullRead() {

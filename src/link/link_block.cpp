@@ -8,6 +8,7 @@
 void LinkBlock::publishFullRead(const std::array<LoggerSetup, RecordCount>& read, const LoggerWideSettings& wide) {
     std::lock_guard<std::mutex> lock(dataMutex);
     if (!LoggerSetup::sameLogger(records[0], read[0])) ++loggerGeneration;
+    if (!replaced) replaced = ReplacedSetup{records, session.wide};
     for (std::size_t i = 0; i < records.size(); ++i) records[i].copyImageFrom(read[i]);
     LoggerWideSettings& shown = session.wide;
     // What the window itself sets about the session stays the window's.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ struct LinkBlock {
 
     // Shows a complete read: the images and the decoded logger-wide settings
     // replace the shown ones under the data mutex; the clock offset and the
-    // modem flag stay what the window set.
+    // modem flag stay what the window set. What they replaced is kept in
+    // `replaced` unless an earlier read's is still kept there.
     void publishFullRead(const std::array<LoggerSetup, RecordCount>& read, const LoggerWideSettings& wide);
     // The start of a link thread's full read: the logger-wide values as shown
     // (block values the logger does not send again stay as they were), and
@@ -65,6 +67,14 @@ struct LinkBlock {
     // under `dataMutex`: an answer to a question about the earlier logger is
     // dropped, not applied to the one shown now.
     std::uint64_t loggerGeneration = 0;
+    // The shown state the first read not yet settled by the app core
+    // replaced, edits included, under `dataMutex`: the window can put edits
+    // back that the user chose to keep. Cleared when a read is shown.
+    struct ReplacedSetup {
+        std::array<LoggerSetup, RecordCount> records;
+        LoggerWideSettings wide;
+    };
+    std::optional<ReplacedSetup> replaced;
     SessionData& session;
     SendLog sendLog;
     LinkRequests requests;

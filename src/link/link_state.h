@@ -37,6 +37,10 @@ enum LinkState : int {
     SmsWait = 34,
     SmsCreate = 35,
     SmsDelete = 36,
+    // A create that wrote nothing (declined, too many commands, a file that
+    // could not be written): the shown setup and its edits stay, and the
+    // thread waits again.
+    SmsNotWritten = 43,
     // archive
     ArchiveLoading = 37,
     ArchiveIdle = 38,

@@ -44,14 +44,6 @@ std::string decodeLocation(const LoggerSetup& r) {
     return text;
 }
 
-std::string decodeIdentity(const LoggerSetup& r) {
-    if (r.byteAt(IdentityLine, 2) == '#') return textToZero(r, 15, 2);
-    std::string id;
-    id += static_cast<char>(r.byteAt(IdentityLine, 2));
-    id += static_cast<char>(r.byteAt(IdentityLine, 3));
-    return id + formatText("%02X%02X", r.byteAt(IdentityLine, 4), r.byteAt(IdentityLine, 5));
-}
-
 void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
     w.hasSamplingInterval = w.firmwareA = w.firmwareB = w.hasDisplayOptions = 0;
     w.allowsStartStop = w.hasProfiling = 0;
@@ -129,6 +121,14 @@ void decodeCallIn(const LoggerSetup& r, LoggerWideSettings& w, int firmwareNumbe
 }
 
 }  // namespace
+
+std::string decodeIdentity(const LoggerSetup& r) {
+    if (r.byteAt(IdentityLine, 2) == '#') return textToZero(r, 15, 2);
+    std::string id;
+    id += static_cast<char>(r.byteAt(IdentityLine, 2));
+    id += static_cast<char>(r.byteAt(IdentityLine, 3));
+    return id + formatText("%02X%02X", r.byteAt(IdentityLine, 4), r.byteAt(IdentityLine, 5));
+}
 
 SetupCheck decodeLogger(const LoggerSetup& r, LoggerWideSettings& w) {
     w.alarmNumberChanged = w.callInChanged = w.loggingIntervalChanged = 0;

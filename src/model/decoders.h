@@ -2,6 +2,8 @@
 
 #include "calendar_time.h"
 
+#include <string>
+
 class LoggerSetup;
 struct LoggerWideSettings;
 
@@ -19,6 +21,9 @@ enum class SetupCheck {
 // The consistency check of a multi-channel setup (Valid for other families);
 // needs the capabilities decodeLogger found.
 SetupCheck checkSetup(const LoggerSetup& record0, const LoggerWideSettings& wide);
+
+// The identity a record's image holds, as the pages show it ("NW0001").
+std::string decodeIdentity(const LoggerSetup& record);
 
 // Channel values of one record; clears its twelve channel flags. The record's
 // own image supplies family and controller; wide supplies the firmware number.

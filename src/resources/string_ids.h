@@ -276,6 +276,13 @@ enum StringId : int {
     HistoryHelp = 1914,
     HistoryButton = 3980,
     RegisterMenuItem = 3981,
+    NoRegisterInUse = 3982,
+    ReadOverEditsQuestion = 3990,        // "%s": the logger just read
+    ReadOverEditsText = 3991,            // "%s": the logger the edits were made for
+    KeepMyChangesButton = 3992,
+    ShowLoggerReadButton = 3993,
+    EditsForAnotherLogger = 3994,        // "%s" x4: edited logger, logger at the head, again both
+    PendingNotOverwritten = 3995,
 };
 
 }  // namespace strings

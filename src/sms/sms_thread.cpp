@@ -44,6 +44,9 @@ bool SmsThread::act() {
         case SmsDelete:
             remove();
             return true;
+        case SmsNotWritten:
+            state_ = SmsWait;
+            return true;
         default:
             state_ = SmsLoad;
             return true;
@@ -122,10 +125,13 @@ bool SmsThread::wait() {
 }
 
 void SmsThread::create() {
-    state_ = SmsLoad;
+    // Only a written setup is loaded again: a load would replace the edits.
+    state_ = SmsNotWritten;
     if (pending_.record().pendingNumber() != 0 &&
-        !block_.host.askYesNo(strings::loadString(strings::OverwritePendingQuestion)))
+        !block_.host.askYesNo(strings::loadString(strings::OverwritePendingQuestion))) {
+        tell(strings::loadString(strings::PendingNotOverwritten));
         return;
+    }
 
     LoggerSetup edited;
     CommandQueue commands;
@@ -151,6 +157,7 @@ void SmsThread::create() {
         case PendingSetup::CreateOutcome::Written: {
             auto lock = block_.lockData();
             block_.session.commands.clearCommands();
+            state_ = SmsLoad;
             break;
         }
         case PendingSetup::CreateOutcome::TooManyCommands:

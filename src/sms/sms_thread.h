@@ -15,7 +15,8 @@ class PendingSetup;
 
 // SMS mode's worker thread: loads the logger's setup from its record file,
 // tells the window when it is ready (state 33), and on Send Command creates,
-// overwrites or deletes the pending setup. Questions and messages go through
+// overwrites or deletes the pending setup; a create that writes nothing keeps
+// the shown setup with its edits and waits again. Questions and messages go through
 // the block's LinkHost; the shown setup is block.records[0], filled under the
 // block's data mutex; the session's command queue is read and emptied under it.
 class SmsThread {

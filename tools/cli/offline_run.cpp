@@ -67,6 +67,12 @@ bool OfflineRun::waitForSendAndLoad() {
     while (auto code = host_.nextState(deadline_)) {
         const LinkEvent event = linkEvent(*code).event;
         if (event == LinkEvent::Sent) sent = true;
+        // The thread has told why nothing was written.
+        if (sent && event == LinkEvent::NotWritten) {
+            nothingWritten_ = true;
+            error_ = host_.lastMessage();
+            return false;
+        }
         if (!sent || event != LinkEvent::Loaded) continue;
         loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
         return true;
@@ -118,7 +124,10 @@ bool OfflineRun::applyAndSend() {
     }
     const std::string messageBefore = host_.lastMessage();
     const bool loaded = waitForSendAndLoad();
-    if (state_.keeper) state_.keeper->keepSend(block_, ShownLoad::OfflineLoad, false, std::time(nullptr));
+    if (state_.keeper) {
+        if (nothingWritten_) state_.keeper->dropSend();
+        else state_.keeper->keepSend(block_, ShownLoad::OfflineLoad, false, std::time(nullptr));
+    }
     if (!loaded) return false;
     if (host_.lastMessage() != messageBefore) {
         error_ = host_.lastMessage();

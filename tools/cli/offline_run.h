@@ -51,4 +51,6 @@ private:
     SessionState state_;
     std::chrono::steady_clock::time_point deadline_;
     std::string error_;
+    // The send step wrote nothing (an SMS pending setup declined or refused).
+    bool nothingWritten_ = false;
 };

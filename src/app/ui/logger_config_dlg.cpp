@@ -152,6 +152,9 @@ void CLoggerConfigDlg::onLinkState(int code) {
     if (noAnswer_ && run_.online() && !run_.modem() && noAnswer_->note(code))
         status_->setStatusText(QString::fromStdString(noAnswer_->hint()));
     showLinkEvent(info);
+    // Nothing was written: the edits stay shown for another try, and the
+    // register keeps no version of a pending setup that does not exist.
+    if (info.event == LinkEvent::NotWritten) register_->dropSend();
     // A save in archive mode that could not start the viewer keeps the edits
     // shown: the thread waits for the next Save Settings.
     if (code == ArchiveLaunching && run_.flags.archiveMode) status_->setButtonsEnabled(true);
@@ -196,8 +199,10 @@ void CLoggerConfigDlg::onIdleTick() {
 }
 
 void CLoggerConfigDlg::onRefresh() {
-    if (changesUnsent() && !windowQuestions::dropUnsentEdits(this, strings::RefreshAction))
-        return;
+    if (changesUnsent()) {
+        if (!windowQuestions::dropUnsentEdits(this, strings::RefreshAction)) return;
+        readOverEdits_.expectRead();
+    }
     run_.link->requests.set(Request::Refresh);
 }
 
@@ -213,6 +218,10 @@ void CLoggerConfigDlg::onSendCommand() {
     const AnswerGuard answer(&run_.link->loggerGeneration, &run_.link->dataMutex);
     if (run_.flags.smsMode && run_.flags.pendingView && !windowQuestions::deletePending(this)) return;
     if (answerDropped(answer, this)) return;
+    if (const auto refusal = readOverEdits_.sendRefusal(*run_.link)) {
+        QMessageBox::warning(this, loadText(strings::MainCaption), QString::fromStdString(*refusal));
+        return;
+    }
     focusBeforeSend_ = focusWidget();
     status_->setButtonsEnabled(false);
     switch (send_->queueCommands()) {
@@ -226,6 +235,8 @@ void CLoggerConfigDlg::onSendCommand() {
         break;
     }
     if (!run_.online()) controls_->syncClock->setEnabled(false);
+    // The read that follows a send shows what the logger took.
+    readOverEdits_.expectRead();
     register_->noteSend();
     run_.link->requests.set(Request::Send);
     update();
@@ -234,6 +245,26 @@ void CLoggerConfigDlg::onSendCommand() {
 // ---- showing a read or a loaded setup --------------------------------------
 
 void CLoggerConfigDlg::loadSetupIntoPages() {
+    if (readOverEdits_.mustAsk(*run_.link)) readQuestionWaiting_ = true;
+    if (readQuestionWaiting_) return askAboutReadOverEdits();
+    showFullRead();
+}
+
+void CLoggerConfigDlg::askAboutReadOverEdits() {
+    // Over another question the answer could not be given; the idle watch
+    // comes back once it is closed.
+    if (QApplication::activeModalWidget() != nullptr) return;
+    readQuestionWaiting_ = false;
+    const ReadOverEdits::Loggers loggers = readOverEdits_.loggers(*run_.link);
+    const bool keep = windowQuestions::keepEditsOverRead(this, loggers.read, loggers.edited);
+    // A read that came while the box was open is settled by the same answer.
+    readQuestionWaiting_ = false;
+    if (keep) return readOverEdits_.keepEdits(*run_.link);
+    showFullRead();
+}
+
+void CLoggerConfigDlg::showFullRead() {
+    readOverEdits_.readShown();
     const ShownSetup shown = loadShownSetup(*run_.link, ShownLoad::FullRead, std::time(nullptr));
     register_->keepShown(ShownLoad::FullRead);
     // The values as read, decoded: what a send that breaks is measured against.
@@ -248,6 +279,7 @@ void CLoggerConfigDlg::loadSetupIntoPages() {
 }
 
 void CLoggerConfigDlg::showPagesAfterAnswer() {
+    if (readQuestionWaiting_) askAboutReadOverEdits();
     if (!readAwaitingAnswer_ || QApplication::activeModalWidget() != nullptr) return;
     const ShownSetup shown = *readAwaitingAnswer_;
     readAwaitingAnswer_.reset();
@@ -379,7 +411,7 @@ bool CLoggerConfigDlg::changesUnsent() const {
     bool unsent = loggerClock_->syncChecked();
     if (LinkBlock* link = run_.link) {
         auto lock = link->lockData();
-        unsent = unsent || (!link->records[0].untouched() && changesNotSent(link->session, link->records, run_.offline()));
+        unsent = unsent || (!link->records[0].untouched() && changesNotSent(link->session.wide, link->records, run_.offline()));
     }
     return unsent;
 }

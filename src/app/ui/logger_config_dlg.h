@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "page_assembly.h"
+#include "read_over_edits.h"
 #include "shown_setup.h"
 #include "window_context.h"
 
@@ -111,6 +112,10 @@ private:
     void attachProgressWindow(ProgressWindow* window);
     void showLinkEvent(const LinkEventInfo& info);
     void loadSetupIntoPages();
+    // A read that would replace edits not yet sent: asked once no other
+    // question is open; the edits stay, or the read is shown.
+    void askAboutReadOverEdits();
+    void showFullRead();
     void showReadPages(const ShownSetup& shown);
     void showPagesAfterAnswer();
     void loadOfflineSetup();
@@ -145,6 +150,9 @@ private:
 
     // A read that came while a question was open, shown once it is answered.
     std::optional<ShownSetup> readAwaitingAnswer_;
+    ReadOverEdits readOverEdits_;
+    // A read over edits waits for its question.
+    bool readQuestionWaiting_ = false;
     // Polls in a row that found no logger, for the status that says what to check.
     std::unique_ptr<NoAnswerWatch> noAnswer_;
     // Where the keyboard focus was when Send Command was pressed; it goes back

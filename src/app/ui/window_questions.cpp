@@ -17,6 +17,18 @@ bool dropUnsentEdits(QWidget* parent, int actionId) {
     return box.exec() == QMessageBox::Yes;
 }
 
+bool keepEditsOverRead(QWidget* parent, const std::string& read, const std::string& edited) {
+    QMessageBox box(QMessageBox::Question, loadText(strings::MainCaption),
+                    formatText(strings::ReadOverEditsQuestion, read.c_str()), QMessageBox::NoButton, parent);
+    box.setInformativeText(formatText(strings::ReadOverEditsText, edited.c_str()));
+    QPushButton* keep = box.addButton(loadText(strings::KeepMyChangesButton), QMessageBox::RejectRole);
+    box.addButton(loadText(strings::ShowLoggerReadButton), QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == keep;
+}
+
 bool deletePending(QWidget* parent) {
     QMessageBox box(QMessageBox::Warning, loadText(strings::MainCaption), loadText(strings::DeletePendingQuestion),
                     QMessageBox::NoButton, parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -12,6 +13,10 @@ namespace windowQuestions {
 // string that says what it does ("Refresh reads the logger again"): true to go
 // on and drop them.
 bool dropUnsentEdits(QWidget* parent, int actionId);
+
+// A full read of logger `read` came while the pages hold edits not yet sent,
+// made for logger `edited`: true to keep the edits, false to show the read.
+bool keepEditsOverRead(QWidget* parent, const std::string& read, const std::string& edited);
 
 // Before the pending setup is deleted: true to delete it.
 bool deletePending(QWidget* parent);

@@ -66,6 +66,10 @@ void WindowRegister::keepSendWithoutReadBack() {
     run_.session->keeper().keepSend(*run_.link, shownLoad(), false, std::time(nullptr));
 }
 
+void WindowRegister::dropSend() {
+    if (run_.session) run_.session->keeper().dropSend();
+}
+
 void WindowRegister::showIntendedStatus() {
     if (!run_.session) return;
     const IntendedStatus status = run_.session->keeper().intendedStatus();
@@ -81,8 +85,7 @@ void WindowRegister::onHistory() {
     RegisterKeeper& keeper = run_.session->keeper();
     FleetRegister* fleet = keeper.fleetRegister();
     if (!fleet) {
-        QMessageBox::information(&window_, loadText(strings::MainCaption),
-                                 QStringLiteral("No register is in use: set one with Register... in the window menu."));
+        QMessageBox::information(&window_, loadText(strings::MainCaption), loadText(strings::NoRegisterInUse));
         return;
     }
     HistoryDialog::Contents contents;

@@ -32,6 +32,8 @@ public:
     // A noted send that no read will follow (it broke, or the window closes):
     // kept with the commands the logger acknowledged.
     void keepSendWithoutReadBack();
+    // A noted send that wrote nothing: nothing is kept for it.
+    void dropSend();
 
     void onHistory();
     void onRegisterSetting();

@@ -30,10 +30,11 @@ namespace {
 constexpr int ClosingTickWaitMs = 1500;
 
 // A two-channel logger of the multi-channel family: channels 0 and 1 fitted,
-// identities NW0000 and NW0001 (both NW0000 with `sameIdentities`), clock
-// 14:05:00 on 03/11/2004; other bytes as a fresh record holds them. Handed
-// over as the link thread does after a read.
-void fillTwoChannelLogger(LinkBlock& block, bool sameIdentities = false) {
+// identities NW0000 and NW0001 (both NW0000 with `sameIdentities`; NW1000 and
+// NW1001 for `AnotherLogger`), clock 14:05:00 on 03/11/2004; other bytes as a
+// fresh record holds them. Handed over as the link thread does after a read.
+constexpr std::uint8_t AnotherLogger = 0x10;
+void fillTwoChannelLogger(LinkBlock& block, bool sameIdentities = false, std::uint8_t identityHigh = 0) {
     std::array<LoggerSetup, LinkBlock::RecordCount> read;
     for (int channel = 0; channel < LinkBlock::RecordCount; ++channel) {
         LoggerSetup& record = read[std::size_t(channel)];
@@ -42,7 +43,7 @@ void fillTwoChannelLogger(LinkBlock& block, bool sameIdentities = false) {
         record.setByte(2, 7, 0x05);
         record.setByte(1, 2, 'N');
         record.setByte(1, 3, 'W');
-        record.setByte(1, 4, 0);
+        record.setByte(1, 4, identityHigh);
         record.setByte(1, 5, std::uint8_t(sameIdentities ? 0 : channel));
         record.setByte(0, 2, 5);
         record.setByte(0, 3, 14);
@@ -80,14 +81,23 @@ private slots:
     void closingGivesUpOnAThreadThatWillNotEnd();
     void closingWithUnsentChangesAsksFirst_data();
     void closingWithUnsentChangesAsksFirst();
+    void readOverEditsAsksBeforeReplacingThem_data();
+    void readOverEditsAsksBeforeReplacingThem();
+    void readOverEditsWaitsForAnOpenQuestion();
     void unknownSwitchEndsWithError102();
     void menuButtonOffersAboutAndTheDebugWindow();
 
 private:
     QPushButton* button(const char* name) const { return window_->findChild<QPushButton*>(QLatin1String(name)); }
     QString field(const char* name) const { return window_->findChild<QLineEdit*>(QLatin1String(name))->text(); }
+    QLineEdit* channelField(const char* name) const {
+        QWidget* page = window_->findChild<QWidget*>(QStringLiteral("channelPage0"));
+        return page ? page->findChild<QLineEdit*>(QLatin1String(name)) : nullptr;
+    }
     void attach(RunMode mode, bool pendingView = false);
     void fullRead();
+    // Types a location on channel 0's page and commits it with Enter.
+    void editLocation(const QString& text);
 
     AppFlags flags_;
     ManualClock clock_;
@@ -120,6 +130,15 @@ void MainWindowTest::attach(RunMode mode, bool pendingView) {
     block_ = &session_->block();
     window_->attachSession(*session_);
     window_->show();
+}
+
+void MainWindowTest::editLocation(const QString& text) {
+    QLineEdit* location = channelField("location");
+    QVERIFY(location);
+    location->setFocus();
+    location->selectAll();
+    QTest::keyClicks(location, text);
+    QTest::keyClick(location, Qt::Key_Return);
 }
 
 void MainWindowTest::fullRead() {
@@ -430,6 +449,78 @@ void MainWindowTest::closingWithUnsentChangesAsksFirst() {
         QVERIFY(window_->isVisible());
         QVERIFY(!window_->findChild<QDialog*>(QStringLiteral("closingDialog")));
     }
+}
+
+void MainWindowTest::readOverEditsAsksBeforeReplacingThem_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("keep my changes") << true;
+    QTest::newRow("show the logger just read") << false;
+}
+
+// A read that arrives while the pages hold edits not yet sent asks before it
+// replaces them. Kept, the edits stay shown and Send Command refuses, naming
+// both loggers, while another logger is at the head; once the edited logger
+// is back (and the edits kept again) it sends. Taken, the pages show the read.
+void MainWindowTest::readOverEditsAsksBeforeReplacingThem() {
+    QFETCH(bool, keep);
+    attach(RunMode::InfraRed);
+    fullRead();
+    editLocation(QStringLiteral("Mill"));
+
+    QString question;
+    MessageBoxAnswerer answers{MessageBoxAnswerer::Answer(keep ? "Keep my changes" : "Show the logger just read")
+                                   .whileOpen([&question](QMessageBox& box) {
+                                       question = box.text() + QLatin1Char('\n') + box.informativeText();
+                                   })};
+    fillTwoChannelLogger(*block_, false, AnotherLogger);
+    window_->onLinkState(IrFullReadDone);
+    QVERIFY(answers.waitAllAnswered());
+    QVERIFY2(question.contains(QStringLiteral("logger NW1000 was just read")) &&
+                 question.contains(QStringLiteral("made for logger NW0000")),
+             qPrintable(question));
+    QCOMPARE(channelField("id")->text(), keep ? QStringLiteral("NW0000") : QStringLiteral("NW1000"));
+    QCOMPARE(channelField("location")->text().trimmed(), keep ? QStringLiteral("Mill") : QString());
+    if (!keep) return;
+
+    answers.add({QMessageBox::Ok});
+    button("sendCommandButton")->click();
+    QVERIFY(answers.waitAllAnswered());
+    QCOMPARE(answers.asked().value(1),
+             QStringLiteral("Nothing was sent: the changes shown were made for logger NW0000, but logger NW1000 is at "
+                            "the head now.\nPut logger NW0000 back at the head, or press Refresh to show the setup of "
+                            "logger NW1000 (your changes are then dropped)."));
+    QVERIFY(!block_->requests.isSet(Request::Send));
+    QVERIFY(block_->session.commands.empty());
+    QCOMPARE(channelField("location")->text(), QStringLiteral("Mill"));
+
+    answers.add({"Keep my changes"});
+    fillTwoChannelLogger(*block_);
+    window_->onLinkState(IrFullReadDone);
+    QVERIFY(answers.waitAllAnswered());
+    QCOMPARE(channelField("location")->text(), QStringLiteral("Mill"));
+    button("sendCommandButton")->click();
+    QVERIFY(block_->requests.isSet(Request::Send));
+    QVERIFY(!block_->session.commands.empty());
+}
+
+// A read over edits that arrives while another box is open is asked about
+// once that box is closed, not on top of it.
+void MainWindowTest::readOverEditsWaitsForAnOpenQuestion() {
+    attach(RunMode::InfraRed);
+    fullRead();
+    editLocation(QStringLiteral("Mill"));
+
+    MessageBoxAnswerer answers{MessageBoxAnswerer::Answer(QMessageBox::Ok).whileOpen([this](QMessageBox&) {
+                                   fillTwoChannelLogger(*block_, false, AnotherLogger);
+                                   window_->onLinkState(IrFullReadDone);
+                               }),
+                               "Keep my changes"};
+    QMessageBox::information(window_.get(), QStringLiteral("Another question"), QStringLiteral("Open"));
+    QVERIFY(answers.waitAllAnswered());
+    QCOMPARE(answers.asked().value(0), QStringLiteral("Open"));
+    QCOMPARE(answers.asked().value(1),
+             QStringLiteral("The setup of logger NW1000 was just read, but the pages hold changes not yet sent."));
+    QCOMPARE(channelField("location")->text(), QStringLiteral("Mill"));
 }
 
 void MainWindowTest::unknownSwitchEndsWithError102() {

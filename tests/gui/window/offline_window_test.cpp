@@ -83,6 +83,8 @@ private slots:
     void archiveShowsTheLoggerWideValuesAndOpensDialBack();
     void aRecordFileThatCannotBeReadIsReported();
     void anArchiveSaveThatFailsKeepsTheEdits();
+    void smsEditsStayWhenNothingIsWritten_data();
+    void smsEditsStayWhenNothingIsWritten();
     void aControllersRecordShowsTheControllerPage_data();
     void aControllersRecordShowsTheControllerPage();
     void aRecordOfChannel2IsShownAsChannel2();
@@ -282,6 +284,61 @@ void OfflineWindowTest::anArchiveSaveThatFailsKeepsTheEdits() {
     QTRY_VERIFY_WITH_TIMEOUT(run.button("sendCommandButton")->isEnabled(), 10000);
     QCOMPARE(qobject_cast<QLineEdit*>(run.pageField("location"))->text(), QStringLiteral("Quarry Lane"));
     QCOMPARE(readFileBytes(archive), recordWith(false));
+    answerer.add({"Yes"});
+}
+
+void OfflineWindowTest::smsEditsStayWhenNothingIsWritten_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("pendingOnDisk");
+    QTest::addColumn<bool>("receiptMissing");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("told");  // the start of the last box's text
+    QTest::newRow("overwrite declined") << "sendCommandButton" << true << false << QStringList{"No", "OK"}
+                                        << "Nothing was written: the pending setup stays as it was.";
+    QTest::newRow("receipt directory missing") << "sendCommandButton" << false << true << QStringList{"OK"}
+                                               << "Could not write ";
+    QTest::newRow("refresh declined") << "refreshButton" << true << false << QStringList{"No"}
+                                      << "Your changes have not been sent to the logger yet.";
+}
+
+// An edit in SMS mode survives a step that writes nothing: the record file is
+// not loaded again (which would drop the edit and ask again which setup to
+// view), the user is told, and Create Pending can be pressed again.
+void OfflineWindowTest::smsEditsStayWhenNothingIsWritten() {
+    QFETCH(QString, button);
+    QFETCH(bool, pendingOnDisk);
+    QFETCH(bool, receiptMissing);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, told);
+    writeFileBytes(record_, recordWith(pendingOnDisk));
+    if (pendingOnDisk) writeFileText(delay_ + "/00007.cmd", "old command");
+    // Outlives the window: a box that comes unasked fails the test, and
+    // closing with the edit still unsent asks.
+    MessageBoxAnswerer answerer;
+    if (pendingOnDisk) answerer.add({ViewCurrent});
+    OfflineWindow run(flags_, commandLineFor(RunMode::Sms, record_));
+    QVERIFY(run.start());
+    QTRY_VERIFY_WITH_TIMEOUT(run.pageField("location") && run.button("sendCommandButton")->isEnabled(), 10000);
+    auto* location = qobject_cast<QLineEdit*>(run.pageField("location"));
+    location->setFocus();
+    location->selectAll();
+    QTest::keyClicks(location, QStringLiteral("Quarry Lane"));
+    QTest::keyClick(location, Qt::Key_Return);
+    if (receiptMissing) std::filesystem::remove_all(receipt_);
+    const auto recordBefore = readFileBytes(record_);
+    const auto delayBefore = directoryNames(delay_);
+
+    for (const QString& answer : answers) answerer.add({answer});
+    run.button(qPrintable(button))->click();
+    QVERIFY(answerer.waitAllAnswered());
+    QVERIFY2(answerer.asked().constLast().startsWith(told), qPrintable(answerer.asked().constLast()));
+    QTRY_VERIFY_WITH_TIMEOUT(run.button("sendCommandButton")->isEnabled(), 10000);
+    // Longer than a step of the thread: a load would have come by now.
+    QTest::qWait(1000);
+    QCOMPARE(run.window.windowTitle(), Caption + " (SMS_Current)");
+    QCOMPARE(qobject_cast<QLineEdit*>(run.pageField("location"))->text(), QStringLiteral("Quarry Lane"));
+    QCOMPARE(readFileBytes(record_), recordBefore);
+    QCOMPARE(directoryNames(delay_), delayBefore);
     answerer.add({"Yes"});
 }
 

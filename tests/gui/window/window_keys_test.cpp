@@ -34,7 +34,7 @@ struct ReadWindow : WindowRun {
     bool changesNotSentNow() {
         LinkBlock& block = session->block();
         auto lock = block.lockData();
-        return changesNotSent(block.session, block.records, false);
+        return changesNotSent(block.session.wide, block.records, false);
     }
 };
 

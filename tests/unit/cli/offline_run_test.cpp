@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "archive_reader.h"
+#include "fleet_register.h"
 #include "pending_setup.h"
 #include "program_launcher.h"
 #include "safe_file.h"
@@ -57,7 +59,7 @@ protected:
     }
 
     // `minusN`: the run was started with -N.
-    RunResult runSms(const CliOptions& options, bool minusN = false) {
+    RunResult runSms(const CliOptions& options, bool minusN = false, RegisterKeeper* keeper = nullptr) {
         CliHost host(options);
         SessionData session;
         LinkBlock block(session, host);
@@ -69,7 +71,7 @@ protected:
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const OfflineRun::SessionState state{[&thread] { return thread.pendingView(); },
-                                             [&thread] { return thread.loadFailure(); }};
+                                             [&thread] { return thread.loadFailure(); }, keeper};
         const int status = OfflineRun(block, session, host, options, RunMode::Sms, state).run();
         thread.stop();
         return result(status);
@@ -168,6 +170,45 @@ TEST_F(OfflineRunTest, ACreateThatCannotWriteFails) {
     EXPECT_EQ(runSms(optionsFor(CliAction::Set, {{"alarmNumber", "0999"}})).status, 1);
     EXPECT_EQ(readFileBytes(recordPath), before);
     EXPECT_TRUE(directoryNames(delay).empty());
+}
+
+// A create that writes nothing ends the run at once with the thread's word
+// for it, not at the time limit, and the register keeps the read alone: no
+// pending setup was made.
+TEST_F(OfflineRunTest, ACreateThatWritesNothingFailsAtOnceAndKeepsNoPendingVersion) {
+    const struct {
+        const char* name;
+        bool pendingOnDisk;
+        bool yes;  // the overwrite question's answer
+        bool receiptMissing;
+        std::string told;
+    } cases[] = {
+        {"overwrite declined", true, false, false, "Nothing was written: the pending setup stays as it was."},
+        {"receipt directory missing", false, true, true, "The pending setup was not written."},
+    };
+    for (const auto& c : cases) {
+        const auto record = recordFile(c.pendingOnDisk ? 0x01 : 0x20, 7);
+        writeFileBytes(recordPath, record);
+        if (c.receiptMissing) std::filesystem::remove_all(receipt);
+        const RegisterAddress address{RegisterEngine::Sqlite, root / (std::string(c.name) + ".sqlite"), "register"};
+        RegisterKeeper keeper;
+        keeper.keepIn(address, "record file", [](const std::string& told) { ADD_FAILURE() << told; });
+        CliOptions options = optionsFor(CliAction::Set, {{"alarmNumber", "0999"}});
+        options.yes = c.yes;
+        const auto started = std::chrono::steady_clock::now();
+        const RunResult r = runSms(options, false, &keeper);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(options.timeoutSeconds / 2))
+            << c.name;
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(readFileBytes(recordPath), record) << c.name;
+        EXPECT_TRUE(directoryNames(delay).empty()) << c.name;
+        const auto fleet = FleetRegister::open(address);
+        const auto versions = fleet->versions("NW0001");
+        ASSERT_EQ(versions.size(), 1u) << c.name;
+        EXPECT_EQ(versions[0].kind, VersionKind::Read) << c.name;
+        root.makeDir("prog/sms/receipt");
+    }
 }
 
 TEST_F(OfflineRunTest, ArchiveSetStartsTheViewerWithTheChangedSettings) {

@@ -168,6 +168,19 @@ TEST_F(IrConnectionTest, UnchangedLoggerRefreshesOnlyTheThreeClockBytes) {
     EXPECT_EQ(shownByte(0, 10, 3), 0x00);
 }
 
+// The window may go on showing the edits of a logger that has left the head:
+// the poll of the logger there now does not write its clock into them.
+TEST_F(IrConnectionTest, APollLeavesTheClockOfAnotherShownLoggerAlone) {
+    firstFullRead();
+    {
+        auto lock = block.lockData();
+        block.records[0].setByte(1, 5, 0x99);
+    }
+    logger.set(0, 0, 2, 0x21);  // minute
+    EXPECT_EQ(steps(3), (std::vector<int>{IrIdle, IrReadyToPoll, IrLoggerUnchanged}));
+    EXPECT_EQ(shownByte(0, 0, 2), 0x00);
+}
+
 struct IdentityCase {
     const char* name;
     int byte;  // of line 1

@@ -81,6 +81,17 @@ protected:
         block.requests.set(Request::Send);
     }
 
+    // An edit of the shown setup that a load of the record file would undo.
+    static constexpr std::uint8_t EditedByte = 0xAB;
+    void editShownSetup() {
+        auto lock = block.lockData();
+        block.records[0].setByte(3, 5, EditedByte);
+    }
+    std::uint8_t shownByte() {
+        auto lock = block.lockData();
+        return block.records[0].byteAt(3, 5);
+    }
+
     TempDir root;
     std::string prog, data, delay, receipt, recordPath;
     SessionData session;
@@ -146,11 +157,23 @@ TEST_F(SmsThreadRun, OverwritingAPendingSetupAsksFirst) {
         host.questions.clear();
         host.states.clear();
         block.requests.reset(Request::Stop);
-        onWaits({[this] { queueAndSend(2); }});
+        onWaits({[this] {
+            editShownSetup();
+            queueAndSend(2);
+        }});
         runThread();
 
         EXPECT_EQ(host.questions,
                   std::vector<std::string>{strings::loadString(strings::OverwritePendingQuestion)});
+        // Declined, nothing is loaded again: the edits stay shown, and the user is told.
+        EXPECT_EQ(host.states, yes ? (std::vector<int>{31, 32, 33, 34, 35, 31, 32, 33, 34})
+                                   : (std::vector<int>{31, 32, 33, 34, 35, 43, 34}))
+            << yes;
+        EXPECT_EQ(shownByte() == EditedByte, !yes) << yes;
+        EXPECT_EQ(host.messages, yes ? std::vector<std::string>{}
+                                     : std::vector<std::string>{strings::loadString(strings::PendingNotOverwritten)})
+            << yes;
+        host.messages.clear();
         EXPECT_EQ(readFileBytes(recordPath), record) << yes;
         EXPECT_EQ(readFileText(delay + "/00007.cmd") == "old", !yes) << yes;
         EXPECT_EQ(isRegularFile(receipt + "/00007.snd"), yes) << yes;
@@ -278,10 +301,15 @@ TEST_F(SmsThreadRun, RefusalsAndFailuresAreShownAndWriteNothing) {
             auto lock = block.lockData();
             session.commands.clearCommands();
         }
-        onWaits({[this, &c] { queueAndSend(c.commands); }});
+        onWaits({[this, &c] {
+            editShownSetup();
+            queueAndSend(c.commands);
+        }});
         runThread();
 
         ASSERT_EQ(host.messages.size(), 1u) << c.name;
+        EXPECT_EQ(host.states, (std::vector<int>{31, 32, 33, 34, 35, 43, 34})) << c.name;
+        EXPECT_EQ(shownByte(), EditedByte) << c.name << ": the edits stay shown";
         EXPECT_EQ(host.messages[0].rfind(c.message, 0), 0u) << c.name << ": " << host.messages[0];
         EXPECT_EQ(readFileBytes(recordPath), recordBefore) << c.name;
         EXPECT_TRUE(directoryNames(delay).empty()) << c.name;
