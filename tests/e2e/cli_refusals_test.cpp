@@ -113,26 +113,21 @@ TEST_F(Refusals, ApplyRefusesAFileWithABadValueBeforeAnythingIsSent) {
 // In SMS mode nothing is sent either way: what must not happen is a pending
 // setup carrying the text into the command file and the report.
 TEST(SmsRefusals, NoPendingSetupIsWrittenForABadValue) {
-    TempDir root;
-    const std::string prog = root.makeDir("prog");
-    const std::string data = root.makeDir("data");
-    const std::string delay = root.makeDir("prog/sms/delay");
-    const std::string receipt = root.makeDir("prog/sms/receipt");
-    writeFileText(root / "dirs.txt", "EXEC_DIR=" + prog + "\nDATA_DIR=" + data + "\n");
-    const std::string record = root / "logger.fms";
+    const SmsFolders sms;
+    const std::string dirs = sms.writeDirectoryFile();
     const auto bytes = singleChannelRecord(0x20, 0);
-    writeFileBytes(record, bytes);
+    writeFileBytes(sms.recordPath, bytes);
     for (const auto& bad : badValues()) {
         if (bad.fileOnly) continue;
         SCOPED_TRACE(std::string(bad.name) + " " + bad.reason);
         const ProgramResult r =
-            runProgram(LOGGERCONFIG_CLI_PATH, {"-F" + record, "-V" + root / "dirs.txt", "set",
+            runProgram(LOGGERCONFIG_CLI_PATH, {"-F" + sms.recordPath, "-V" + dirs, "set",
                                                std::string(bad.name) + "=" + bad.text},
                        std::chrono::seconds(30));
         expectRefused(r, bad, 1);
     }
-    EXPECT_TRUE(directoryNames(delay).empty());
-    EXPECT_TRUE(directoryNames(receipt).empty());
-    EXPECT_TRUE(directoryNames(data).empty());
-    EXPECT_EQ(readFileBytes(record), bytes);
+    EXPECT_TRUE(directoryNames(sms.delay).empty());
+    EXPECT_TRUE(directoryNames(sms.receipt).empty());
+    EXPECT_TRUE(directoryNames(sms.data).empty());
+    EXPECT_EQ(readFileBytes(sms.recordPath), bytes);
 }

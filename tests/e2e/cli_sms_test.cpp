@@ -23,13 +23,9 @@ std::string numberText(unsigned number) {
 // Eight runs at once, each creating a pending setup for its own logger, must
 // take eight different numbers and leave eight whole sets of files.
 TEST(CliSms, RunsAtOnceTakeDistinctPendingNumbers) {
-    TempDir root;
-    const std::string prog = root.makeDir("prog");
-    const std::string data = root.makeDir("data");
-    const std::string delay = root.makeDir("prog/sms/delay");
-    const std::string receipt = root.makeDir("prog/sms/receipt");
-    const std::string records = root.makeDir("records");
-    writeFileText(root / "dirs.txt", "EXEC_DIR=" + prog + "\nDATA_DIR=" + data + "\n");
+    const SmsFolders sms;
+    const std::string dirs = sms.writeDirectoryFile();
+    const std::string records = sms.root.makeDir("records");
 
     std::vector<std::string> paths;
     std::vector<std::future<ProgramResult>> runs;
@@ -40,7 +36,7 @@ TEST(CliSms, RunsAtOnceTakeDistinctPendingNumbers) {
     for (int i = 0; i < Runs; ++i)
         runs.push_back(std::async(std::launch::async, [&, i] {
             return runProgram(LOGGERCONFIG_CLI_PATH,
-                              {"-F" + paths[std::size_t(i)], "-V" + root / "dirs.txt", "set",
+                              {"-F" + paths[std::size_t(i)], "-V" + dirs, "set",
                                "alarmNumber=0" + std::to_string(7700900100 + i)},
                               std::chrono::seconds(60));
         }));
@@ -55,15 +51,15 @@ TEST(CliSms, RunsAtOnceTakeDistinctPendingNumbers) {
         const unsigned number = bytes[163] | (bytes[164] << 8);
         numbers.insert(number);
         const std::string name = numberText(number);
-        const std::string command = readFileText(delay + "/" + name + ".cmd");
+        const std::string command = readFileText(sms.delay + "/" + name + ".cmd");
         EXPECT_EQ(command.substr(0, 4 + Telephone.size() + 2 + 6),
                   "0\r\n+" + Telephone + "\r\n30" + name.substr(1))
             << i;
-        EXPECT_NE(readFileText(receipt + "/" + name + ".snd").find("Alarm Number\r\n"), std::string::npos) << i;
-        EXPECT_EQ(readFileBytes(data + "/" + name + ".fms").size(), 380u) << i;
+        EXPECT_NE(readFileText(sms.receipt + "/" + name + ".snd").find("Alarm Number\r\n"), std::string::npos) << i;
+        EXPECT_EQ(readFileBytes(sms.data + "/" + name + ".fms").size(), 380u) << i;
     }
     EXPECT_EQ(numbers.size(), std::size_t(Runs));
-    EXPECT_EQ(directoryNames(delay).size(), std::size_t(Runs)) << "no lock or temporary file stays";
-    EXPECT_EQ(directoryNames(receipt).size(), std::size_t(Runs));
-    EXPECT_EQ(directoryNames(data).size(), std::size_t(Runs));
+    EXPECT_EQ(directoryNames(sms.delay).size(), std::size_t(Runs)) << "no lock or temporary file stays";
+    EXPECT_EQ(directoryNames(sms.receipt).size(), std::size_t(Runs));
+    EXPECT_EQ(directoryNames(sms.data).size(), std::size_t(Runs));
 }

@@ -203,16 +203,11 @@ TEST_P(RegisterCli, SendThatChangesTheIdentityKeepsOneHistory) {
 // the intended setup, and until the logger has taken them compliance still
 // lists them.
 TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
-    TempDir root;
-    const std::string prog = root.makeDir("prog");
-    const std::string delay = root.makeDir("prog/sms/delay");
-    const std::string receipt = root.makeDir("prog/sms/receipt");
-    const std::string dirs = root / "dirs.txt";
-    writeFileText(dirs, "EXEC_DIR=" + prog + "\nDATA_DIR=" + root.makeDir("data") + "\n");
-    const std::string record = root.makeDir("records") + "/NW0001.fms";
-    writeFileBytes(record, singleChannelRecord(0x20, 0));
+    const SmsFolders folders;
+    const std::string dirs = folders.writeDirectoryFile();
+    writeFileBytes(folders.recordPath, singleChannelRecord(0x20, 0));
     const auto sms = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"-F" + record, "-V" + dirs, "--timeout", "60", "--yes"});
+        args.insert(args.begin(), {"-F" + folders.recordPath, "-V" + dirs, "--timeout", "60", "--yes"});
         return cli(nullptr, args);
     };
 
@@ -234,7 +229,7 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
     EXPECT_EQ(lines(compliance.out), differing);
 
     expectDone(sms({"remediate", "NW0001"}));
-    const auto bytes = readFileBytes(record);
+    const auto bytes = readFileBytes(folders.recordPath);
     ASSERT_EQ(bytes.size(), 380u);
     ASSERT_EQ(bytes[162], 0x01) << "the record is marked as having a pending setup";
     const std::string name = [&] {
@@ -242,7 +237,7 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
         std::snprintf(text, sizeof text, "%05u", unsigned(bytes[163] | (bytes[164] << 8)));
         return std::string(text);
     }();
-    const std::string command = readFileText(delay + "/" + name + ".cmd");
+    const std::string command = readFileText(folders.delay + "/" + name + ".cmd");
     const std::string head = "0\r\n+" + Telephone + "\r\n";
     ASSERT_EQ(command.rfind(head, 0), 0u) << command;
     const std::string body = command.substr(head.size());
@@ -254,7 +249,7 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
     for (std::size_t i = 0; i < count; ++i)
         if (const std::string op = body.substr(8 + i * 26, 2); op != "10") operations.push_back(op);
     EXPECT_EQ(operations, (std::vector<std::string>{"06", "0E"})) << body;
-    const std::string report = readFileText(receipt + "/" + name + ".snd");
+    const std::string report = readFileText(folders.receipt + "/" + name + ".snd");
     EXPECT_NE(report.find("\nLogging \r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\nAlarm Limits \r\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("\nLocation\r\n"), std::string::npos) << report;

@@ -96,21 +96,16 @@ struct SmsRun {
 };
 
 SmsRun setOnRecord(const std::vector<std::uint8_t>& recordBytes, const std::string& assignment) {
-    TempDir root;
-    const std::string prog = root.makeDir("prog");
-    const std::string data = root.makeDir("data");
-    const std::string delay = root.makeDir("prog/sms/delay");
-    const std::string receipt = root.makeDir("prog/sms/receipt");
-    const std::string record = root.makeDir("rec") + "/logger.fms";
-    writeFileText(root / "dirs.txt", "EXEC_DIR=" + prog + "\nDATA_DIR=" + data + "\n");
-    writeFileBytes(record, recordBytes);
+    const SmsFolders sms;
+    writeFileBytes(sms.recordPath, recordBytes);
     SmsRun run;
-    run.result = runProgram(LOGGERCONFIG_CLI_PATH, {"-F" + record, "-V" + root / "dirs.txt", "--yes", "set", assignment},
+    run.result = runProgram(LOGGERCONFIG_CLI_PATH,
+                            {"-F" + sms.recordPath, "-V" + sms.writeDirectoryFile(), "--yes", "set", assignment},
                             std::chrono::seconds(60), {ShortLinkPauses});
-    const std::string command = readFileText(delay + "/00002.cmd");
+    const std::string command = readFileText(sms.delay + "/00002.cmd");
     const std::string head = "0\r\n+" + Telephone + "\r\n";
     if (command.rfind(head, 0) == 0) run.body = command.substr(head.size());
-    run.report = readFileText(receipt + "/00002.snd");
+    run.report = readFileText(sms.receipt + "/00002.snd");
     return run;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -109,4 +110,42 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     ::close(out.read);
     ::close(err.read);
     return result;
+}
+
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                                     const std::string& stderrPath, const std::string& stdoutPath) {
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = environmentWith(extraEnv);
+    auto argvC = cStrings(args);
+    auto envC = cStrings(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stderrPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!stdoutPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (args.empty() || posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argvC.data(), envC.data()) != 0)
+        pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (pid_ > 0 && !ended_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::optional<int> BackgroundProgram::waitFor(std::chrono::milliseconds limit) {
+    if (pid_ <= 0 || ended_) return std::nullopt;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended_ = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
 }

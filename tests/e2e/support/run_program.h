@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Runs a program of this project with an argument vector (no shell), waits for
@@ -26,3 +28,26 @@ inline const std::string ShortLinkPauses = "LOGGERCONFIG_PAUSE_DIVISOR=10";
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          std::chrono::seconds limit, const std::vector<std::string>& extraEnv = {});
+
+// A program running beside the test, started with an argument vector (no
+// shell) whose first entry is the program's path, with the given "KEY=value"
+// entries in its environment and its standard error and output written to
+// files (inherited when a path is empty). Killed by the destructor unless it
+// has ended.
+class BackgroundProgram {
+public:
+    BackgroundProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                      const std::string& stderrPath = "", const std::string& stdoutPath = "");
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // The exit status (128 + the signal when a signal ended it) when the
+    // program ended within the time, else nothing.
+    std::optional<int> waitFor(std::chrono::milliseconds limit);
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};

@@ -194,3 +194,9 @@ bool SimProcess::control(const std::string& directive, std::chrono::milliseconds
     error_ = "no answer from loggersim to " + directive;
     return false;
 }
+
+SimProcess::Options simulatedLogger(const std::string& setupFile) {
+    SimProcess::Options options;
+    options.setupPath = setupFile.front() == '/' ? setupFile : std::string(LOGGER_SAMPLES_DIR) + "/" + setupFile;
+    return options;
+}

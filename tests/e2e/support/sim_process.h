@@ -76,3 +76,7 @@ private:
     std::string pendingOutput_;
     std::string error_;
 };
+
+// The simulator's options for the logger a setup file describes: one of the
+// sample loggers when the name has no leading '/', else the file itself.
+SimProcess::Options simulatedLogger(const std::string& setupFile);

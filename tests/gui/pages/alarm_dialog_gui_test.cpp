@@ -64,8 +64,8 @@ void AlarmDialogGuiTest::cleanup() { m_dialog.reset(); }
 
 void AlarmDialogGuiTest::open(const PageMode& mode, int firmware) {
     makePulse(m_logger, firmware);
-    for (auto& slot : m_logger.session.wide.alarmProfiles) slot.fill(0xFF);  // every hour OFF
-    m_logger.session.wide.profilesRead = 1;  // as after a read over the infra-red head
+    for (auto& slot : m_logger.session().wide.alarmProfiles) slot.fill(0xFF);  // every hour OFF
+    m_logger.session().wide.profilesRead = 1;  // as after a read over the infra-red head
     m_dialog = std::make_unique<AlarmDialog>();
     m_dialog->Init(0, AlarmInput::Pulse, m_logger.page(0), mode);
     m_dialog->show();
@@ -119,15 +119,15 @@ void AlarmDialogGuiTest::okStoresLimitsDelayAndAProfileDrawnWithToolF() {
 
     click(control<QPushButton>("ok"));
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    const LoggerSetup& r = m_logger.records[0];
+    const LoggerSetup& r = m_logger.records()[0];
     QCOMPARE(int(r.pulseValueA()), 50);
     QCOMPARE(int(r.pulseValueB()), 10);
     QCOMPARE(int(r.pulseDelay()), 60);
     QCOMPARE(r.pulseAlarmMode(), 2);
     QCOMPARE(r.flags().profileA1Changed, 1);
     QCOMPARE(r.flags().profileA2Changed, 0);
-    const auto counts = profileCounts(m_logger.session.wide, 0);
-    const std::uint16_t drawnCount = alarmCountOfValue(r, m_logger.session.wide, AlarmInput::Pulse, drawn);
+    const auto counts = profileCounts(m_logger.session().wide, 0);
+    const std::uint16_t drawnCount = alarmCountOfValue(r, m_logger.session().wide, AlarmInput::Pulse, drawn);
     for (std::size_t h = 0; h < 24; ++h) QCOMPARE(counts[h], h <= 3 ? drawnCount : NoAlarmValue);
 
     const Commands sent = m_logger.channelCommands(0);
@@ -144,8 +144,8 @@ void AlarmDialogGuiTest::cancelStoresNothing() {
     click(control<QCheckBox>("alarmOn"));
     click(control<QPushButton>("cancel"));
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(m_logger.records[0].flags().alarmsChanged, 0);
-    QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);
+    QCOMPARE(m_logger.records()[0].flags().alarmsChanged, 0);
+    QCOMPARE(m_logger.records()[0].pulseAlarmMode(), 1);
 }
 
 void AlarmDialogGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem_data() {
@@ -170,7 +170,7 @@ void AlarmDialogGuiTest::oldLoggerIsViewOnlyUnlessOnTheModem() {
     typeInto(control<QLineEdit>("high"), QStringLiteral("500"));
     click(control<QPushButton>("ok"));
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(m_logger.records[0].flags().alarmsChanged, viewOnly ? 0 : 1);
+    QCOMPARE(m_logger.records()[0].flags().alarmsChanged, viewOnly ? 0 : 1);
 }
 
 void AlarmDialogGuiTest::armedWithoutNumberAsksWarning401() {
@@ -189,14 +189,14 @@ void AlarmDialogGuiTest::armedWithoutNumberAsksWarning401() {
     QVERIFY(answers.allAnswered());
     QVERIFY(answers.asked().value(0).startsWith(QStringLiteral("WARNING 401: No alarm number inputted.")));
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(m_logger.session.wide.alarmNumberChanged, 0);
+    QCOMPARE(m_logger.session().wide.alarmNumberChanged, 0);
 
     answers.add({QMessageBox::Yes});
     click(control<QPushButton>("ok"));
     QVERIFY(answers.allAnswered());
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(m_logger.session.wide.alarmNumber, std::string());
-    QCOMPARE(m_logger.session.wide.alarmNumberChanged, 1);
+    QCOMPARE(m_logger.session().wide.alarmNumber, std::string());
+    QCOMPARE(m_logger.session().wide.alarmNumberChanged, 1);
 }
 
 // Typing keeps letters and blanks out; what typing lets through but no
@@ -216,13 +216,13 @@ void AlarmDialogGuiTest::aNumberTheLoggerCannotDialIsRefusedAtOk() {
     QVERIFY2(seen.startsWith(QStringLiteral("The alarm number \"+\" is refused: a telephone number is digits")),
              qPrintable(seen));
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(m_logger.session.wide.alarmNumber, std::string("0123456"));
-    QCOMPARE(m_logger.session.wide.alarmNumberChanged, 0);
+    QCOMPARE(m_logger.session().wide.alarmNumber, std::string("0123456"));
+    QCOMPARE(m_logger.session().wide.alarmNumberChanged, 0);
 
     QTest::keyClicks(number, QStringLiteral("447700900111"));
     click(control<QPushButton>("ok"));
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(m_logger.session.wide.alarmNumber, std::string("+447700900111"));
+    QCOMPARE(m_logger.session().wide.alarmNumber, std::string("+447700900111"));
 }
 
 void AlarmDialogGuiTest::profilingFrameCollapsesAndExpands() {
@@ -266,9 +266,9 @@ void AlarmDialogGuiTest::profilesNeverReadAreShownAsNotReadAndNeverWritten() {
     sms.sms = true;
     open(sms);
     m_dialog.reset();
-    m_logger.session.wide.profilesRead = 0;
-    m_logger.records[0].setPulseAlarmMode(storedMode);
-    m_logger.records[0].flags() = {};
+    m_logger.session().wide.profilesRead = 0;
+    m_logger.records()[0].setPulseAlarmMode(storedMode);
+    m_logger.records()[0].flags() = {};
     m_dialog = std::make_unique<AlarmDialog>();
     m_dialog->Init(0, AlarmInput::Pulse, m_logger.page(0), sms);
     m_dialog->show();
@@ -285,7 +285,7 @@ void AlarmDialogGuiTest::profilesNeverReadAreShownAsNotReadAndNeverWritten() {
     QVERIFY2(notRead->geometry().bottom() < control<QPushButton>("ok")->y(), "the line sits above the buttons");
     click(profiling);
     click(control<QPushButton>("ok"));
-    const LoggerSetup& r = m_logger.records[0];
+    const LoggerSetup& r = m_logger.records()[0];
     QCOMPARE(r.flags().profileA1Changed + r.flags().profileA2Changed, 0);
     QCOMPARE(r.pulseAlarmMode(), storedMode);
     QCOMPARE(r.flags().alarmsChanged, 0);
@@ -417,7 +417,7 @@ void AlarmDialogGuiTest::locksByMode() {
     // Typing over a locked dialog changes nothing, and OK stores nothing.
     auto* duration = control<CExTimeEdit>("duration");
     const QString shownDelay = duration->GetText();
-    const int delay = m_logger.records[0].pulseDelay();
+    const int delay = m_logger.records()[0].pulseDelay();
     duration->setFocus();
     duration->setCursorPosition(0);
     QTest::keyClicks(duration, QStringLiteral("000100"));
@@ -426,8 +426,8 @@ void AlarmDialogGuiTest::locksByMode() {
     typeInto(control<QLineEdit>("high"), QStringLiteral("500"));
     click(control<QPushButton>("ok"));
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(int(m_logger.records[0].pulseDelay()), delay);
-    QCOMPARE(m_logger.records[0].flags().alarmsChanged, 0);
+    QCOMPARE(int(m_logger.records()[0].pulseDelay()), delay);
+    QCOMPARE(m_logger.records()[0].flags().alarmsChanged, 0);
 }
 
 QTEST_MAIN(AlarmDialogGuiTest)

@@ -20,7 +20,7 @@ namespace {
 
 // Logging interval code 3 (15 min) and sampling interval code 1 (1 min).
 void setIntervals(Logger& logger, int loggingCode, int samplingCode) {
-    for (auto& record : logger.records) {
+    for (auto& record : logger.records()) {
         record.setByte(2, 6, static_cast<std::uint8_t>((record.byteAt(2, 6) & 0xF0) | loggingCode));
         record.setByte(1, 7, static_cast<std::uint8_t>(samplingCode));
     }
@@ -116,8 +116,8 @@ void LoggingPageGuiTest::loggingIntervalMovesTheSamplingInterval() {
     choose(logging, 4);
     QCOMPARE(logging->currentText(), QStringLiteral("30 sec"));
     QCOMPARE(sampling->currentText(), QStringLiteral("30 sec"));
-    QCOMPARE(m_logger.session.wide.loggingIntervalCode, 6);
-    QCOMPARE(m_logger.session.wide.samplingIntervalCode, 6);
+    QCOMPARE(m_logger.session().wide.loggingIntervalCode, 6);
+    QCOMPARE(m_logger.session().wide.samplingIntervalCode, 6);
     QCOMPARE(m_logger.loggerCommands(), (Commands{"C04060600", "C0403062020200520"}));
 }
 
@@ -127,24 +127,24 @@ void LoggingPageGuiTest::samplingIntervalMovesTheLoggingInterval() {
     loadPage();
     choose(control<QComboBox>("samplingInterval"), 0);
     QCOMPARE(control<QComboBox>("loggingInterval")->currentText(), QStringLiteral("60 min"));
-    QCOMPARE(m_logger.session.wide.loggingIntervalCode, 4);
-    QCOMPARE(m_logger.session.wide.samplingIntervalCode, 4);
-    QCOMPARE(m_logger.session.wide.loggingIntervalChanged, 1);
+    QCOMPARE(m_logger.session().wide.loggingIntervalCode, 4);
+    QCOMPARE(m_logger.session().wide.samplingIntervalCode, 4);
+    QCOMPARE(m_logger.session().wide.loggingIntervalChanged, 1);
 }
 
 void LoggingPageGuiTest::startNowOnAStartStopLogger() {
     makePulse(m_logger);
     // The logger's clock as the read finds it, 23:59:30 on the 6th of May
     // 2024: the program's load makes it the reference that start now uses.
-    put(m_logger.records[0], 0, 2, {59, 23});
-    put(m_logger.records[0], 0, 5, {6, 5, 24});
-    put(m_logger.records[0], 2, 8, {30});
+    put(m_logger.records()[0], 0, 2, {59, 23});
+    put(m_logger.records()[0], 0, 5, {6, 5, 24});
+    put(m_logger.records()[0], 2, 8, {30});
     decode(m_logger);
     loadPage();
     auto* memAction = control<QComboBox>("memAction");
     QCOMPARE(itemsOf(memAction), (QStringList{"Barrel Roll", "Start Stop"}));
     choose(memAction, 1);
-    QCOMPARE(m_logger.session.wide.startStopMode, 8);
+    QCOMPARE(m_logger.session().wide.startStopMode, 8);
     QCOMPARE(control<QComboBox>("loggingInterval")->currentIndex(), 0);
     QCOMPARE(control<QComboBox>("loggingInterval")->currentText(), QStringLiteral("1 min"));
     auto* startNow = control<QPushButton>("startNow");
@@ -152,7 +152,7 @@ void LoggingPageGuiTest::startNowOnAStartStopLogger() {
     QVERIFY(startNow->isChecked());
     QVERIFY(!control<QWidget>("startTime")->isEnabled());
     QVERIFY(!control<QWidget>("startDate")->isEnabled());
-    QCOMPARE(m_logger.session.wide.startMode, 2);
+    QCOMPARE(m_logger.session().wide.startMode, 2);
 
     const Commands sent = m_logger.loggerCommands();
     // 70 s after the reference in start-stop mode: 00:00 on the 7th of May 2024.
@@ -161,7 +161,7 @@ void LoggingPageGuiTest::startNowOnAStartStopLogger() {
     QCOMPARE(sent.back(), std::string("C041B020656020000"));
 
     QTest::mouseClick(startNow, Qt::LeftButton, {}, QPoint(5, startNow->height() / 2));
-    QCOMPARE(m_logger.session.wide.startMode, 0);
+    QCOMPARE(m_logger.session().wide.startMode, 0);
     QVERIFY(control<QWidget>("startTime")->isEnabled());
 }
 
@@ -174,8 +174,8 @@ void LoggingPageGuiTest::enteredStartTimeIsSent() {
     time->setCursorPosition(0);
     QTest::keyClicks(time, QStringLiteral("0745"));
     leave();
-    QCOMPARE(m_logger.session.wide.startTimeText, std::string("07:45"));
-    QCOMPARE(m_logger.session.wide.startMode, 1);
+    QCOMPARE(m_logger.session().wide.startTimeText, std::string("07:45"));
+    QCOMPARE(m_logger.session().wide.startMode, 1);
     const Commands sent = m_logger.loggerCommands();
     QCOMPARE(sent.front(), std::string("C040C") + "2d07010118" + "000000000000" + "00");
 }
@@ -213,7 +213,7 @@ void LoggingPageGuiTest::prePowerHiddenWithoutAnalogueInput() {
 }
 
 void LoggingPageGuiTest::firmware0x102HasNoIntervalCode7() {
-    LoggerSetup& r = m_logger.records[0];
+    LoggerSetup& r = m_logger.records()[0];
     writeRecord(r, 0, 0x102, 0, 0, 1, 0x00);
     put(r, 4, 4, {12, 0});  // a logger of the other families
     put(r, 2, 6, {5});       // 10 sec
@@ -223,7 +223,7 @@ void LoggingPageGuiTest::firmware0x102HasNoIntervalCode7() {
     QCOMPARE(itemsOf(logging), (QStringList{"60 min", "15 min", "5 min", "1 min", "30 sec", "10 sec"}));
     QCOMPARE(logging->currentText(), QStringLiteral("10 sec"));
     choose(logging, 3);
-    QCOMPARE(m_logger.session.wide.loggingIntervalCode, 1);
+    QCOMPARE(m_logger.session().wide.loggingIntervalCode, 1);
 }
 
 void LoggingPageGuiTest::callInSummary_data() {
@@ -265,7 +265,7 @@ void LoggingPageGuiTest::callInSummary() {
     QFETCH(bool, buttonShown);
     QFETCH(bool, active);
     makePulse(m_logger, firmware);
-    LoggerWideSettings& w = m_logger.session.wide;
+    LoggerWideSettings& w = m_logger.session().wide;
     w.callInDays = anyDay ? std::array<int, 7>{1, 1, 0, 0, 0, 0, 1} : std::array<int, 7>{};
     w.hostNumber = host.toStdString();
     w.trigger = trigger;

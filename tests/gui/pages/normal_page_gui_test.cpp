@@ -116,8 +116,8 @@ CNormalPage* NormalPageGuiTest::addPage(int channel, const PageMode& mode) {
         if (!QTest::qWaitForWindowActive(m_window.get())) qWarning("window not active");
     }
     page->Load(m_logger.page(channel), channel, nullptr, mode);
-    m_loaded = m_logger.records;
-    m_loadedWide = m_logger.session.wide;
+    m_loaded = m_logger.records();
+    m_loadedWide = m_logger.session().wide;
     return page;
 }
 
@@ -134,9 +134,9 @@ void NormalPageGuiTest::leave() {
 
 Commands NormalPageGuiTest::referenceCommands(int channel, const std::function<void(LoggerSetup&)>& edit) {
     Logger reference;
-    reference.records = m_loaded;
-    reference.session.wide = m_loadedWide;
-    edit(reference.records[std::size_t(channel)]);
+    reference.records() = m_loaded;
+    reference.session().wide = m_loadedWide;
+    edit(reference.records()[std::size_t(channel)]);
     return reference.channelCommands(channel);
 }
 
@@ -145,7 +145,7 @@ void NormalPageGuiTest::identityTypedIsStoredAndSent() {
     CNormalPage* page = addPage(0);
     type(control<ValidatedEdit>(page, "id"), QStringLiteral("AB12CD"));
     leave();
-    QCOMPARE(m_logger.records[0].loggerIdText(), std::string("AB12CD"));
+    QCOMPARE(m_logger.records()[0].loggerIdText(), std::string("AB12CD"));
     QVERIFY(!inputRejected::isRaised());
     QCOMPARE(m_logger.channelCommands(0), (Commands{"C041000", "C0402" + hexOf("AB") + "12CD01"}));
 }
@@ -174,8 +174,8 @@ void NormalPageGuiTest::identityRules() {
     leave();
     QCOMPARE(id->text(), shownAfterLeaving);
     QVERIFY(!inputRejected::isRaised());
-    QCOMPARE(QString::fromStdString(m_logger.records[0].loggerIdText()), stored);
-    QCOMPARE(m_logger.records[0].flags().idChanged, stored == QLatin1String("NW0000") ? 0 : 1);
+    QCOMPARE(QString::fromStdString(m_logger.records()[0].loggerIdText()), stored);
+    QCOMPARE(m_logger.records()[0].flags().idChanged, stored == QLatin1String("NW0000") ? 0 : 1);
     QCOMPARE(helpTip::current() != nullptr, helpShown);
     if (helpShown) {
         auto* tip = qobject_cast<QLabel*>(helpTip::current());
@@ -194,8 +194,8 @@ void NormalPageGuiTest::archiveIdentityIsAcceptedButNotStored() {
     QVERIFY(!inputRejected::isRaised());
     leave();
     QCOMPARE(id->text(), QStringLiteral("XY-99999"));
-    QCOMPARE(m_logger.records[0].loggerIdText(), std::string("NW0000"));
-    QCOMPARE(m_logger.records[0].flags().idChanged, 0);
+    QCOMPARE(m_logger.records()[0].loggerIdText(), std::string("NW0000"));
+    QCOMPARE(m_logger.records()[0].flags().idChanged, 0);
 }
 
 void NormalPageGuiTest::locationIsSentInOneOrTwoParts_data() {
@@ -221,7 +221,7 @@ void NormalPageGuiTest::locationIsSentInOneOrTwoParts() {
     CNormalPage* page = addPage(0);
     type(control<ValidatedEdit>(page, "location"), typed);
     leave();
-    QCOMPARE(QString::fromStdString(m_logger.records[0].locationText()), stored);
+    QCOMPARE(QString::fromStdString(m_logger.records()[0].locationText()), stored);
     QStringList sent;
     for (const auto& c : m_logger.channelCommands(0)) sent << QString::fromStdString(c);
     QCOMPARE(sent, commands);
@@ -249,7 +249,7 @@ void NormalPageGuiTest::pastedLocationLosesItsControlCharacters() {
     QVERIFY(!inputRejected::isRaised());
     leave();
     QCOMPARE(location->text(), stored);
-    QCOMPARE(QString::fromStdString(m_logger.records[0].locationText()), stored);
+    QCOMPARE(QString::fromStdString(m_logger.records()[0].locationText()), stored);
 }
 
 void NormalPageGuiTest::pulseValueKeepsTheRegister() {
@@ -289,7 +289,7 @@ void NormalPageGuiTest::pulseTypeChangeSendsTheCalibration() {
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(combo->currentText(), QStringLiteral("Quad Uni."));
-    QCOMPARE(m_logger.records[0].pulseType(), 2);
+    QCOMPARE(m_logger.records()[0].pulseType(), 2);
     const Commands expected = referenceCommands(0, [](LoggerSetup& r) { r.setPulseType(2); });
     const Commands sent = m_logger.channelCommands(0);
     QCOMPARE(sent, expected);
@@ -303,7 +303,7 @@ void NormalPageGuiTest::pulseTypeNoneHidesThePulseValues() {
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
     QCOMPARE(combo->currentText(), QStringLiteral("None"));
-    QCOMPARE(m_logger.records[0].pulseType(), 0);
+    QCOMPARE(m_logger.records()[0].pulseType(), 0);
     for (const char* name : {"pulseValue", "register", "registerLabel", "pulseUnit", "pulseAlarm"})
         QVERIFY2(!control<QWidget>(page, name)->isVisible(), name);
     QTest::keyClick(combo, Qt::Key_End);
@@ -326,8 +326,8 @@ void NormalPageGuiTest::quadratureSetsThePartnerPage() {
     leave();
     QCOMPARE(control<QComboBox>(second, "pulseType")->currentIndex(), 3);
     QCOMPARE(control<QComboBox>(second, "pulseType")->currentText(), QStringLiteral("Quad Rv."));
-    QCOMPARE(m_logger.records[1].pulseType(), 4);
-    QCOMPARE(m_logger.records[0].pulseType(), 3);
+    QCOMPARE(m_logger.records()[1].pulseType(), 4);
+    QCOMPARE(m_logger.records()[0].pulseType(), 3);
 }
 
 void NormalPageGuiTest::analogueRangeChangeSendsTheCalibration() {
@@ -337,8 +337,8 @@ void NormalPageGuiTest::analogueRangeChangeSendsTheCalibration() {
     QVERIFY(!high->isReadOnly());
     type(high, QStringLiteral("50"));
     leave();
-    QCOMPARE(m_logger.records[0].rangeText(), std::string("50"));
-    QCOMPARE(m_logger.records[0].flags().calibrationChanged, 1);
+    QCOMPARE(m_logger.records()[0].rangeText(), std::string("50"));
+    QCOMPARE(m_logger.records()[0].flags().calibrationChanged, 1);
     QCOMPARE(m_logger.channelCommands(0), referenceCommands(0, [](LoggerSetup& r) { r.setRangeText("50"); }));
 }
 
@@ -368,9 +368,9 @@ void NormalPageGuiTest::rangeRowsBySensorKind() {
     QFETCH(QString, secondUnit);
     makeAnalogue(m_logger, 2, kind);
     CNormalPage* page = addPage(0);
-    const QString offset = QString::fromStdString(m_logger.records[0].offsetText());
+    const QString offset = QString::fromStdString(m_logger.records()[0].offsetText());
     QCOMPARE(control<QLineEdit>(page, "rangeLow")->text(), QStringLiteral("0.0"));
-    QCOMPARE(control<QLineEdit>(page, "rangeHigh")->text(), QString::fromStdString(m_logger.records[0].rangeText()));
+    QCOMPARE(control<QLineEdit>(page, "rangeHigh")->text(), QString::fromStdString(m_logger.records()[0].rangeText()));
     QCOMPARE(!control<QLineEdit>(page, "rangeHigh")->isReadOnly(), highEditable);
     QCOMPARE(control<QLabel>(page, "rangeUnit")->text(), unit);
     auto* low = control<QLineEdit>(page, "offsetLow");
@@ -438,8 +438,8 @@ void NormalPageGuiTest::flowConversionIsCutToItsCeiling() {
     this->type(flow, typed);
     leave();
     QCOMPARE(flow->text(), shown);
-    QCOMPARE(int(m_logger.records[0].analogueZero()), stored);
-    QCOMPARE(m_logger.records[0].flags().calibrationChanged, 1);
+    QCOMPARE(int(m_logger.records()[0].analogueZero()), stored);
+    QCOMPARE(m_logger.records()[0].flags().calibrationChanged, 1);
 }
 
 void NormalPageGuiTest::brokenAnalogueTypeBecomesPressureWithWarning() {
@@ -451,9 +451,9 @@ void NormalPageGuiTest::brokenAnalogueTypeBecomesPressureWithWarning() {
     QVERIFY(answers.allAnswered());
     const QString seen = answers.asked().value(0);
     QVERIFY(seen.startsWith(QStringLiteral("WARNING 901: Logger has changed from None to Pulse.")));
-    QCOMPARE(m_logger.records[0].analogueType(), CNormalPage::PressureType);
+    QCOMPARE(m_logger.records()[0].analogueType(), CNormalPage::PressureType);
     QCOMPARE(control<QComboBox>(page, "analogueType")->currentText(), QStringLiteral("Pressure"));
-    QCOMPARE(m_logger.records[0].flags().calibrationChanged, 1);
+    QCOMPARE(m_logger.records()[0].flags().calibrationChanged, 1);
 }
 
 void NormalPageGuiTest::rowsByFirmwareAndAlarmBits_data() {
@@ -477,7 +477,7 @@ void NormalPageGuiTest::rowsByFirmwareAndAlarmBits() {
     QFETCH(bool, pulseRow);
     QFETCH(bool, analogueRow);
     QFETCH(bool, display);
-    writeRecord(m_logger.records[0], fitted, firmware, 0, (inputs & 0x30) != 0 ? 2 : 0, 1, inputs);
+    writeRecord(m_logger.records()[0], fitted, firmware, 0, (inputs & 0x30) != 0 ? 2 : 0, 1, inputs);
     decode(m_logger);
     CNormalPage* page = addPage(0);
     QCOMPARE(control<QComboBox>(page, "pulseType")->isVisible(), pulseRow);
@@ -532,8 +532,8 @@ void NormalPageGuiTest::numberEditNeverHoldsANonNumber() {
     QTest::keyClicks(reg, QStringLiteral("7.25e"));
     QCOMPARE(reg->text(), QStringLiteral("7.25"));
     leave();
-    QCOMPARE(encodings::meterTotalText(m_logger.records[0], 10000), std::string("7.250000"));
-    QCOMPARE(m_logger.records[0].flags().meterTotalChanged, 1);
+    QCOMPARE(encodings::meterTotalText(m_logger.records()[0], 10000), std::string("7.250000"));
+    QCOMPARE(m_logger.records()[0].flags().meterTotalChanged, 1);
 }
 
 // Clicks the alarm dialog's "Alarm On" box, then OK.
@@ -554,7 +554,7 @@ void NormalPageGuiTest::alarmButtonShowsTheStoredAlarm() {
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(answer.answered());
     }
-    QCOMPARE(m_logger.records[0].pulseAlarmMode(), 0);
+    QCOMPARE(m_logger.records()[0].pulseAlarmMode(), 0);
     QVERIFY(!button->property("alarmOn").toBool());
     QCOMPARE(button->toolTip(), QStringLiteral("Pulse alarm off: click to set it"));
     {
@@ -562,7 +562,7 @@ void NormalPageGuiTest::alarmButtonShowsTheStoredAlarm() {
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(answer.answered());
     }
-    QCOMPARE(m_logger.records[0].pulseAlarmMode(), 1);
+    QCOMPARE(m_logger.records()[0].pulseAlarmMode(), 1);
     QVERIFY(button->property("alarmOn").toBool());
 }
 

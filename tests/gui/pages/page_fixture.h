@@ -4,10 +4,14 @@
 #include "handed_over.h"
 #include "logger_setup.h"
 #include "page_context.h"
+#include "quiet_answers.h"
+#include "send_command.h"
 #include "session_data.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,23 +34,52 @@ constexpr int MultiChannelFamily = 23;
 // Start-stop, channel selection and profiling all apply above these.
 constexpr int RecentFirmware = 0x370;
 
-struct Logger {
-    SessionData session;
-    std::array<LoggerSetup, 4> records;
+// The logger as the window holds it after a read: the records and the
+// logger-wide values a link thread handed over and the program's load for the
+// pages made ready, which the pages edit in place and Send Command turns into
+// commands.
+class Logger {
+public:
+    using Records = HandedOver::Read;
 
-    PageRecords page(int channel) { return {&records[std::size_t(channel)], &records[0], &session, nullptr}; }
+    Records& records() { return link_->block.records; }
+    SessionData& session() { return link_->data; }
+    PageRecords page(int channel) { return {&records()[std::size_t(channel)], &records()[0], &session(), nullptr}; }
 
-    // The commands Send Command would queue for one channel, or for the logger.
+    // Hands `read` over as a link thread does after a read and loads it for
+    // the pages; false when the link thread would have refused it.
+    bool handOver(const Records& read) { return link_->handOver(read); }
+
+    // Presses Send Command with `frontChannel`'s page in front, as the window
+    // does at the moment of the read (its logger time is the clock the read
+    // found), the identity question answered Yes; the commands it queued.
+    std::vector<std::string> sendCommand(int frontChannel = 0) {
+        OnlineSend send;
+        send.frontChannel = frontChannel;
+        send.clockReference = link_->shown.loggerTime.clock;
+        GoAhead answered;
+        sendCommandsOnline(session(), records(), send, answered);
+        return session().commands.commands();
+    }
+    // Of what Send Command queues, the commands for one channel: from that
+    // channel's selection to the next selection.
     std::vector<std::string> channelCommands(int channel) {
-        session.commands.clearCommands();
-        buildChannelCommands(records[std::size_t(channel)], channel, records[0], session);
-        return session.commands.commands();
+        const std::vector<std::string> sent = sendCommand(channel);
+        const auto first = std::find(sent.begin(), sent.end(), selectChannelCommand(channel));
+        if (first == sent.end()) return {};
+        return {first, std::find_if(first + 1, sent.end(), isSelection)};
     }
+    // Of what Send Command queues, the logger-wide commands: those before the
+    // first channel selection.
     std::vector<std::string> loggerCommands() {
-        session.commands.clearCommands();
-        buildLoggerCommands(records[0], session);
-        return session.commands.commands();
+        const std::vector<std::string> sent = sendCommand();
+        return {sent.begin(), std::find_if(sent.begin(), sent.end(), isSelection)};
     }
+
+private:
+    static bool isSelection(const std::string& command) { return command.rfind(commandPrefix(opcode::SelectChannel), 0) == 0; }
+
+    std::unique_ptr<HandedOver> link_ = std::make_unique<HandedOver>();
 };
 
 // One record of the logger: clock date 03/11/2004, identity NW000<channel>, location "Reservoir",
@@ -83,29 +116,26 @@ inline void writeRecord(LoggerSetup& s, int fitted, int firmware, int channel, i
 // logger-wide values then hold what the window would show. A setup the link
 // thread would refuse is left as written.
 inline void decode(Logger& logger) {
-    HandedOver read;
-    read.data.wide = logger.session.wide;
-    if (!read.handOver(logger.records)) return;
-    logger.records = read.block.records;
-    logger.session.wide = read.data.wide;
+    const Logger::Records written = logger.records();
+    logger.handOver(written);
 }
 
 // Two channels with pulse inputs only (so each may take a quadrature type).
 inline void makePulse(Logger& logger, int firmware = RecentFirmware) {
-    for (int channel = 0; channel < 2; ++channel) writeRecord(logger.records[std::size_t(channel)], 0x05, firmware, channel, 0, 1, 0x00);
+    for (int channel = 0; channel < 2; ++channel) writeRecord(logger.records()[std::size_t(channel)], 0x05, firmware, channel, 0, 1, 0x00);
     decode(logger);
 }
 
 // Two channels with both inputs, each a Pressure sensor of the given kind.
 inline void makeBoth(Logger& logger, int sensorKind = 0, int firmware = RecentFirmware) {
     for (int channel = 0; channel < 2; ++channel)
-        writeRecord(logger.records[std::size_t(channel)], 0x0F, firmware, channel, 2, sensorKind, 0x20);
+        writeRecord(logger.records()[std::size_t(channel)], 0x0F, firmware, channel, 2, sensorKind, 0x20);
     decode(logger);
 }
 
 // One channel with only an analogue input of the given type and sensor kind.
 inline void makeAnalogue(Logger& logger, int type, int sensorKind, int firmware = RecentFirmware) {
-    writeRecord(logger.records[0], 0x02, firmware, 0, type, sensorKind, 0x10);
+    writeRecord(logger.records()[0], 0x02, firmware, 0, type, sensorKind, 0x10);
     decode(logger);
 }
 

@@ -43,16 +43,16 @@ bool channelPage(Logger& logger, int channel, const QDir& folder, const QString&
 // A morning peak on the high profile and a night floor on the low one, as
 // read over the infra-red head.
 void profiles(Logger& logger) {
-    logger.session.wide.profilesRead = 1;
-    for (auto& slot : logger.session.wide.alarmProfiles) slot.fill(0xFF);
+    logger.session().wide.profilesRead = 1;
+    for (auto& slot : logger.session().wide.alarmProfiles) slot.fill(0xFF);
     std::array<std::uint16_t, 24> high{};
     std::array<std::uint16_t, 24> low{};
     for (std::size_t h = 0; h < 24; ++h) {
         high[h] = static_cast<std::uint16_t>(h >= 6 && h <= 9 ? 900 : 500);
         low[h] = h < 5 ? NoAlarmValue : static_cast<std::uint16_t>(100 + 10 * h);
     }
-    logger.records[0].setAlarmProfile(LoggerSetup::Profile::A1, logger.session.wide, 0, high);
-    logger.records[0].setAlarmProfile(LoggerSetup::Profile::A2, logger.session.wide, 1, low);
+    logger.records()[0].setAlarmProfile(LoggerSetup::Profile::A1, logger.session().wide, 0, high);
+    logger.records()[0].setAlarmProfile(LoggerSetup::Profile::A2, logger.session().wide, 1, low);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     Logger analogue;
     makeAnalogue(analogue, 5, 0);
-    analogue.records[0].setFlowFactorText("12.5");
+    analogue.records()[0].setFlowFactorText("12.5");
     ok &= channelPage(analogue, 0, folder, QStringLiteral("channel_analogue.png"));
 
     Logger both;
@@ -79,12 +79,12 @@ int main(int argc, char** argv) {
     ok &= channelPage(both, 0, folder, QStringLiteral("channel_two_inputs.png"));
 
     {
-        for (auto& record : both.records) {
+        for (auto& record : both.records()) {
             record.setByte(2, 6, static_cast<std::uint8_t>((record.byteAt(2, 6) & 0xF0) | 3));  // 15 min
             record.setByte(1, 7, 1);                                                            // 1 min
         }
         decode(both);
-        LoggerWideSettings& w = both.session.wide;
+        LoggerWideSettings& w = both.session().wide;
         w.callInDays = {0, 1, 1, 1, 1, 1, 0};
         w.hostNumber = "07700900123";
         w.messagesLeft = "20";
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
         ok &= save(dialog, folder, expanded ? QStringLiteral("alarm_expanded.png") : QStringLiteral("alarm_collapsed.png"));
     }
     // A record file's alarm: the profiles were never read.
-    pulse.session.wide.profilesRead = 0;
-    pulse.records[0].setPulseAlarmMode(2);
+    pulse.session().wide.profilesRead = 0;
+    pulse.records()[0].setPulseAlarmMode(2);
     PageMode sms;
     sms.sms = true;
     AlarmDialog unread;

@@ -31,7 +31,8 @@ public:
 private:
     void look() {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
+        // Keys typed before the dialog has the keyboard would go elsewhere.
+        if (!dialog || QApplication::activeWindow() != dialog) {
             if (waiting_.hasExpired(timeLimitMs_)) timer_.stop();
             return;
         }

@@ -4,21 +4,23 @@
 #include "link_block.h"
 #include "link_pacing.h"
 #include "qt_link_host.h"
+#include "quiet_answers.h"
 
 #include <QtTest>
 
 namespace {
 
-std::string samplePath(const std::string& setupFile) {
-    return setupFile.front() == '/' ? setupFile : std::string(LOGGER_SAMPLES_DIR) + "/" + setupFile;
+SimProcess::Options simulatorFor(const std::string& setupFile, const WindowRun::Options& options) {
+    SimProcess::Options sim = simulatedLogger(setupFile);
+    sim.baud = options.baud;
+    sim.replyDelayMs = options.replyDelayMs;
+    return sim;
 }
 
 }  // namespace
 
 WindowRun::WindowRun(AppFlags& flags, const std::string& setupFile, Options options)
-    : sim(SimProcess::Options{samplePath(setupFile), {}, options.baud, options.replyDelayMs, {}}),
-      clock(options.pauseDivisor),
-      window(flags) {}
+    : sim(simulatorFor(setupFile, options)), clock(options.pauseDivisor), window(flags) {}
 
 bool WindowRun::start() {
     if (!sim.running()) return false;
@@ -45,10 +47,7 @@ bool WindowRun::read(int pages) {
 CPropertySheet1* WindowRun::sheet() const { return window.findChild<CPropertySheet1*>(); }
 
 std::string WindowRun::setValues(std::initializer_list<Assignment> values) {
-    struct NoQuestions : SetupHost {
-        bool askYesNo(const std::string&) override { return false; }
-        void pressSendCommand() override {}
-    } host;
+    QuietHost host;
     LinkBlock& block = session->block();
     auto lock = block.lockData();
     SettingTarget target{block.session, block.records.data(), LinkBlock::RecordCount, host};

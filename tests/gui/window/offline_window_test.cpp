@@ -98,34 +98,28 @@ private:
 
     AppFlags flags_;
     std::unique_ptr<ActivityFilter> activity_;
-    std::unique_ptr<TempDir> root_;
-    std::string prog_, data_, delay_, receipt_, record_;
+    std::unique_ptr<SmsFolders> folders_;
 };
 
 void OfflineWindowTest::init() {
     flags_ = AppFlags{};
     activity_ = std::make_unique<ActivityFilter>(flags_);
     qApp->installEventFilter(activity_.get());
-    root_ = std::make_unique<TempDir>();
-    prog_ = root_->makeDir("prog");
-    data_ = root_->makeDir("data");
-    delay_ = root_->makeDir("prog/sms/delay");
-    receipt_ = root_->makeDir("prog/sms/receipt");
-    record_ = root_->makeDir("rec") + "/logger.fms";
+    folders_ = std::make_unique<SmsFolders>();
 }
 
 CommandLine OfflineWindowTest::commandLineFor(RunMode mode, const std::string& file) const {
     CommandLine commandLine;
     commandLine.mode = mode;
     commandLine.filePath = file;
-    commandLine.execDir = prog_;
-    commandLine.dataDir = data_;
+    commandLine.execDir = folders_->prog;
+    commandLine.dataDir = folders_->data;
     return commandLine;
 }
 
 void OfflineWindowTest::cleanup() {
     activity_.reset();
-    root_.reset();
+    folders_.reset();
 }
 
 void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton_data() {
@@ -145,14 +139,14 @@ void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
     QFETCH(bool, minusN);
     QFETCH(QString, viewAnswer);
     QFETCH(bool, viewsPending);
-    writeFileBytes(record_, recordWith(pendingOnDisk));
-    writeFileText(delay_ + "/00000.cmd", "another logger's");
+    writeFileBytes(folders_->recordPath, recordWith(pendingOnDisk));
+    writeFileText(folders_->delay + "/00000.cmd", "another logger's");
     if (pendingOnDisk) {
-        writeFileText(delay_ + "/00007.cmd", "old command");
-        writeFileText(receipt_ + "/00007.snd", "old report");
-        writeFileBytes(data_ + "/00007.fms", recordWith(false));
+        writeFileText(folders_->delay + "/00007.cmd", "old command");
+        writeFileText(folders_->receipt + "/00007.snd", "old report");
+        writeFileBytes(folders_->data + "/00007.fms", recordWith(false));
     }
-    CommandLine commandLine = commandLineFor(RunMode::Sms, record_);
+    CommandLine commandLine = commandLineFor(RunMode::Sms, folders_->recordPath);
     commandLine.pendingView = minusN;
 
     MessageBoxAnswerer answerer;
@@ -188,22 +182,22 @@ void OfflineWindowTest::pendingQuestionDecidesTheWindowAndTheButton() {
     QCOMPARE(run.button("sendCommandButton")->text(), QStringLiteral("Create Pending"));
     QVERIFY(run.pageField("location")->isEnabled());
 
-    const auto record = readFileBytes(record_);
-    QCOMPARE(readFileText(delay_ + "/00000.cmd"), std::string("another logger's"));
+    const auto record = readFileBytes(folders_->recordPath);
+    QCOMPARE(readFileText(folders_->delay + "/00000.cmd"), std::string("another logger's"));
     if (viewsPending) {
         QCOMPARE(markedNumber(record), std::uint16_t(0));
         QCOMPARE(record, recordWith(false));
-        QCOMPARE(directoryNames(delay_), std::vector<std::string>{"00000.cmd"});
-        QVERIFY(directoryNames(receipt_).empty());
-        QVERIFY(directoryNames(data_).empty());
+        QCOMPARE(directoryNames(folders_->delay), std::vector<std::string>{"00000.cmd"});
+        QVERIFY(directoryNames(folders_->receipt).empty());
+        QVERIFY(directoryNames(folders_->data).empty());
     } else {
         const unsigned number = pendingOnDisk ? 7 : 2;
         const std::string name = pendingOnDisk ? "00007" : "00002";
         QCOMPARE(markedNumber(record), std::uint16_t(number));
-        const std::string command = readFileText(delay_ + "/" + name + ".cmd");
+        const std::string command = readFileText(folders_->delay + "/" + name + ".cmd");
         QCOMPARE(command.substr(0, 4 + Telephone.size() + 2 + 6), "0\r\n+" + Telephone + "\r\n30" + name.substr(1));
-        QVERIFY(readFileText(receipt_ + "/" + name + ".snd") != "old report");
-        QCOMPARE(readFileBytes(data_ + "/" + name + ".fms").size(), std::size_t(380));
+        QVERIFY(readFileText(folders_->receipt + "/" + name + ".snd") != "old report");
+        QCOMPARE(readFileBytes(folders_->data + "/" + name + ".fms").size(), std::size_t(380));
     }
 }
 
@@ -231,11 +225,11 @@ void OfflineWindowTest::showValues(RunMode mode, const std::string& file, const 
 // The same bytes as an SMS record and as an archive show the same logger-wide
 // values; archive mode offers the call-back button and its dialog opens.
 void OfflineWindowTest::archiveShowsTheLoggerWideValuesAndOpensDialBack() {
-    writeFileBytes(record_, recordWith(false));
-    const std::string archive = root_->path() + "/LOG.DAT";
+    writeFileBytes(folders_->recordPath, recordWith(false));
+    const std::string archive = folders_->root.path() + "/LOG.DAT";
     writeFileBytes(archive, recordWith(false));
     ShownValues sms, archived;
-    showValues(RunMode::Sms, record_, " (SMS_Current)", false, sms);
+    showValues(RunMode::Sms, folders_->recordPath, " (SMS_Current)", false, sms);
     if (QTest::currentTestFailed()) return;
     showValues(RunMode::Archive, archive, " (Archive)", true, archived);
     if (QTest::currentTestFailed()) return;
@@ -248,22 +242,22 @@ void OfflineWindowTest::archiveShowsTheLoggerWideValuesAndOpensDialBack() {
 }
 
 void OfflineWindowTest::aRecordFileThatCannotBeReadIsReported() {
-    writeFileBytes(record_, std::vector<std::uint8_t>(100, 0x20));
-    CommandLine commandLine = commandLineFor(RunMode::Sms, record_);
+    writeFileBytes(folders_->recordPath, std::vector<std::uint8_t>(100, 0x20));
+    CommandLine commandLine = commandLineFor(RunMode::Sms, folders_->recordPath);
     MessageBoxAnswerer answerer;
     answerer.add({"OK"});
     OfflineWindow run(flags_, commandLine);
     QVERIFY(run.start());
     QVERIFY(answerer.waitAllAnswered());
     QCOMPARE(answerer.asked().value(0),
-             QString::fromStdString("Could not read " + record_ + ": the file has 100 bytes; a record file has exactly 380"));
-    QCOMPARE(readFileBytes(record_), std::vector<std::uint8_t>(100, 0x20));
+             QString::fromStdString("Could not read " + folders_->recordPath + ": the file has 100 bytes; a record file has exactly 380"));
+    QCOMPARE(readFileBytes(folders_->recordPath), std::vector<std::uint8_t>(100, 0x20));
 }
 
 // No viewer program in the program directory: Save Settings says it could not
 // start it, and the edit stays shown and can be saved again.
 void OfflineWindowTest::anArchiveSaveThatFailsKeepsTheEdits() {
-    const std::string archive = root_->path() + "/LOG.DAT";
+    const std::string archive = folders_->root.path() + "/LOG.DAT";
     writeFileBytes(archive, recordWith(false));
     // Outlives the window: closing with the edits still unsent asks.
     MessageBoxAnswerer answerer;
@@ -310,13 +304,13 @@ void OfflineWindowTest::smsEditsStayWhenNothingIsWritten() {
     QFETCH(bool, receiptMissing);
     QFETCH(QStringList, answers);
     QFETCH(QString, told);
-    writeFileBytes(record_, recordWith(pendingOnDisk));
-    if (pendingOnDisk) writeFileText(delay_ + "/00007.cmd", "old command");
+    writeFileBytes(folders_->recordPath, recordWith(pendingOnDisk));
+    if (pendingOnDisk) writeFileText(folders_->delay + "/00007.cmd", "old command");
     // Outlives the window: a box that comes unasked fails the test, and
     // closing with the edit still unsent asks.
     MessageBoxAnswerer answerer;
     if (pendingOnDisk) answerer.add({ViewCurrent});
-    OfflineWindow run(flags_, commandLineFor(RunMode::Sms, record_));
+    OfflineWindow run(flags_, commandLineFor(RunMode::Sms, folders_->recordPath));
     QVERIFY(run.start());
     QTRY_VERIFY_WITH_TIMEOUT(run.pageField("location") && run.button("sendCommandButton")->isEnabled(), 10000);
     auto* location = qobject_cast<QLineEdit*>(run.pageField("location"));
@@ -324,9 +318,9 @@ void OfflineWindowTest::smsEditsStayWhenNothingIsWritten() {
     location->selectAll();
     QTest::keyClicks(location, QStringLiteral("Quarry Lane"));
     QTest::keyClick(location, Qt::Key_Return);
-    if (receiptMissing) std::filesystem::remove_all(receipt_);
-    const auto recordBefore = readFileBytes(record_);
-    const auto delayBefore = directoryNames(delay_);
+    if (receiptMissing) std::filesystem::remove_all(folders_->receipt);
+    const auto recordBefore = readFileBytes(folders_->recordPath);
+    const auto delayBefore = directoryNames(folders_->delay);
 
     for (const QString& answer : answers) answerer.add({answer});
     run.button(qPrintable(button))->click();
@@ -337,8 +331,8 @@ void OfflineWindowTest::smsEditsStayWhenNothingIsWritten() {
     QTest::qWait(1000);
     QCOMPARE(run.window.windowTitle(), Caption + " (SMS_Current)");
     QCOMPARE(qobject_cast<QLineEdit*>(run.pageField("location"))->text(), QStringLiteral("Quarry Lane"));
-    QCOMPARE(readFileBytes(record_), recordBefore);
-    QCOMPARE(directoryNames(delay_), delayBefore);
+    QCOMPARE(readFileBytes(folders_->recordPath), recordBefore);
+    QCOMPARE(directoryNames(folders_->delay), delayBefore);
     answerer.add({"Yes"});
 }
 
@@ -353,8 +347,8 @@ void OfflineWindowTest::aControllersRecordShowsTheControllerPage_data() {
 // shows the same bytes as a channel's.
 void OfflineWindowTest::aControllersRecordShowsTheControllerPage() {
     QFETCH(int, mode);
-    writeFileBytes(record_, controllerRecord(recordWith(false)));
-    CommandLine commandLine = commandLineFor(RunMode(mode), record_);
+    writeFileBytes(folders_->recordPath, controllerRecord(recordWith(false)));
+    CommandLine commandLine = commandLineFor(RunMode(mode), folders_->recordPath);
     OfflineWindow run(flags_, commandLine);
     QVERIFY(run.start());
     QTRY_VERIFY_WITH_TIMEOUT(run.window.findChild<QWidget*>(QStringLiteral("controllerPage")), 10000);
@@ -369,7 +363,7 @@ void OfflineWindowTest::aControllersRecordShowsTheControllerPage() {
     QVERIFY(!flowAveraging->isEnabled());
     auto* profiles = run.window.findChild<QWidget*>(QStringLiteral("profileList"));
     QVERIFY(profiles && profiles->isVisible());
-    QCOMPARE(readFileBytes(record_), controllerRecord(recordWith(false)));
+    QCOMPARE(readFileBytes(folders_->recordPath), controllerRecord(recordWith(false)));
 }
 
 // A record file of a two-channel logger set to its second channel: the page
@@ -382,8 +376,8 @@ void OfflineWindowTest::aRecordOfChannel2IsShownAsChannel2() {
     put(4, 4, {23, 0x05});  // multi-channel family, two channels with pulse inputs
     put(2, 13, {0x01});
     put(2, 9, {1});  // set to channel 2
-    writeFileBytes(record_, bytes);
-    CommandLine commandLine = commandLineFor(RunMode::Sms, record_);
+    writeFileBytes(folders_->recordPath, bytes);
+    CommandLine commandLine = commandLineFor(RunMode::Sms, folders_->recordPath);
     OfflineWindow run(flags_, commandLine);
     QVERIFY(run.start());
     QTRY_VERIFY_WITH_TIMEOUT(run.pageField("pulseType"), 10000);

@@ -13,6 +13,7 @@
 #include "dial_back_opener.h"
 #include "display_options_dialog.h"
 #include "editable_list.h"
+#include "dialog_answerer.h"
 #include "message_box_answerer.h"
 #include "window_run.h"
 #include "logger_config_dlg.h"
@@ -56,59 +57,24 @@ bool readsOrSelects(const std::string& command) {
 
 QString text(int id) { return QString::fromStdString(strings::loadString(id)); }
 
-// The modal windows an action opens, each met on its own timer so that a box
-// opened inside a dialog is answered in the dialog's own event loop. A step
-// acts once the modal widget it expects is the active window.
-class ModalSteps : public QObject {
-public:
-    using Match = std::function<bool(QWidget*)>;
-    using Act = std::function<void(QWidget*)>;
-
-    void expect(const QString& name, Match match, Act act) {
-        auto* timer = new QTimer(this);
-        pending_ << name;
-        connect(timer, &QTimer::timeout, this, [this, timer, name, match, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !match(modal) || QApplication::activeWindow() != modal) return;
-            timer->stop();
-            pending_.removeOne(name);
-            act(modal);
-            timer->deleteLater();
-        });
-        timer->start(10);
-    }
-    // Empty when every expected window came and was handled; else the windows
-    // still awaited. A window that is still open is closed so that a failing
-    // test does not hang.
-    QString unmet() {
-        if (QTest::qWaitFor([this] { return pending_.isEmpty() && !QApplication::activeModalWidget(); }, 10000)) {
-            QWidget* main = mainWindow();
-            if (main && !QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000))
-                return QStringLiteral("the window did not get the keyboard back");
-            return QString();
-        }
-        QString open;
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            open += QStringLiteral(" [") + (box ? box->text() : modal->objectName()) + QStringLiteral("]");
-            static_cast<QDialog*>(modal)->reject();
-        }
-        return QStringLiteral("did not come: ") + pending_.join(QStringLiteral(", ")) + QStringLiteral("; open:") + open;
-    }
-
-private:
-    static QWidget* mainWindow() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("mainWindow")) return w;
-        return nullptr;
-    }
-
-    QStringList pending_;
-};
-
+// Empty when the dialog came and, with every box it asked, is closed and the
+// window has the keyboard back; else what went wrong. A window still open is
+// closed so that a failing test does not hang.
 template <typename T>
-ModalSteps::Match isA() {
-    return [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
+QString dialogDone(const DialogAnswerer<T>& dialog, const QString& name, QWidget* window) {
+    if (QTest::qWaitFor([&dialog] { return dialog.answered() && !QApplication::activeModalWidget(); }, 10000)) {
+        if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000))
+            return QStringLiteral("the window did not get the keyboard back");
+        return QString();
+    }
+    QString open;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        open += QStringLiteral(" [") + (box ? box->text() : modal->objectName()) + QStringLiteral("]");
+        static_cast<QDialog*>(modal)->reject();
+    }
+    if (!dialog.answered()) return QStringLiteral("did not come: ") + name + QStringLiteral("; open:") + open;
+    return QStringLiteral("still open:") + open;
 }
 
 // Opens a dialog of type T with a click on `opener`, lets `edit` work in it and
@@ -118,22 +84,21 @@ template <typename T>
 QString throughDialog(QAbstractButton* opener, const QString& name, std::function<std::vector<int>(T*)> edit,
                       std::function<QAbstractButton*(T*)> end) {
     if (!opener || !opener->isVisible()) return QStringLiteral("no button for the ") + name;
-    ModalSteps steps;
     MessageBoxAnswerer warnings;
     QStringList expected;
-    steps.expect(name, isA<T>(), [&](QWidget* w) {
-        auto* dialog = static_cast<T*>(w);
-        for (int id : edit(dialog)) {
+    const DialogAnswerer<T> dialog([&](T& shown) {
+        for (int id : edit(&shown)) {
             expected << text(id);
             warnings.add({QMessageBox::Yes});
         }
-        if (QAbstractButton* button = end(dialog))
+        if (QAbstractButton* button = end(&shown))
             QTest::mouseClick(button, Qt::LeftButton);
         else
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTest::keyClick(&shown, Qt::Key_Escape);
     });
+    const QPointer<QWidget> window(opener->window());
     QTest::mouseClick(opener, Qt::LeftButton);
-    const QString unmet = steps.unmet();
+    const QString unmet = dialogDone(dialog, name, window);
     if (!unmet.isEmpty()) return unmet;
     if (warnings.asked() != expected)
         return QStringLiteral("asked [") + warnings.asked().join(QStringLiteral("] [")) + QStringLiteral("], not [") +

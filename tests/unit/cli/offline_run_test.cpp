@@ -48,16 +48,8 @@ struct RunResult {
     nlohmann::json setup;
 };
 
-class OfflineRunTest : public ::testing::Test {
+class OfflineRunTest : public ::testing::Test, protected SmsFolders {
 protected:
-    void SetUp() override {
-        prog = root.makeDir("prog");
-        data = root.makeDir("data");
-        delay = root.makeDir("prog/sms/delay");
-        receipt = root.makeDir("prog/sms/receipt");
-        recordPath = root.makeDir("rec") + "/logger.fms";
-    }
-
     // `minusN`: the run was started with -N.
     RunResult runSms(const CliOptions& options, bool minusN = false, RegisterKeeper* keeper = nullptr) {
         CliHost host(options);
@@ -101,9 +93,6 @@ protected:
         const std::string err = testing::internal::GetCapturedStderr();
         return {status, out, err, status == 0 ? nlohmann::json::parse(out) : nlohmann::json()};
     }
-
-    TempDir root;
-    std::string prog, data, delay, receipt, recordPath;
 };
 
 }  // namespace

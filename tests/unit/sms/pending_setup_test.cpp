@@ -58,16 +58,8 @@ std::string commandText(unsigned number, std::size_t count) {
     return "0\r\n+" + Telephone + "\r\n" + body;
 }
 
-class PendingSetupFiles : public ::testing::Test {
+class PendingSetupFiles : public ::testing::Test, protected SmsFolders {
 protected:
-    void SetUp() override {
-        prog = root.makeDir("prog");
-        data = root.makeDir("data");
-        delay = root.makeDir("prog/sms/delay");
-        receipt = root.makeDir("prog/sms/receipt");
-        recordPath = root.makeDir("rec") + "/logger.fms";
-    }
-
     PendingSetup makePending() {
         PendingSetup pending(recordPath, data, prog);
         pending.loadDirectories();
@@ -81,8 +73,6 @@ protected:
         return h;
     }
 
-    TempDir root;
-    std::string prog, data, delay, receipt, recordPath;
     LoggerSetup edited = editedSetup();
 };
 

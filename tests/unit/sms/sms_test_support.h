@@ -51,6 +51,26 @@ private:
     std::string path_;
 };
 
+// The folders of an SMS-mode run in a fresh temporary folder: the program
+// folder with its sms/delay and sms/receipt folders, the data folder and the
+// place of the 380-byte record file in a folder of its own (the test writes
+// the record). A run of the front end also needs the directory file (`-V`).
+struct SmsFolders {
+    TempDir root;
+    const std::string prog = root.makeDir("prog");
+    const std::string data = root.makeDir("data");
+    const std::string delay = root.makeDir("prog/sms/delay");
+    const std::string receipt = root.makeDir("prog/sms/receipt");
+    const std::string recordPath = root.makeDir("rec") + "/logger.fms";
+
+    // Writes the directory file naming the program and data folders; its path.
+    std::string writeDirectoryFile() const {
+        const std::string path = root / "dirs.txt";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "EXEC_DIR=" << prog << "\nDATA_DIR=" << data << "\n";
+        return path;
+    }
+};
+
 inline std::vector<std::uint8_t> readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});

@@ -42,14 +42,9 @@ std::uint8_t setupByteOf(const std::vector<std::uint8_t>& record, int line, int 
     return record[static_cast<std::size_t>(188 + 12 * line + byte - 2)];
 }
 
-class SmsThreadRun : public ::testing::Test {
+class SmsThreadRun : public ::testing::Test, protected SmsFolders {
 protected:
     void SetUp() override {
-        prog = root.makeDir("prog");
-        data = root.makeDir("data");
-        delay = root.makeDir("prog/sms/delay");
-        receipt = root.makeDir("prog/sms/receipt");
-        recordPath = root.makeDir("rec") + "/logger.fms";
         host.attach(block);
     }
 
@@ -92,8 +87,6 @@ protected:
         return block.records[0].byteAt(3, 5);
     }
 
-    TempDir root;
-    std::string prog, data, delay, receipt, recordPath;
     SessionData session;
     FakeLinkHost host;
     LinkBlock block{session, host};
@@ -101,7 +94,7 @@ protected:
     RecordingLog log;
     bool pendingViewAtStart = false;
     bool pendingView = false;  // the thread's flag when it ended
-    PendingSetup pending{root / "rec/logger.fms", root / "data", root / "prog"};
+    PendingSetup pending{recordPath, data, prog};
 };
 
 }  // namespace
