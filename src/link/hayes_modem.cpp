@@ -103,13 +103,13 @@ bool HayesModem::SendFrameAcked(std::uint8_t a, std::uint8_t b, std::uint8_t c,
                                 const modemframe::DataBuffer& data) {
     const std::time_t overall = clock_.now() + AckOverallSeconds;
     // A line that is gone answers nothing: no attempt waits for it.
-    for (int attempt = 0; attempt < Attempts && clock_.now() < overall && !stopRequested() && !port_.gone();
+    for (int attempt = 0; attempt < Attempts && clock_.now() < overall && !ended();
          ++attempt) {
         SendFrame(a, b, c, data);
         modemframe::AckReader ack;
         std::vector<std::uint8_t> received;
         const std::time_t deadline = clock_.now() + AckSeconds;
-        while (!ack.acknowledged() && clock_.now() < deadline && !stopRequested() && !port_.gone()) {
+        while (!ack.acknowledged() && clock_.now() < deadline && !ended()) {
             std::uint8_t byte = 0;
             if (port_.ReadByte(byte) != BytePort::ReadOk) continue;
             received.push_back(byte);
@@ -125,7 +125,7 @@ bool HayesModem::SendFrameAcked(std::uint8_t a, std::uint8_t b, std::uint8_t c,
 bool HayesModem::readDataFrame(modemframe::DataFrameReader& reader) {
     std::time_t deadline = clock_.now() + FrameStartSeconds;
     while (!reader.complete()) {
-        if (stopRequested()) return false;
+        if (ended()) return false;
         if (clock_.now() >= deadline) {
             log(modemframe::upperHex(reader.skipped().data(), reader.skipped().size()), LineKind::Failed);
             for (const std::string& piece : reader.logPieces()) log(piece, LineKind::Failed);
@@ -159,7 +159,7 @@ bool HayesModem::ReadDataFrames(std::uint8_t* buffer, std::size_t capacity, int 
 bool HayesModem::ReadInfoParts(LoggerSetup& record, int n) {
     for (int part = 0; part < n && part < InfoParts; ++part) {
         bool read = false;
-        for (int attempt = 0; attempt < Attempts && !read && !stopRequested(); ++attempt) {
+        for (int attempt = 0; attempt < Attempts && !read && !ended(); ++attempt) {
             SendFrame(modemframe::InfoPartKind, 0, static_cast<std::uint8_t>(part));
             modemframe::DataFrameReader reader;
             read = readDataFrame(reader);
@@ -185,7 +185,7 @@ bool HayesModem::ReadMemory(LoggerSetup& scratch, int start, int blocks, int wan
         return false;
     std::array<std::uint8_t, MemoryBufferSize> buffer{};
     bool read = false;
-    for (int attempt = 0; attempt < Attempts && !read; ++attempt) {
+    for (int attempt = 0; attempt < Attempts && !read && !port_.gone(); ++attempt) {
         if (!clock_.pause(std::chrono::milliseconds(MemoryRetryPauseMs), stop_)) return false;
         SendFrame(static_cast<std::uint8_t>(modemframe::MemoryReadKind + blocks),
                   static_cast<std::uint8_t>(block / 256), static_cast<std::uint8_t>(block % 256));

@@ -102,6 +102,9 @@ private:
     // Reads one data frame; every byte that arrives goes to `reader`.
     bool readDataFrame(modemframe::DataFrameReader& reader);
     bool stopRequested() const { return stop_.stopRequested(); }
+    // A stop request, or a line that is gone and answers nothing: no read
+    // or wait goes on after either.
+    bool ended() const { return stopRequested() || port_.gone(); }
     void log(const std::string& text, LineKind kind);
 
     BytePort& port_;

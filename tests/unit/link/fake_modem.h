@@ -27,6 +27,7 @@ public:
 
     bool WriteByte(std::uint8_t byte) override {
         input_.clear();
+        if (lineGone) return false;
         if (failWritesAfter >= 0 && written.size() >= static_cast<std::size_t>(failWritesAfter)) return false;
         written.push_back(byte);
         if (online_) {
@@ -38,7 +39,7 @@ public:
     }
 
     int ReadByte(std::uint8_t& byte) override {
-        if (input_.empty()) {
+        if (lineGone || input_.empty()) {
             clock_.advance(std::chrono::milliseconds(110));
             return ReadFailed;
         }
@@ -74,6 +75,9 @@ public:
     bool withholdAcks = false;     // 'B' and command frames get no acknowledge
     bool withholdCommandAcks = false;  // command frames other than channel selections get none
     long failWritesAfter = -1;
+    bool lineGone = false;  // the device is gone: nothing more is read or written
+
+    bool gone() const override { return lineGone; }
 
     // Fixed line: the logger on the line, greeting in text until it sees "1".
     bool fixedLine = false;

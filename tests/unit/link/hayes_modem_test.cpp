@@ -317,6 +317,20 @@ TEST(HayesModemStop, AStopRequestEndsReadsAndWaitsButNotModemTexts) {
     EXPECT_EQ(std::string(port.written.begin(), port.written.end()), "+++\rATZHO\r");
 }
 
+// A line that is gone answers nothing: a read or wait in progress ends at once
+// instead of waiting out its time limit and its retries.
+TEST_F(HayesModemTest, AGoneLineEndsReadsAndWaitsAtOnce) {
+    port.lineGone = true;
+    const std::int64_t start = clock.nowMs();
+    LoggerSetup record;
+    EXPECT_FALSE(hayes.ReadInfoParts(record, 1));
+    EXPECT_FALSE(hayes.SendFrameAcked('B', 0, 0));
+    std::array<std::uint8_t, 2 * modemframe::BlockBytes> buffer{};
+    EXPECT_FALSE(hayes.ReadDataFrames(buffer.data(), buffer.size(), 2));
+    EXPECT_FALSE(hayes.ReadMemory(record, 0x1398, 2, 0x13A0, 3));
+    EXPECT_LT(elapsedMs(start), 1000);
+}
+
 TEST(DialString, OnlyDigitsAndDialCharacters) {
     struct Case {
         std::string text;
