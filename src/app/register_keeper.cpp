@@ -41,10 +41,10 @@ std::string utcText(std::time_t time) {
     return text;
 }
 
-NewVersion versionOfShownSetup(LinkBlock& block, ShownLoad load) {
-    LoggerSetup& record0 = block.records[0];
-    const LoggerWideSettings& wide = block.session.wide;
-    const auto places = shownPlaces(block, load);
+namespace {
+
+NewVersion versionOfSetup(const std::vector<RecordPlace>& places, LoggerSetup& record0,
+                          const LoggerWideSettings& wide) {
     const SetupFile now = currentSetup(places, record0, wide);
     NewVersion version;
     version.identity = record0.loggerIdText();
@@ -54,6 +54,23 @@ NewVersion versionOfShownSetup(LinkBlock& block, ShownLoad load) {
     version.programVersion = LOGGERCONFIG_VERSION;
     version.login = loginName();
     return version;
+}
+
+// The full read a link thread handed over while the pages still show what
+// it replaced, as the version of the logger that was read. Decoded on
+// copies: the block keeps what is about to be put back. Call with the
+// block's data lock held.
+NewVersion versionOfUnshownRead(LinkBlock& block) {
+    auto records = block.records;
+    LoggerWideSettings wide = block.session.wide;
+    decodeFullRead(records, wide);
+    return versionOfSetup(onlinePlaces(records, LinkBlock::ControllerRecord), records[0], wide);
+}
+
+}  // namespace
+
+NewVersion versionOfShownSetup(LinkBlock& block, ShownLoad load) {
+    return versionOfSetup(shownPlaces(block, load), block.records[0], block.session.wide);
 }
 
 void RegisterKeeper::keepIn(RegisterAddress address, std::string link, Teller tell) {
@@ -90,6 +107,10 @@ void RegisterKeeper::failed(const std::string& message) {
 
 void RegisterKeeper::store(NewVersion version) {
     if (version.kind != VersionKind::Pending && version.readBack) lastHeld_ = version;
+    write(std::move(version));
+}
+
+void RegisterKeeper::write(NewVersion version) {
     FleetRegister* fleet = fleetRegister();
     if (!fleet) return;
     version.link = link_;
@@ -111,6 +132,18 @@ void RegisterKeeper::keepRead(LinkBlock& block, ShownLoad load, std::time_t now)
     version.kind = VersionKind::Read;
     version.takenAt = utcText(now);
     store(std::move(version));
+}
+
+void RegisterKeeper::keepUnshownRead(LinkBlock& block, std::time_t now) {
+    if (!keeping()) return;
+    NewVersion version;
+    {
+        auto lock = block.lockData();
+        version = versionOfUnshownRead(block);
+    }
+    version.kind = VersionKind::Read;
+    version.takenAt = utcText(now);
+    write(std::move(version));
 }
 
 void RegisterKeeper::noteSend(LinkBlock& block, ShownLoad load) {

@@ -56,6 +56,11 @@ public:
 
     // A full read (or offline load) has been loaded for the pages.
     void keepRead(LinkBlock& block, ShownLoad load, std::time_t now);
+    // A full read that is not shown (the user kept the edits it came over):
+    // kept as a read of the logger it came from. The shown logger's intended
+    // status, the identity a send is measured from and a noted send stay as
+    // they are. Call before the edits are put back.
+    void keepUnshownRead(LinkBlock& block, std::time_t now);
     // Send Command has queued its commands; call with the data lock held,
     // before the send request is set.
     void noteSend(LinkBlock& block, ShownLoad load);
@@ -97,7 +102,10 @@ private:
     // The noted send's commands as they went out and how many the logger
     // acknowledged. Call with the data lock held.
     CommandsSent commandsSent(const LinkBlock& block, bool pending) const;
+    // Stores a version that shows what its logger holds (or sent, or is pending).
     void store(NewVersion version);
+    // Writes a version to the register, with nothing else noted.
+    void write(NewVersion version);
     void failed(const std::string& message);
 
     std::optional<RegisterAddress> address_;

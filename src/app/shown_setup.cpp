@@ -24,6 +24,17 @@ std::vector<RecordPlace> shownPlaces(LinkBlock& block, ShownLoad load) {
     return onlinePlaces(block.records, LinkBlock::ControllerRecord);
 }
 
+int decodeFullRead(std::array<LoggerSetup, 4>& records, LoggerWideSettings& wide) {
+    static_assert(LinkBlock::RecordCount == 4, "a full read fills every record of the block");
+    const bool controller = records[0].controllerMode() != 0;
+    // With a controller its record takes the last element.
+    const int channelRecords = controller ? LinkBlock::ControllerRecord : LinkBlock::RecordCount;
+    const int channelCount = std::min(records[0].channelCount(), channelRecords);
+    for (int i = 0; i < channelCount; ++i) decodeChannelRecord(records[static_cast<std::size_t>(i)], wide);
+    if (controller) decodeController(records[LinkBlock::ControllerRecord]);
+    return channelCount;
+}
+
 ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now) {
     auto lock = block.lockData();
     // Once shown, a read leaves nothing to put back.
@@ -39,12 +50,7 @@ ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now) {
     } else {
         shown.controller = record0.controllerMode() != 0;
         shown.controllerRecord = LinkBlock::ControllerRecord;
-        // With a controller its record takes the last element.
-        const int channelRecords = shown.controller ? LinkBlock::ControllerRecord : LinkBlock::RecordCount;
-        shown.channelCount = std::min(record0.channelCount(), channelRecords);
-        for (int i = 0; i < shown.channelCount; ++i)
-            decodeChannelRecord(block.records[static_cast<std::size_t>(i)], wide);
-        if (shown.controller) decodeController(block.records[LinkBlock::ControllerRecord]);
+        shown.channelCount = decodeFullRead(block.records, wide);
     }
     shown.currentChannel = wide.currentChannel;
     const bool controllerInFront =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <ctime>
 
 #include "calendar_time.h"
@@ -50,6 +51,11 @@ bool offlineRecordIsController(const LoggerSetup& record, const LoggerWideSettin
 // read; pages and front ends only show what the records then hold. Takes the
 // block's data lock itself, and forgets what the read replaced.
 ShownSetup loadShownSetup(LinkBlock& block, ShownLoad load, std::time_t now);
+
+// Decodes the records of a full read into the values its pages show: each
+// shown channel with its alarms, and the controller record. Returns the
+// number of channel records shown.
+int decodeFullRead(std::array<LoggerSetup, 4>& records, LoggerWideSettings& wide);
 
 // The records the pages of a handed-over setup show, with their places; the
 // caller holds the block's data lock.

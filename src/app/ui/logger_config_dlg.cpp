@@ -259,7 +259,11 @@ void CLoggerConfigDlg::askAboutReadOverEdits() {
     const bool keep = windowQuestions::keepEditsOverRead(this, loggers.read, loggers.edited);
     // A read that came while the box was open is settled by the same answer.
     readQuestionWaiting_ = false;
-    if (keep) return readOverEdits_.keepEdits(*run_.link);
+    if (keep) {
+        // Every full read is kept in the register, shown or not.
+        register_->keepUnshownRead();
+        return readOverEdits_.keepEdits(*run_.link);
+    }
     showFullRead();
 }
 

@@ -54,6 +54,10 @@ void WindowRegister::keepShown(ShownLoad load) {
     showIntendedStatus();
 }
 
+void WindowRegister::keepUnshownRead() {
+    if (run_.session) run_.session->keeper().keepUnshownRead(*run_.link, std::time(nullptr));
+}
+
 void WindowRegister::noteSend() {
     // Deleting the pending setup sends nothing to the logger.
     if (!run_.session || (run_.flags.smsMode && run_.flags.pendingView)) return;

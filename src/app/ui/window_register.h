@@ -27,6 +27,8 @@ public:
     void attach(Session& session);
     // A read or load has been loaded for the pages.
     void keepShown(ShownLoad load);
+    // A full read the user chose not to show over the edits it came over.
+    void keepUnshownRead();
     // Send Command has queued its commands, before the send request is set.
     void noteSend();
     // A noted send that no read will follow (it broke, or the window closes):

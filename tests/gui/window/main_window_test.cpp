@@ -4,6 +4,7 @@
 #include "activity_filter.h"
 #include "app_flags.h"
 #include "debug_window.h"
+#include "fleet_register.h"
 #include "handed_over.h"
 #include "link_block.h"
 #include "link_pacing.h"
@@ -12,14 +13,18 @@
 #include "message_box_answerer.h"
 #include "property_sheet1.h"
 #include "qt_link_host.h"
+#include "register_keeper.h"
 #include "session.h"
 #include "session_data.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -461,9 +466,14 @@ void MainWindowTest::readOverEditsAsksBeforeReplacingThem_data() {
 // replaces them. Kept, the edits stay shown and Send Command refuses, naming
 // both loggers, while another logger is at the head; once the edited logger
 // is back (and the edits kept again) it sends. Taken, the pages show the read.
+// Either way the read goes to the register as a read of the logger at the
+// head, while the status goes on naming the logger shown.
 void MainWindowTest::readOverEditsAsksBeforeReplacingThem() {
     QFETCH(bool, keep);
     attach(RunMode::InfraRed);
+    QTemporaryDir dir;
+    const RegisterAddress address{RegisterEngine::Sqlite, dir.filePath(QStringLiteral("register.sqlite")).toStdString(), {}};
+    session_->keeper().keepIn(address, "infra-red port 1", [](const std::string& line) { QFAIL(line.c_str()); });
     fullRead();
     editLocation(QStringLiteral("Mill"));
 
@@ -480,6 +490,20 @@ void MainWindowTest::readOverEditsAsksBeforeReplacingThem() {
              qPrintable(question));
     QCOMPARE(channelField("id")->text(), keep ? QStringLiteral("NW0000") : QStringLiteral("NW1000"));
     QCOMPARE(channelField("location")->text().trimmed(), keep ? QStringLiteral("Mill") : QString());
+    QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("intendedStatus"))->text(),
+             keep ? QStringLiteral("NW0000 has no intended setup") : QStringLiteral("NW1000 has no intended setup"));
+    {
+        auto fleet = FleetRegister::open(address);
+        const auto versions = fleet->versions("NW1000");
+        QCOMPARE(versions.size(), std::size_t(1));
+        QCOMPARE(versions[0].kind, VersionKind::Read);
+        const auto read = fleet->version("NW1000", versions[0].number);
+        QVERIFY(read);
+        // The bytes as read: the logger at the head's identity, not the edited one's location.
+        const nlohmann::json setup = nlohmann::json::parse(read->setupText);
+        QCOMPARE(setup["records"][0]["image"][1].get<std::string>(), std::string("20204e57100020202020202020202020"));
+        QCOMPARE(setup["records"][0]["settings"]["locationText"].get<std::string>(), std::string(24, ' '));
+    }
     if (!keep) return;
 
     answers.add({QMessageBox::Ok});
