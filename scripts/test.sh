@@ -13,4 +13,4 @@ trap 'rm -rf "$test_home"' EXIT
 export XDG_DATA_HOME="$test_home/data" XDG_CONFIG_HOME="$test_home/config"
 # Most tests wait on the simulated logger's line pacing and the link's pauses
 # rather than compute, so more of them run at once than there are cores.
-ctest --test-dir "$build_dir" --output-on-failure -j"${TEST_JOBS:-6}" "$@"
+ctest --test-dir "$build_dir" --output-on-failure -j"${TEST_JOBS:-4}" "$@"

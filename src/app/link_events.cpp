@@ -12,7 +12,7 @@ using E = LinkEvent;
 using A = LinkAnimation;
 using B = LinkButtons;
 
-const std::array<LinkEventInfo, 27> Events{{
+const std::array<LinkEventInfo, 28> Events{{
     {SearchStartStep, E::Searching, strings::StatusSearching, A::Searching, B::Disabled},
     {IrNoLogger, E::Searching, strings::StatusSearching, A::Searching, B::Disabled},
     {IrFullReadDone, E::ReadDone, strings::StatusLoadInternal},
@@ -40,6 +40,7 @@ const std::array<LinkEventInfo, 27> Events{{
     {SmsDelete, E::Sent},
     {SmsNotWritten, E::NotWritten, 0, A::Unchanged, B::Enabled},
     {ArchiveLaunched, E::Sent},
+    {ArchiveNotLaunched, E::NotWritten, 0, A::Unchanged, B::Enabled},
 }};
 
 }  // namespace

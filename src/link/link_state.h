@@ -47,4 +47,7 @@ enum LinkState : int {
     ArchiveLoaded = 39,
     ArchiveLaunching = 40,
     ArchiveLaunched = 41,
+    // A save that could not start the viewer: nothing was saved, the shown
+    // setup and its edits stay, and the thread waits again.
+    ArchiveNotLaunched = 44,
 };

@@ -74,6 +74,9 @@ bool ViewerThread::act() {
         case ArchiveLaunched:
             launch();
             return true;
+        case ArchiveNotLaunched:
+            state_ = ArchiveLaunching;
+            return true;
         default:
             state_ = ArchiveLoading;
             return true;
@@ -144,7 +147,7 @@ void ViewerThread::launch() {
     if (error.empty()) return;
     // Nothing was saved: loading the archive again would throw the user's
     // changes away, so the thread waits with them for the next Save Settings.
-    state_ = ArchiveLaunching;
+    state_ = ArchiveNotLaunched;
     block_.host.showMessage("Could not start " + args.front() + ": " + error +
                             "\nNothing was saved. Your changes are kept: press Save Settings to try again.");
 }

@@ -217,10 +217,20 @@ TEST_F(OfflineRunTest, ArchiveSetStartsTheViewerWithTheChangedSettings) {
     EXPECT_EQ(readFileText(prog + "/args.bin"), "-F" + archive + '\0' + "-P12345" + '\0');
 }
 
+// With no viewer to start, the run ends at once with the thread's message,
+// not at its time limit, and the archive stays as it was.
 TEST_F(OfflineRunTest, ArchiveSetFailsWhenTheViewerCannotStart) {
     const std::string archive = root / "LOG.DAT";
     writeFileBytes(archive, recordFile(0x20, 0));
-    EXPECT_EQ(runArchive(optionsFor(CliAction::Set, {{"ch0.pulseDivisor", "12345"}}), archive).status, 1);
+    const auto before = readFileBytes(archive);
+    const CliOptions options = optionsFor(CliAction::Set, {{"ch0.pulseDivisor", "12345"}});
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult r = runArchive(options, archive);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(options.timeoutSeconds / 2));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Could not start "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Nothing was saved."), std::string::npos) << r.err;
+    EXPECT_EQ(readFileBytes(archive), before);
 }
 
 // Every refused run: exit status 1, one line on standard error that names the
