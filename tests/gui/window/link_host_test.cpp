@@ -84,6 +84,7 @@ void LinkHostTest::questionBlocksTheLinkThreadUntilAnswered() {
 
 void LinkHostTest::closingWindowAnswersNoWithoutAsking() {
     QtLinkHost& host = *host_;
+    MessageBoxAnswerer noQuestion;  // a box that comes fails the test by name and is closed
     host.beginClosing();
     auto answer = std::async(std::launch::async, [&] { return host.askYesNo("WARNING 201: retry?"); });
     QCOMPARE(answer.wait_for(std::chrono::seconds(2)), std::future_status::ready);

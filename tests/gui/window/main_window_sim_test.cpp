@@ -130,6 +130,8 @@ void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
     pressShift(run.window);  // the user goes on, should the window have stood by meanwhile
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QSignalSpy statuses(run.window.findChild<QWidget*>(QStringLiteral("statusText")), SIGNAL(textChanged(QString)));
+    // The send asks nothing: a box that comes fails the test by name and is closed.
+    MessageBoxAnswerer noQuestion;
     run.window.findChild<QPushButton*>(QStringLiteral("syncClockButton"))->click();
     auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
     send->click();

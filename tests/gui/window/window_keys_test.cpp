@@ -122,6 +122,8 @@ void WindowKeysTest::escAndEnterInEveryEditKeepTheWindowOpen() {
     QSignalSpy refreshed(run.button("refreshButton"), &QPushButton::clicked);
     QSignalSpy sent(run.button("sendCommandButton"), &QPushButton::clicked);
     QStringList tried;
+    // No key here may ask anything: a box that comes fails the test by name and is closed.
+    MessageBoxAnswerer noQuestion;
     for (int page = 0; page < run.sheet()->count(); ++page) {
         run.sheet()->setCurrentIndex(page);
         QWidget* side = run.sheet()->isControllerPage(page)

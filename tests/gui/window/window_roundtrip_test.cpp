@@ -58,23 +58,15 @@ bool readsOrSelects(const std::string& command) {
 QString text(int id) { return QString::fromStdString(strings::loadString(id)); }
 
 // Empty when the dialog came and, with every box it asked, is closed and the
-// window has the keyboard back; else what went wrong. A window still open is
-// closed so that a failing test does not hang.
+// window has the keyboard back; else what went wrong. The answerers close what
+// they leave open, so a failing test does not hang.
 template <typename T>
 QString dialogDone(const DialogAnswerer<T>& dialog, const QString& name, QWidget* window) {
-    if (QTest::qWaitFor([&dialog] { return dialog.answered() && !QApplication::activeModalWidget(); }, 10000)) {
-        if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000))
-            return QStringLiteral("the window did not get the keyboard back");
-        return QString();
-    }
-    QString open;
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        open += QStringLiteral(" [") + (box ? box->text() : modal->objectName()) + QStringLiteral("]");
-        static_cast<QDialog*>(modal)->reject();
-    }
-    if (!dialog.answered()) return QStringLiteral("did not come: ") + name + QStringLiteral("; open:") + open;
-    return QStringLiteral("still open:") + open;
+    if (!QTest::qWaitFor([&dialog] { return dialog.answered() && !QApplication::activeModalWidget(); }, 10000))
+        return dialog.answered() ? QStringLiteral("still open after the ") + name : QStringLiteral("did not come: ") + name;
+    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000))
+        return QStringLiteral("the window did not get the keyboard back");
+    return QString();
 }
 
 // Opens a dialog of type T with a click on `opener`, lets `edit` work in it and

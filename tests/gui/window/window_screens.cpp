@@ -5,6 +5,7 @@
 // logger in the records.
 #include "app_flags.h"
 #include "debug_window.h"
+#include "dialog_answerer.h"
 #include "handed_over.h"
 #include "history_dialog.h"
 #include "link_block.h"
@@ -114,12 +115,7 @@ bool renderReviewDialogs(const QString& dir) {
 // Saves the next modal box that `open` shows, then closes it unanswered.
 bool saveNextBox(const QString& path, const std::function<void()>& open) {
     bool saved = false;
-    QTimer::singleShot(500, [&saved, path] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box) return;
-        saved = box->grab().save(path);
-        box->done(0);
-    });
+    const DialogAnswerer<QDialog> box([&saved, path](QDialog& shown) { saved = shown.grab().save(path); });
     open();
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
     return saved;
