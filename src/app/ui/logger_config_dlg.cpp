@@ -155,9 +155,6 @@ void CLoggerConfigDlg::onLinkState(int code) {
     // Nothing was written: the edits stay shown for another try, and the
     // register keeps no version of a pending setup that does not exist.
     if (info.event == LinkEvent::NotWritten) register_->dropSend();
-    // A save in archive mode that could not start the viewer keeps the edits
-    // shown: the thread waits for the next Save Settings.
-    if (code == ArchiveLaunching && run_.flags.archiveMode) status_->setButtonsEnabled(true);
     giveFocusBack();
     if (info.updatesClock) loggerClock_->update(false);
     // The answer to a step released before stand-by does not end stand-by.
