@@ -42,7 +42,7 @@ SystemClock::SystemClock(int pauseDivisor) : pauseDivisor_(pauseDivisor) {}
 
 std::time_t SystemClock::now() { return std::time(nullptr); }
 
-void SystemClock::sleepFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
+void SystemClock::sleepFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(shortened(pause)); }
 
 bool SystemClock::pause(std::chrono::milliseconds pause, const StopSignal& stop) {
     return !stop.waitForStop(shortened(pause));

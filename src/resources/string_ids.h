@@ -283,6 +283,30 @@ enum StringId : int {
     ShowLoggerReadButton = 3993,
     EditsForAnotherLogger = 3994,        // "%s" x4: edited logger, logger at the head, again both
     PendingNotOverwritten = 3995,
+    HistoryTitle = 4000,                // "%s": the logger
+    HistoryVersionColumn = 4001,
+    HistoryWhenColumn = 4002,
+    HistoryKindColumn = 4003,
+    HistoryLinkColumn = 4004,
+    HistoryWhoColumn = 4005,
+    HistoryChangesColumn = 4006,
+    HistoryCompareLabel = 4007,
+    CompareVersionBefore = 4008,
+    CompareShownSetup = 4009,
+    CompareIntendedSetup = 4010,
+    LoadThisVersionButton = 4011,
+    LoadIntendedSetupButton = 4012,
+    HistoryEmpty = 4013,
+    HistoryFirstVersion = 4014,
+    SameAsVersionBefore = 4015,
+    LoadingChangesNothing = 4016,
+    VersionIsIntended = 4017,
+    RegisterSettingTitle = 4020,
+    KeepVersionsCheck = 4021,
+    RegisterAddressLabel = 4022,
+    RegisterAddressHint = 4023,
+    AcceptPasswordCheck = 4024,
+    AddressCarriesPassword = 4025,
 };
 
 }  // namespace strings

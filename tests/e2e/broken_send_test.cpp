@@ -77,6 +77,7 @@ TEST_P(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHold
     options.extraArgs = cut.simArgs;
     options.replyDelayMs = 0;
     options.baud = SimProcess::FastLineBaud;
+    options.guardTimeMs = SimProcess::ShortGuardTimeMs;  // as the program's, shortened by ShortLinkPauses
     options.faults = {"close-after-sets " + std::to_string(AcknowledgedSets)};
     SimProcess sim(options);
     ASSERT_TRUE(sim.running()) << sim.error();

@@ -6,7 +6,9 @@
 // data frames carry different header bytes from test to test: the program
 // must not depend on them. The waits of the dialogue (pre-call, redials,
 // counters) are checked against a manual clock in the unit tests; here only
-// what needs the real port.
+// what needs the real port. The modem's guard times and text pacing are
+// shortened on both ends of the line, as the link's pauses are, except in the
+// dialled read, which proves the real ones.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,21 +25,31 @@ const std::string Zeros(46, '0');
 
 std::string sample(const std::string& name) { return std::string(LOGGER_SAMPLES_DIR) + "/" + name; }
 
+// The length of the modem's guard times and the link's pauses, the same on
+// both ends of the line.
+enum class Pauses { Short, Real };
+
 std::unique_ptr<SimProcess> startSim(const std::string& setup, std::vector<std::string> extraArgs,
-                                     std::vector<std::string> faults = {}) {
+                                     std::vector<std::string> faults = {}, Pauses pauses = Pauses::Short) {
     SimProcess::Options options;
     options.setupPath = sample(setup);
     options.extraArgs = std::move(extraArgs);
     options.faults = std::move(faults);
     options.replyDelayMs = 0;
     options.baud = SimProcess::FastLineBaud;
+    options.guardTimeMs = pauses == Pauses::Short ? SimProcess::ShortGuardTimeMs : SimProcess::RealGuardTimeMs;
     return std::make_unique<SimProcess>(options);
 }
 
-ProgramResult cli(const SimProcess& sim, std::vector<std::string> args, int timeoutSeconds = 60) {
+std::vector<std::string> pauseSetting(Pauses pauses) {
+    return pauses == Pauses::Short ? std::vector<std::string>{ShortLinkPauses} : std::vector<std::string>{};
+}
+
+ProgramResult cli(const SimProcess& sim, std::vector<std::string> args, int timeoutSeconds = 60,
+                  Pauses pauses = Pauses::Short) {
     args.insert(args.begin(), {"--timeout", std::to_string(timeoutSeconds)});
     args.insert(args.begin(), "-C" + sim.linkPath());
-    return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 30), {ShortLinkPauses});
+    return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 30), pauseSetting(pauses));
 }
 
 // The setup without the raw images: the modem fills only the payload bytes of
@@ -69,9 +81,11 @@ TEST(ModemCli, DialledFullReadMatchesTheReadOverTheInfraRedHead) {
     ASSERT_EQ(overHead.exitCode, 0) << overHead.err;
     infraRed.reset();
 
-    auto modem = startSim(setup, {"--modem", "--frame-header", "00A5FF"});
+    // A real modem's guard times: the escapes below are recognised only when
+    // the program keeps a whole second of silence around "+++".
+    auto modem = startSim(setup, {"--modem", "--frame-header", "00A5FF"}, {}, Pauses::Real);
     ASSERT_TRUE(modem->running()) << modem->error();
-    const auto overModem = cli(*modem, {"-P5550123", "read"});
+    const auto overModem = cli(*modem, {"-P5550123", "read"}, 60, Pauses::Real);
     ASSERT_EQ(overModem.exitCode, 0) << overModem.err;
 
     const json dialled = json::parse(overModem.out);
@@ -138,8 +152,8 @@ TEST(ModemCli, SendAfterABusyLineGoesOutAsFramesAndIsReadBack) {
 TEST(ModemCli, PreCallGoesToTheModemAsAVoiceCallBeforeTheLoggerIsDialled) {
     auto sim = startSim("controller_mode1.ini", {"--modem"});
     ASSERT_TRUE(sim->running()) << sim->error();
-    // The run ends in the pre-call's first 20 s wait.
-    const auto result = cli(*sim, {"-P5550123*M0999", "read"}, 9);
+    // The run ends by its own time limit in the pre-call's first 20 s wait.
+    const auto result = cli(*sim, {"-P5550123*M0999", "read"}, 4);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(result.timedOut);
     const auto log = sim->commands();

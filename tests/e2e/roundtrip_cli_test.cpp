@@ -224,10 +224,6 @@ int imageByte(const json& record, int line, int byte) {
     return std::stoi(record["image"][static_cast<std::size_t>(line)].get<std::string>().substr(2 * byte, 2), nullptr, 16);
 }
 
-int imageWord(const json& record, int line, int byte) {
-    return imageByte(record, line, byte) * 256 + imageByte(record, line, byte + 1);
-}
-
 // The logger's clock date (line 0 bytes 5..7) is one a calendar has: when it
 // is not, the first send sets the logger's clock.
 bool validClockDate(const json& record0) {
@@ -241,7 +237,7 @@ bool validClockDate(const json& record0) {
 // clock set from the PC in the same send, and starts at that time.
 std::string startsAtLoggersTime(const json& setup) {
     const json& r0 = recordAt(setup, 0);
-    char date[16], time[8];
+    char date[16], time[16];
     int clockMinute = imageByte(r0, 0, 3) * 60 + imageByte(r0, 0, 2);
     std::snprintf(date, sizeof date, "%02d/%02d/%02d", imageByte(r0, 0, 5), imageByte(r0, 0, 6), imageByte(r0, 0, 7));
     if (!validClockDate(r0)) {
@@ -765,7 +761,7 @@ protected:
 
     ProgramResult cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"-C" + sim_->linkPath(), "--timeout", "60", "--yes"});
-        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(75), {ShortLinkPauses});
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(75), {ShortestLinkPauses});
     }
 
     std::string stored() {

@@ -26,7 +26,7 @@ std::unique_ptr<SimProcess> startSim(const std::string& setup) {
 
 ProgramResult cli(const SimProcess* sim, std::vector<std::string> args) {
     if (sim) args.insert(args.begin(), {"-C" + sim->linkPath(), "--timeout", "60", "--yes"});
-    return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortLinkPauses});
+    return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortestLinkPauses});
 }
 
 class SetupFiles : public ::testing::Test {

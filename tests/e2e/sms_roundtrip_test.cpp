@@ -101,7 +101,7 @@ SmsRun setOnRecord(const std::vector<std::uint8_t>& recordBytes, const std::stri
     SmsRun run;
     run.result = runProgram(LOGGERCONFIG_CLI_PATH,
                             {"-F" + sms.recordPath, "-V" + sms.writeDirectoryFile(), "--yes", "set", assignment},
-                            std::chrono::seconds(60), {ShortLinkPauses});
+                            std::chrono::seconds(60), {ShortestLinkPauses});
     const std::string command = readFileText(sms.delay + "/00002.cmd");
     const std::string head = "0\r\n+" + Telephone + "\r\n";
     if (command.rfind(head, 0) == 0) run.body = command.substr(head.size());

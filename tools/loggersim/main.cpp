@@ -16,7 +16,8 @@ void onSignal(int) { stopRequested = true; }
 void usage(std::ostream& out) {
     out << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
            "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
-           "                 [--modem | --fixed-line] [--frame-header HHHHHH] [--exit-on-stdin-close]\n";
+           "                 [--modem | --fixed-line] [--frame-header HHHHHH] [--guard-time-ms N]\n"
+           "                 [--exit-on-stdin-close]\n";
 }
 
 bool readInt(const char* text, int low, int high, int& out) {
@@ -59,6 +60,7 @@ bool parseArguments(int argc, char** argv, SimOptions& o) {
         else if (arg == "--frame-header") { if (!readHeader(value, o)) return false; }
         else if (arg == "--baud") { if (!readInt(value, 50, 4000000, o.baud)) return false; }
         else if (arg == "--reply-delay-ms") { if (!readInt(value, 0, 60000, o.replyDelayMs)) return false; }
+        else if (arg == "--guard-time-ms") { if (!readInt(value, 20, 10000, o.guardTimeMs)) return false; }
         else return false;
     }
     return true;

@@ -38,9 +38,10 @@ int numberAt(const std::string& s, std::size_t& i) {
 } // namespace
 
 ModemSession::ModemSession(Form form, SimLogger& logger, FaultPlan& faults, CommandSink onCommand,
-                           std::optional<std::array<std::uint8_t, 3>> frameHeader)
+                           std::optional<std::array<std::uint8_t, 3>> frameHeader,
+                           std::chrono::milliseconds guardTime)
     : form_(form), logger_(logger), faults_(faults), onCommand_(std::move(onCommand)), frameHeader_(frameHeader),
-      mode_(form == Form::Modem ? Mode::Command : Mode::FixedLineCall) {}
+      guardTime_(guardTime), mode_(form == Form::Modem ? Mode::Command : Mode::FixedLineCall) {}
 
 Output ModemSession::result(const std::string& text, int delayMs) {
     const std::string framed = "\r\n" + text + "\r\n";
@@ -51,6 +52,9 @@ std::vector<Output> ModemSession::receive(const std::uint8_t* data, std::size_t 
                                           const Moment& now) {
     std::vector<Output> out;
     for (std::size_t i = 0; i < size; ++i) {
+        // A byte read after the closing guard time came after the escape,
+        // however late the last tick was.
+        if (mode_ == Mode::Online) escapeEnded(now, out);
         switch (mode_) {
         case Mode::Command: commandByte(data[i], now, out); break;
         case Mode::Online: onlineByte(data[i], now, out); break;
@@ -61,16 +65,18 @@ std::vector<Output> ModemSession::receive(const std::uint8_t* data, std::size_t 
     return out;
 }
 
+bool ModemSession::escapeEnded(const Moment& now, std::vector<Output>& out) {
+    if (pluses_ != 3 || now.steady - lastPlus_ < guardTime_) return false;
+    pluses_ = 0;
+    mode_ = Mode::Command;
+    if (onCommand_) onCommand_("+++");
+    out.push_back(result("OK"));
+    return true;
+}
+
 std::vector<Output> ModemSession::tick(const Moment& now) {
     std::vector<Output> out;
-    if (mode_ != Mode::Online) return out;
-    if (pluses_ == 3 && now.steady - lastPlus_ >= GuardTime) {
-        pluses_ = 0;
-        mode_ = Mode::Command;
-        if (onCommand_) onCommand_("+++");
-        out.push_back(result("OK"));
-        return out;
-    }
+    if (mode_ != Mode::Online || escapeEnded(now, out)) return out;
     if (greeting_ && now.steady >= nextGreeting_) {
         nextGreeting_ = now.steady + GreetingInterval;
         out.push_back({0, {'.', '.'}});
@@ -175,8 +181,8 @@ void ModemSession::hangUp() {
 void ModemSession::onlineByte(std::uint8_t byte, const Moment& now, std::vector<Output>& out) {
     greeting_ = false;
     if (form_ == Form::Modem && byte == '+') {
-        const bool quietBefore = now.steady - lastByte_ >= GuardTime;
-        const bool continues = pluses_ > 0 && pluses_ < 3 && now.steady - lastPlus_ < GuardTime;
+        const bool quietBefore = now.steady - lastByte_ >= guardTime_;
+        const bool continues = pluses_ > 0 && pluses_ < 3 && now.steady - lastPlus_ < guardTime_;
         if ((pluses_ == 0 && quietBefore) || continues) {
             ++pluses_;
             lastPlus_ = now.steady;

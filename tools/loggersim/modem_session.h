@@ -17,17 +17,22 @@
 // "\r\nOK\r\n" and so on); a dial connects with "CONNECT 19200", after which
 // the logger greets with ".." every second until the program's first byte;
 // online, the program's request frames are answered by the logger, and "+++"
-// framed by a second of silence on each side returns to command mode.
+// framed by the guard time of silence on each side (a real modem's second, or
+// a shorter one for test runs whose program shortens its own) returns to
+// command mode.
 // Fixed line: on the program's "UUUU" greeting the logger asks "A\r"; the
 // program's "1\r" lets it start with "." and go on in frames.
 class ModemSession : public LineSession {
 public:
     enum class Form { Modem, FixedLine };
 
+    static constexpr auto RealGuardTime = std::chrono::milliseconds(1000);
+
     // `frameHeader`: the three bytes every data frame starts with; by default
     // 0x0D, 'd' and the frame's number.
     ModemSession(Form form, SimLogger& logger, FaultPlan& faults, CommandSink onCommand,
-                 std::optional<std::array<std::uint8_t, 3>> frameHeader = std::nullopt);
+                 std::optional<std::array<std::uint8_t, 3>> frameHeader = std::nullopt,
+                 std::chrono::milliseconds guardTime = RealGuardTime);
 
     std::vector<Output> receive(const std::uint8_t* data, std::size_t size,
                                 const Moment& now) override;
@@ -35,7 +40,6 @@ public:
 
     bool online() const { return mode_ == Mode::Online; }
 
-    static constexpr auto GuardTime = std::chrono::milliseconds(1000);
     static constexpr auto GreetingInterval = std::chrono::milliseconds(1000);
     static constexpr int DialDelayMs = 500;
     static constexpr std::size_t MaxLineLength = 256;
@@ -43,6 +47,8 @@ public:
 private:
     enum class Mode { Command, Online, FixedLineCall };
 
+    // Ends an escape whose closing guard time has passed; true then.
+    bool escapeEnded(const Moment& now, std::vector<Output>& out);
     void commandByte(std::uint8_t byte, const Moment& now, std::vector<Output>& out);
     void onlineByte(std::uint8_t byte, const Moment& now, std::vector<Output>& out);
     void fixedLineByte(std::uint8_t byte, std::vector<Output>& out);
@@ -63,6 +69,7 @@ private:
     FaultPlan& faults_;
     CommandSink onCommand_;
     std::optional<std::array<std::uint8_t, 3>> frameHeader_;
+    std::chrono::milliseconds guardTime_;
 
     Mode mode_;
     bool echo_ = true;

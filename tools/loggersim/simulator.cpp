@@ -73,7 +73,8 @@ bool Simulator::start() {
         break;
     case SimOptions::Line::Modem:
         session_ = std::make_unique<ModemSession>(ModemSession::Form::Modem, logger_, faults_, sink,
-                                                  options_.frameHeader);
+                                                  options_.frameHeader,
+                                                  std::chrono::milliseconds(options_.guardTimeMs));
         break;
     case SimOptions::Line::FixedLine:
         session_ = std::make_unique<ModemSession>(ModemSession::Form::FixedLine, logger_, faults_, sink,

@@ -28,6 +28,9 @@ struct SimOptions {
     enum class Line { InfraRed, Modem, FixedLine } line = Line::InfraRed;
     // The three header bytes of the modem's data frames, when not the default.
     std::optional<std::array<std::uint8_t, 3>> frameHeader;
+    // The modem's escape guard time: a real modem's second unless a test run
+    // shortens it to match a program that shortens its own.
+    int guardTimeMs = 1000;
 };
 
 // Runs the simulated logger on a pseudo-terminal until told to stop.

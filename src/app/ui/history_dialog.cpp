@@ -1,6 +1,8 @@
 #include "history_dialog.h"
 
 #include "fleet_views.h"
+#include "string_ids.h"
+#include "ui_text.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -30,7 +32,7 @@ QString localTime(const std::string& utc) {
 
 HistoryDialog::HistoryDialog(Contents contents, QWidget* parent) : QDialog(parent), contents_(std::move(contents)) {
     setObjectName(QStringLiteral("historyDialog"));
-    setWindowTitle(QStringLiteral("History of ") + text(contents_.identity));
+    setWindowTitle(formatText(strings::HistoryTitle, contents_.identity.c_str()));
     auto* layout = new QVBoxLayout(this);
     auto* status = new QLabel(text(contents_.intendedStatus), this);
     status->setObjectName(QStringLiteral("historyIntendedStatus"));
@@ -38,8 +40,9 @@ HistoryDialog::HistoryDialog(Contents contents, QWidget* parent) : QDialog(paren
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("historyList"));
-    list_->setHeaderLabels({QStringLiteral("Version"), QStringLiteral("When"), QStringLiteral("Read or sent"),
-                            QStringLiteral("Link"), QStringLiteral("Who"), QStringLiteral("What changed")});
+    list_->setHeaderLabels({loadText(strings::HistoryVersionColumn), loadText(strings::HistoryWhenColumn),
+                            loadText(strings::HistoryKindColumn), loadText(strings::HistoryLinkColumn),
+                            loadText(strings::HistoryWhoColumn), loadText(strings::HistoryChangesColumn)});
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     for (auto it = contents_.versions.rbegin(); it != contents_.versions.rend(); ++it) {
@@ -60,12 +63,12 @@ HistoryDialog::HistoryDialog(Contents contents, QWidget* parent) : QDialog(paren
     layout->addWidget(list_, 3);
 
     auto* compareRow = new QHBoxLayout;
-    auto* compareLabel = new QLabel(QStringLiteral("&Compare with:"), this);
+    auto* compareLabel = new QLabel(loadText(strings::HistoryCompareLabel), this);
     compare_ = new QComboBox(this);
     compare_->setObjectName(QStringLiteral("historyCompare"));
-    compare_->addItem(QStringLiteral("the version before it"), int(Compare::VersionBefore));
-    compare_->addItem(QStringLiteral("the setup shown in the window"), int(Compare::ShownSetup));
-    if (contents_.intendedText) compare_->addItem(QStringLiteral("the intended setup"), int(Compare::IntendedSetup));
+    compare_->addItem(loadText(strings::CompareVersionBefore), int(Compare::VersionBefore));
+    compare_->addItem(loadText(strings::CompareShownSetup), int(Compare::ShownSetup));
+    if (contents_.intendedText) compare_->addItem(loadText(strings::CompareIntendedSetup), int(Compare::IntendedSetup));
     compareLabel->setBuddy(compare_);
     compareRow->addWidget(compareLabel);
     compareRow->addWidget(compare_, 1);
@@ -77,10 +80,10 @@ HistoryDialog::HistoryDialog(Contents contents, QWidget* parent) : QDialog(paren
     layout->addWidget(differences_, 2);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    loadVersion_ = buttons->addButton(QStringLiteral("Load this version"), QDialogButtonBox::ActionRole);
+    loadVersion_ = buttons->addButton(loadText(strings::LoadThisVersionButton), QDialogButtonBox::ActionRole);
     loadVersion_->setObjectName(QStringLiteral("loadThisVersion"));
     if (contents_.intendedText) {
-        auto* loadIntended = buttons->addButton(QStringLiteral("Load intended setup"), QDialogButtonBox::ActionRole);
+        auto* loadIntended = buttons->addButton(loadText(strings::LoadIntendedSetupButton), QDialogButtonBox::ActionRole);
         loadIntended->setObjectName(QStringLiteral("loadIntendedSetup"));
         loadIntended->setEnabled(contents_.loadAllowed);
         connect(loadIntended, &QPushButton::clicked, this, [this] { choose(*contents_.intendedText); });
@@ -113,7 +116,7 @@ void HistoryDialog::showDifferences() {
     const HistoryEntry* entry = selected();
     loadVersion_->setEnabled(entry != nullptr && contents_.loadAllowed);
     if (!entry) {
-        differences_->setPlainText(QStringLiteral("The register holds no version of this logger yet."));
+        differences_->setPlainText(loadText(strings::HistoryEmpty));
         return;
     }
     std::vector<std::string> lines;
@@ -121,20 +124,20 @@ void HistoryDialog::showDifferences() {
     switch (Compare(compare_->currentData().toInt())) {
         case Compare::VersionBefore:
             if (entry->first) {
-                differences_->setPlainText(QStringLiteral("The first version: there is none before it."));
+                differences_->setPlainText(loadText(strings::HistoryFirstVersion));
                 return;
             }
             lines = entry->changes;
-            none = QStringLiteral("No value differs from the version before it.");
+            none = loadText(strings::SameAsVersionBefore);
             break;
         case Compare::ShownSetup:
             // What loading it would change: the values that belong to this logger stay.
             lines = changesToLoad(contents_.shownText, entry->setupText);
-            none = QStringLiteral("Loading this version would change no value of the shown setup.");
+            none = loadText(strings::LoadingChangesNothing);
             break;
         case Compare::IntendedSetup:
             lines = changesToLoad(entry->setupText, *contents_.intendedText);
-            none = QStringLiteral("This version holds the intended setup.");
+            none = loadText(strings::VersionIsIntended);
             break;
     }
     QStringList shown;

@@ -1,6 +1,8 @@
 #include "register_setting_dialog.h"
 
 #include "register_address.h"
+#include "string_ids.h"
+#include "ui_text.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -40,16 +42,16 @@ void saveRegisterSetting(const RegisterSetting& setting) {
 
 RegisterSettingDialog::RegisterSettingDialog(const RegisterSetting& setting, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("registerSetting"));
-    setWindowTitle(QStringLiteral("Register"));
+    setWindowTitle(loadText(strings::RegisterSettingTitle));
     auto* layout = new QVBoxLayout(this);
     // The reason under the address takes the room it needs.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    keep_ = new QCheckBox(QStringLiteral("&Keep every read and send of a logger in the register"), this);
+    keep_ = new QCheckBox(loadText(strings::KeepVersionsCheck), this);
     keep_->setObjectName(QStringLiteral("keepVersions"));
     keep_->setChecked(setting.keep);
     layout->addWidget(keep_);
 
-    auto* label = new QLabel(QStringLiteral("Register (an SQLite file, or a postgresql:// address):"), this);
+    auto* label = new QLabel(loadText(strings::RegisterAddressLabel), this);
     address_ = new QLineEdit(setting.address, this);
     address_->setObjectName(QStringLiteral("registerAddress"));
     address_->setPlaceholderText(QString::fromStdString(defaultRegisterPath()));
@@ -62,13 +64,10 @@ RegisterSettingDialog::RegisterSettingDialog(const RegisterSetting& setting, QWi
     mask(address_->text());
     layout->addWidget(label);
     layout->addWidget(address_);
-    auto* hint = new QLabel(
-        QStringLiteral("Empty: the register LOGGERCONFIG_REGISTER names, else your own file.\n"
-                       "A PostgreSQL password belongs in the file PGPASSFILE names (or ~/.pgpass), of mode 0600."),
-        this);
+    auto* hint = new QLabel(loadText(strings::RegisterAddressHint), this);
     hint->setEnabled(false);
     layout->addWidget(hint);
-    acceptPassword_ = new QCheckBox(QStringLiteral("&Accept a password in the address for this run (never stored)"), this);
+    acceptPassword_ = new QCheckBox(loadText(strings::AcceptPasswordCheck), this);
     acceptPassword_->setObjectName(QStringLiteral("acceptInlinePassword"));
     acceptPassword_->setChecked(setting.acceptInlinePassword);
     layout->addWidget(acceptPassword_);
@@ -105,9 +104,7 @@ void RegisterSettingDialog::accept() {
         if (!choice.address) {
             // The front end's words name its option; here the box to tick.
             problem_->setText(hasInlinePassword(address) && !chosen.acceptInlinePassword
-                                  ? QStringLiteral("The address carries a password, which other programs could read. "
-                                                   "Put it in the file PGPASSFILE names (mode 0600), or tick "
-                                                   "\"Accept a password\" to use it for this run only.")
+                                  ? loadText(strings::AddressCarriesPassword)
                                   : QString::fromStdString(choice.error));
             adjustSize();
             return;

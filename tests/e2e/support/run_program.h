@@ -23,8 +23,14 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& overrid
 
 // The environment entry that makes the link's fixed pauses ten times shorter
 // (the program's own setting), for runs whose subject is not the pacing; the
-// time limits keep real time.
+// time limits keep real time. A modem's guard times are among those pauses:
+// its simulated modem needs SimProcess::ShortGuardTimeMs.
 inline const std::string ShortLinkPauses = "LOGGERCONFIG_PAUSE_DIVISOR=10";
+
+// The program's shortest pauses (its largest divisor), for runs over the
+// infra-red head or on SMS files whose subject is not the pacing; a modem's
+// guard times would be shorter than the simulated modem's.
+inline const std::string ShortestLinkPauses = "LOGGERCONFIG_PAUSE_DIVISOR=100";
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          std::chrono::seconds limit, const std::vector<std::string>& extraEnv = {});

@@ -54,7 +54,8 @@ SimProcess::SimProcess(Options options) {
     std::vector<std::string> args = {programPath(), "--link", linkPath_, "--log", logPath_,
                                      "--control", controlPath_, "--exit-on-stdin-close",
                                      "--baud", std::to_string(options.baud),
-                                     "--reply-delay-ms", std::to_string(options.replyDelayMs)};
+                                     "--reply-delay-ms", std::to_string(options.replyDelayMs),
+                                     "--guard-time-ms", std::to_string(options.guardTimeMs)};
     if (!options.setupPath.empty()) args.insert(args.end(), {"--setup", options.setupPath});
     for (const std::string& f : options.faults) args.insert(args.end(), {"--fault", f});
     args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());

@@ -14,12 +14,19 @@ public:
     // A line speed at which the simulator's pacing costs next to nothing, for
     // tests whose subject is not the pacing.
     static constexpr int FastLineBaud = 1000000;
+    // The modem's escape guard time: a real modem's second, and the one that
+    // matches a program run with ShortLinkPauses. That program keeps 150 ms of
+    // silence on each side of "+++" and sends its characters 5 ms apart, so
+    // the guard time lies well between the two.
+    static constexpr int RealGuardTimeMs = 1000;
+    static constexpr int ShortGuardTimeMs = 75;
 
     struct Options {
         std::string setupPath;              // empty: the built-in single-channel logger
         std::vector<std::string> faults;    // directives in force from the start
         int baud = 19200;
         int replyDelayMs = 10;
+        int guardTimeMs = RealGuardTimeMs;
         std::vector<std::string> extraArgs; // passed on as they are
     };
 

@@ -174,11 +174,19 @@ TEST(SetPageValues, EachIsAcceptedOrRefusedAndRaisesItsFlag) {
         const int record = c.name[0] == 'c' ? c.name[2] - '0' : 0;
         f.records[std::size_t(record)].flags() = {};
         EXPECT_TRUE(f.set(c.name, c.bad).has_value());
-        if (c.recordFlag) EXPECT_EQ(f.records[std::size_t(record)].flags().*c.recordFlag, 0);
-        if (c.wideFlag) EXPECT_EQ(f.data.wide.*c.wideFlag, 0);
+        if (c.recordFlag) {
+            EXPECT_EQ(f.records[std::size_t(record)].flags().*c.recordFlag, 0);
+        }
+        if (c.wideFlag) {
+            EXPECT_EQ(f.data.wide.*c.wideFlag, 0);
+        }
         EXPECT_EQ(f.set(c.name, c.good), std::nullopt);
-        if (c.recordFlag) EXPECT_EQ(f.records[std::size_t(record)].flags().*c.recordFlag, 1);
-        if (c.wideFlag) EXPECT_EQ(f.data.wide.*c.wideFlag, 1);
+        if (c.recordFlag) {
+            EXPECT_EQ(f.records[std::size_t(record)].flags().*c.recordFlag, 1);
+        }
+        if (c.wideFlag) {
+            EXPECT_EQ(f.data.wide.*c.wideFlag, 1);
+        }
     }
 }
 

@@ -30,14 +30,22 @@ std::chrono::milliseconds timed(const std::function<void()>& act) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
 }
 
-TEST(SystemClock, ADivisorShortensTheStepPausesButNotAModemsGuardTime) {
+TEST(SystemClock, ADivisorShortensTheStepPausesAndAModemsGuardTimes) {
     using std::chrono::milliseconds;
     SystemClock clock(10);
     const auto step = timed([&clock] { EXPECT_TRUE(clock.pause(milliseconds(2000), noStop())); });
     EXPECT_GE(step.count(), 200);
     EXPECT_LT(step.count(), 1500) << "a tenth of two seconds";
-    const auto guard = timed([&clock] { clock.sleepFor(milliseconds(500)); });
-    EXPECT_GE(guard.count(), 500);
+    const auto guard = timed([&clock] { clock.sleepFor(milliseconds(1000)); });
+    EXPECT_GE(guard.count(), 100);
+    EXPECT_LT(guard.count(), 700) << "a tenth of a second";
+}
+
+TEST(SystemClock, WithoutADivisorEveryPauseKeepsItsLength) {
+    using std::chrono::milliseconds;
+    SystemClock clock(1);
+    EXPECT_GE(timed([&clock] { EXPECT_TRUE(clock.pause(milliseconds(300), noStop())); }).count(), 300);
+    EXPECT_GE(timed([&clock] { clock.sleepFor(milliseconds(500)); }).count(), 500);
 }
 
 }  // namespace

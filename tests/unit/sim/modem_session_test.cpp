@@ -30,11 +30,14 @@ int sum(const ir::Bytes& b, std::size_t from, std::size_t count) {
     return s & 0xFF;
 }
 
+const std::string TwoChannels = "[logger]\nfamily = multi\nchannels = 2\nclock = image\n";
+
 struct Fixture {
-    explicit Fixture(ModemSession::Form form = ModemSession::Form::Modem,
-                     const std::string& setup = "[logger]\nfamily = multi\nchannels = 2\nclock = image\n")
+    explicit Fixture(ModemSession::Form form = ModemSession::Form::Modem, const std::string& setup = TwoChannels,
+                     std::chrono::milliseconds guardTime = ModemSession::RealGuardTime)
         : logger(*parseSimLoggerText(setup).logger),
-          session(form, logger, faults, [this](const std::string& c) { log.push_back(c); }) {}
+          session(form, logger, faults, [this](const std::string& c) { log.push_back(c); }, std::nullopt,
+                  guardTime) {}
 
     SimLogger logger;
     FaultPlan faults;
@@ -154,6 +157,37 @@ TEST(ModemOnline, EscapeNeedsASecondOfSilenceOnEachSide) {
     f.tick();
     EXPECT_EQ(text(f.feed("ATZHO\r")), "\r\nOK\r\n");
     EXPECT_EQ(text(f.feed("ATO\r")), "ATO\r\r\nNO CARRIER\r\n") << "reset hung up and echoes again";
+}
+
+TEST(ModemOnline, AShorterGuardTimeFramesTheEscapeAtItsOwnLength) {
+    Fixture f(ModemSession::Form::Modem, TwoChannels, 100ms);
+    f.connect();
+    f.feed(modem::requestFrame(modem::DataBufferKind, 0, 0));
+    f.wait(60ms);
+    f.feed("+++");  // too soon after the last byte
+    f.wait(150ms);
+    EXPECT_EQ(text(f.tick()), "");
+    EXPECT_TRUE(f.session.online());
+
+    f.feed("+++");
+    f.wait(60ms);
+    EXPECT_EQ(text(f.tick()), "");
+    f.wait(50ms);
+    EXPECT_EQ(text(f.tick()), "\r\nOK\r\n");
+    EXPECT_FALSE(f.session.online());
+    EXPECT_EQ(f.log.back(), "+++");
+}
+
+// The escape is over once its closing guard time has passed, whether or not a
+// tick came in between: the next line is a command, not data.
+TEST(ModemOnline, ALineRightAfterTheClosingGuardTimeIsACommand) {
+    Fixture f;
+    f.connect();
+    f.wait(1100ms);
+    f.feed("+++");
+    f.wait(1000ms);
+    EXPECT_EQ(text(f.feed("ATZHO\r")), "\r\nOK\r\n\r\nOK\r\n") << "the escape's OK, then the reset's";
+    EXPECT_EQ(f.log, (std::vector<std::string>{"ATE0", "ATDT0123", "+++", "ATZHO"}));
 }
 
 TEST(ModemOnline, InformationPartsCarryTheirTwoSetupLines) {
