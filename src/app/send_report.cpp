@@ -8,7 +8,6 @@
 #include "alarm_values.h"
 #include "command_builders.h"
 #include "entry_checks.h"
-#include "firmware.h"
 #include "setup_apply.h"
 
 namespace {
@@ -30,12 +29,12 @@ std::optional<int> selectedChannel(const std::string& command) {
     return std::atoi(command.substr(ChannelAt).c_str());
 }
 
-// The part of the commands ahead of every channel selection. A logger whose
-// firmware selects no channel takes every command on the channel it is on.
+// The part of the commands ahead of every channel selection. A logger sent no
+// channel selection takes every command on the channel it is on.
 std::string loggerWidePart(const SendSnapshot& before) {
     const LoggerSetup& record0 = before.records[0];
-    const bool selects = record0.firmwareNumber(before.data.wide) > firmware::StartStopAndChannelSelect;
-    return selects ? LoggerWidePart : std::to_string(before.data.wide.currentChannel);
+    return record0.sendSelectsChannels(before.data.wide) ? LoggerWidePart
+                                                         : std::to_string(before.data.wide.currentChannel);
 }
 
 std::set<CommandKey> commandKeys(const std::vector<std::string>& commands, const std::string& widePart) {

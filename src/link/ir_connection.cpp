@@ -2,7 +2,6 @@
 
 #include "decoders.h"
 #include "encodings.h"
-#include "firmware.h"
 #include "link_state.h"
 #include "optional_blocks.h"
 #include "send_replacements.h"
@@ -166,7 +165,7 @@ int IrConnection::send() {
         wide = block_.session.wide;
         record0.copyImageFrom(block_.records[0]);
         // A logger that selects channels is put back on its current one after a send.
-        if (record0.firmwareNumber(wide) > firmware::StartStopAndChannelSelect)
+        if (record0.sendSelectsChannels(wide))
             block_.session.commands.queueCommand(channelSelection(wide.currentChannel));
         total = block_.session.commands.size();
         // Taken on with the selection, so the send is counted as the link makes it.

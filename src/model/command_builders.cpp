@@ -408,8 +408,7 @@ std::string modemSessionCommand(bool open) {
 void buildChannelCommands(LoggerSetup& r, int channel, const LoggerSetup& record0,
                           SessionData& session) {
     const auto& f = r.flags();
-    if (firmwareOf(record0, session) > firmware::StartStopAndChannelSelect)
-        session.commands.queueCommand(selectChannelCommand(channel));
+    if (record0.sendSelectsChannels(session.wide)) session.commands.queueCommand(selectChannelCommand(channel));
 
     if (f.configChanged) queueLoggingConfig(r, session);
     if (f.calibrationChanged) {

@@ -69,6 +69,10 @@ int LoggerSetup::channelCount() const {
     return count;
 }
 
+bool LoggerSetup::sendSelectsChannels(const LoggerWideSettings& wide) const {
+    return firmwareNumber(wide) > firmware::StartStopAndChannelSelect || channelCount() > 1 || controllerMode() != 0;
+}
+
 int LoggerSetup::channelAlarmBits(int channel, const LoggerWideSettings& wide) const {
     if (isMultiChannelFamily()) {
         if (channel < 0 || channel > 3) return 0;

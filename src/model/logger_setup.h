@@ -92,6 +92,12 @@ public:
     // firmwareA of the multi-channel family, else firmwareB (decoded by decodeLogger).
     int firmwareNumber(const LoggerWideSettings& wide) const;
     int channelCount() const;
+    // A send selects the channel before each channel's commands above firmware
+    // 665, and at any firmware when the logger has several channels or a
+    // pressure controller: reads select channels on every logger, and without
+    // the selection a channel's commands would land on whatever channel or
+    // controller block the logger is on.
+    bool sendSelectsChannels(const LoggerWideSettings& wide) const;
     // Bit 0: the channel's pulse input has alarms; bit 1: its analogue input.
     int channelAlarmBits(int channel, const LoggerWideSettings& wide) const;
     bool hasAlarmInput(const LoggerWideSettings& wide) const;

@@ -65,9 +65,10 @@ std::string readFile(const std::string& path) {
 }
 
 const char* const Samples[] = {
-    "controller_all_blocks.ini", "controller_mode1.ini", "controller_mode2.ini", "multi_3ch_all_blocks.ini",
-    "multi_3ch_controller_all_blocks.ini", "multi_4ch.ini", "multi_fw852.ini", "multi_fw853.ini",
-    "multi_fw860.ini", "multi_fw867.ini", "multi_fw870.ini", "multi_fw950.ini", "single_channel.ini",
+    "controller_all_blocks.ini", "controller_fw665.ini", "controller_mode1.ini", "controller_mode2.ini",
+    "multi_3ch_all_blocks.ini", "multi_3ch_controller_all_blocks.ini", "multi_4ch.ini", "multi_fw665.ini",
+    "multi_fw852.ini", "multi_fw853.ini", "multi_fw860.ini", "multi_fw867.ini", "multi_fw870.ini",
+    "multi_fw950.ini", "single_channel.ini",
 };
 
 std::string hexBytes(const std::vector<int>& bytes) {

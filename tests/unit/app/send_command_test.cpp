@@ -62,7 +62,7 @@ TEST(OnlineSend, OrderFollowsTheFirmwareThresholdsAndTheConnection) {
         bool modem;
         Commands commands;
     } cases[] = {
-        {665, false, {"C040A4200"}},
+        {665, false, {"C041000", "C041001", "C040A4200"}},  // two channels: selected at any firmware
         {666, false, {"C041000", "C041001", "C040A4200"}},
         {849, true, {"C041000", "C041001", "C040A4200"}},
         {850, false, {"C041000", "C041001", "C040A4200", "C041001"}},

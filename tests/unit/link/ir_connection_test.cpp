@@ -369,29 +369,35 @@ TEST_F(IrConnectionTest, SendRequestDuringIdleIsTakenAtTheNextReadyStep) {
 
 struct FirmwareCase {
     int firmware;
+    int fittedChannels;  // line 4 byte 5: 0x01 one channel, 0x05 two
     bool channelSelectionAppended;
 };
 
 class SendFirmware : public IrConnectionTest, public ::testing::WithParamInterface<FirmwareCase> {};
 
-TEST_P(SendFirmware, ChannelSelectionIsAppendedAboveFirmware665) {
-    logger.setFirmware(GetParam().firmware);
-    logger.selected = 1;
+// The logger goes back to the channel it was on whenever the send selected
+// channels: above firmware 665, and on an older logger with several channels.
+TEST_P(SendFirmware, ChannelSelectionIsAppendedWhenTheSendSelectsChannels) {
+    const FirmwareCase& c = GetParam();
+    logger.setFirmware(c.firmware);
+    logger.setAll(4, 5, static_cast<std::uint8_t>(c.fittedChannels));
+    logger.selected = c.fittedChannels == 0x05 ? 1 : 0;
     firstFullRead();
     queue({"C0412ff"});
     const std::size_t mark = port.commands.size();
     sendFromFullRead();
     Commands expected = {"", "", "C0412ff"};
-    if (GetParam().channelSelectionAppended) expected.push_back("C041001");
+    if (c.channelSelectionAppended) expected.push_back(encodings::formatText("C04100%d", logger.selected));
     EXPECT_EQ(commandsSince(mark), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, SendFirmware,
-                         ::testing::Values(FirmwareCase{665, false}, FirmwareCase{666, true},
-                                           FirmwareCase{900, true}));
+                         ::testing::Values(FirmwareCase{665, 0x01, false}, FirmwareCase{665, 0x05, true},
+                                           FirmwareCase{666, 0x01, true}, FirmwareCase{900, 0x05, true}));
 
 TEST_F(IrConnectionTest, UnacknowledgedCommandIsRetriedOnYesAndStaysQueuedOnNo) {
-    logger.setFirmware(600);  // no channel selection appended: ten commands in all
+    logger.setFirmware(600);
+    logger.setAll(4, 5, 0x01);  // one channel: no channel selection appended, ten commands in all
     firstFullRead();
     Commands commands;
     for (int i = 0; i < 10; ++i) commands.push_back(encodings::formatText("C0412%02x", i));
@@ -414,6 +420,7 @@ TEST_F(IrConnectionTest, UnacknowledgedCommandIsRetriedOnYesAndStaysQueuedOnNo) 
 
 TEST_F(IrConnectionTest, RetriedCommandGoesOutOnceAcknowledged) {
     logger.setFirmware(600);
+    logger.setAll(4, 5, 0x01);
     firstFullRead();
     queue({"C041200", "C041201"});
     int refusals = 1;

@@ -183,7 +183,8 @@ TEST_F(ChannelBuilder, AlarmsPackModesValuesAndDelaysForBothLinks) {
         record.setPulseValueB(0x0809);
         record.setPulseDelay(0x0A);
         record.flags().alarmsChanged = 1;
-        EXPECT_EQ(build(), Commands{c.command});
+        // The two-channel logger takes its channel's selection first.
+        EXPECT_EQ(build(), (c.multi ? Commands{"C041000", c.command} : Commands{c.command}));
         EXPECT_EQ(record.byteAt(5, 4), c.analogueByte);
         EXPECT_EQ(record.byteAt(5, 11), c.pulseByte);
         EXPECT_EQ(encodings::readWord(record, 5, 6), 0x0102);
@@ -271,16 +272,38 @@ TEST_F(ChannelBuilder, MeterTotalIsTheTwelveDigitRegister) {
     EXPECT_EQ(build(), Commands{"C0401000000123450"});
 }
 
-TEST(ChannelSelection, OnlyAboveFirmware665) {
-    for (int firmware : {665, 666}) {
+// Firmware 665 and below takes no selection on a one-channel logger; one with
+// several channels or a controller takes it, or channel 1's commands would
+// land on channel 0, and channel 0's on the controller block a send left it on.
+TEST(ChannelSelection, AboveFirmware665OrWithSeveralRecords) {
+    struct Case {
+        int fitted;
+        int firmware;
+        int controllerMode;
+        int channel;
+        Commands commands;
+    } cases[] = {
+        {0x01, 665, 0, 0, {}},
+        {0x01, 666, 0, 0, {"C041000"}},
+        {0x05, 665, 0, 1, {"C041001"}},
+        {0x05, 666, 0, 1, {"C041001"}},
+        {0x01, 665, 1, 0, {"C041000"}},
+    };
+    for (const auto& c : cases) {
         SessionData session;
-        LoggerSetup r = test_image::multiChannel(0x05, firmware);
+        LoggerSetup r = test_image::multiChannel(c.fitted, c.firmware);
+        if (c.controllerMode != 0) test_image::addController(r, c.controllerMode);
         ASSERT_EQ(decodeLogger(r, session.wide), SetupCheck::Valid);
         decodeChannel(r, session.wide);
-        buildChannelCommands(r, 1, r, session);
-        EXPECT_EQ(session.commands.commands(), firmware == 666 ? Commands{"C041001"} : Commands{})
-            << firmware;
+        buildChannelCommands(r, c.channel, r, session);
+        EXPECT_EQ(session.commands.commands(), c.commands) << c.firmware << " fitted " << c.fitted;
     }
+    SessionData session;
+    LoggerSetup single = test_image::singleChannel(500);
+    ASSERT_EQ(decodeLogger(single, session.wide), SetupCheck::Valid);
+    decodeChannel(single, session.wide);
+    buildChannelCommands(single, 0, single, session);
+    EXPECT_EQ(session.commands.commands(), Commands{});
 }
 
 TEST(ConfigCommand, CarriesTheLoggerWideIntervalAndStartStopBit) {
@@ -310,6 +333,7 @@ TEST(ProfileSlots, FollowTheAlarmInputsOfTheChannelsBefore) {
     channel1.setAlarmProfile(LoggerSetup::Profile::B2, session.wide, 7, counts);
     buildChannelCommands(channel1, 1, record0, session);
     const Commands expected{
+        "C041001",
         "C041B0204C008"
         "0100010101020103",
         "C041B0204C808"
@@ -347,7 +371,7 @@ TEST(ProfileSlots, ASlotBeyondTheTableIsNotSent) {
     channel3.flags().profileB2Changed = 1;  // slot 12 + 2 + 1 = 15: no such slot
     channel3.flags().profileA1Changed = 1;  // slot 12: none either
     buildChannelCommands(channel3, 3, record0, session);
-    EXPECT_EQ(session.commands.commands(), Commands{});
+    EXPECT_EQ(session.commands.commands(), Commands{"C041003"});
 }
 
 namespace {
