@@ -31,6 +31,9 @@ struct WindowRun {
 
     // The logger's real line speed, for tests whose subject is the pacing.
     static constexpr int RealBaud = 19200;
+    // The window's idle watch a tenth as long (`window.setIdleWatchMs`), for
+    // tests whose subject is what stand-by does rather than when it comes.
+    static constexpr int FastIdleWatchMs = CLoggerConfigDlg::IdleWatchMs / 10;
 
     struct Options {
         int baud = SimProcess::FastLineBaud;
