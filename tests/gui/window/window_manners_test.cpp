@@ -89,8 +89,11 @@ void WindowMannersTest::refreshWithEditsAsksAndKeepsThemOnNo() {
     QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
 }
 
+// The polls are what counts here, not how long each waits for an answer.
 void WindowMannersTest::silentLoggerGetsAStatusThatSaysWhatToCheck() {
-    WindowRun run(flags_, "single_channel.ini");
+    WindowRun::Options quick;
+    quick.quickSeconds = 10;
+    WindowRun run(flags_, "single_channel.ini", quick);
     QVERIFY2(run.sim.control("silent"), run.sim.error().c_str());
     QVERIFY2(run.start(), run.sim.error().c_str());
     const QString port = QString::fromStdString(run.sim.devicePath());
