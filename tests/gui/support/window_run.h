@@ -16,8 +16,8 @@
 
 // Everything one run of the window over the infra-red link against the
 // simulated logger needs, in the order it must be built and torn down. A setup
-// file without a leading '/' is one of the sample loggers. A test that reads
-// and sends many times may let the simulator answer at once and fast.
+// file without a leading '/' is one of the sample loggers. The simulator
+// answers on a fast line unless a test asks for the real one.
 //
 // The window never stands by on its own: stand-by is off through the window's
 // idle limit, and a window-manager stand-in gives the activation back when a
@@ -29,8 +29,11 @@ struct WindowRun {
     static constexpr int ShortPauses = 10;
     static constexpr int RealPauses = 1;
 
+    // The logger's real line speed, for tests whose subject is the pacing.
+    static constexpr int RealBaud = 19200;
+
     struct Options {
-        int baud = 19200;
+        int baud = SimProcess::FastLineBaud;
         int replyDelayMs = 10;
         int pauseDivisor = ShortPauses;
     };

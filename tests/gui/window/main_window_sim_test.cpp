@@ -159,7 +159,7 @@ void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
 // The line goes after the logger acknowledged the host number: the window
 // says at once which values the logger took and which it did not.
 void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
-    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {19200, 0, WindowRun::RealPauses});
+    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {SimProcess::FastLineBaud, 0});
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 3, 30000);
     QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the call-in pair
@@ -230,7 +230,7 @@ void MainWindowSimTest::standByStopsPollingAndActivityResumesIt() {
 }
 
 void MainWindowSimTest::closingDuringAReadEndsWithinTenSeconds() {
-    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {19200, 10, WindowRun::RealPauses});
+    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {WindowRun::RealBaud, 10, WindowRun::RealPauses});
     QVERIFY2(run.start(), run.sim.error().c_str());
     // The window's event loop must run while the read goes on.
     QTRY_VERIFY_WITH_TIMEOUT(countOf(run.sim.commands(), "C041001") == 1, 20000);
@@ -243,7 +243,7 @@ void MainWindowSimTest::closingDuringAReadEndsWithinTenSeconds() {
 }
 
 void MainWindowSimTest::closingWhileTheThreadPausesEndsAtOnce() {
-    WindowRun run(flags_, "single_channel.ini", {19200, 10, WindowRun::RealPauses});
+    WindowRun run(flags_, "single_channel.ini", {WindowRun::RealBaud, 10, WindowRun::RealPauses});
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 30000);
     // From stand-by, activity releases a step; the thread posts its state and

@@ -9,11 +9,13 @@
 #include "debug_window.h"
 #include "dial_back_opener.h"
 #include "dialog_answerer.h"
+#include "link_state.h"
 #include "logger_config_dlg.h"
 #include "message_box_answerer.h"
 #include "qt_link_host.h"
 #include "session.h"
 #include "sms_test_support.h"
+#include "window_run.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -44,6 +47,7 @@ std::uint16_t markedNumber(const std::vector<std::uint8_t>& record) {
 }
 
 // One run of the window over a real SMS or archive thread, torn down in order.
+// The thread's pauses between steps are short: no test here is about them.
 struct OfflineWindow {
     OfflineWindow(AppFlags& flags, const CommandLine& commandLine) : window(flags) {
         window.setDialBackOpener(openDialBack);
@@ -66,7 +70,7 @@ struct OfflineWindow {
         return page ? page->findChild<QWidget*>(QLatin1String(name)) : nullptr;
     }
 
-    SystemClock clock;
+    SystemClock clock{WindowRun::ShortPauses};
     CLoggerConfigDlg window;
     std::unique_ptr<Session> session;
 };
@@ -323,12 +327,18 @@ void OfflineWindowTest::smsEditsStayWhenNothingIsWritten() {
     const auto delayBefore = directoryNames(folders_->delay);
 
     for (const QString& answer : answers) answerer.add({answer});
+    QSignalSpy states(&run.window.host(), &QtLinkHost::linkState);
     run.button(qPrintable(button))->click();
     QVERIFY(answerer.waitAllAnswered());
     QVERIFY2(answerer.asked().constLast().startsWith(told), qPrintable(answerer.asked().constLast()));
     QTRY_VERIFY_WITH_TIMEOUT(run.button("sendCommandButton")->isEnabled(), 10000);
-    // Longer than a step of the thread: a load would have come by now.
-    QTest::qWait(1000);
+    // The thread waits again for a few steps: a load would have come first.
+    const auto waitSteps = [&states] {
+        return std::count_if(states.begin(), states.end(), [](const QList<QVariant>& s) { return s.at(0).toInt() == SmsWait; });
+    };
+    const auto waitsBefore = waitSteps();
+    QTRY_VERIFY_WITH_TIMEOUT(waitSteps() >= waitsBefore + 3, 10000);
+    for (const QList<QVariant>& state : states) QVERIFY(state.at(0).toInt() != SmsLoad);
     QCOMPARE(run.window.windowTitle(), Caption + " (SMS_Current)");
     QCOMPARE(qobject_cast<QLineEdit*>(run.pageField("location"))->text(), QStringLiteral("Quarry Lane"));
     QCOMPARE(readFileBytes(folders_->recordPath), recordBefore);

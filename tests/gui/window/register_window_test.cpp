@@ -193,7 +193,7 @@ void RegisterWindowTest::theStatusSaysHowTheLoggerStandsAgainstItsIntendedSetup(
 void RegisterWindowTest::aSendTheLinkCutIsKeptWithWhatTheLoggerAcknowledged() {
     QTemporaryDir dir;
     saveRegisterSetting({true, registerPath(dir), false});
-    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {19200, 0, WindowRun::RealPauses});
+    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {SimProcess::FastLineBaud, 0});
     QVERIFY2(run.read(3), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the host number's pair

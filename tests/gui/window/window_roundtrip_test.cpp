@@ -48,8 +48,6 @@ using stored_setup::Place;
 
 namespace {
 
-constexpr int FastBaud = 1'000'000;
-
 // Commands that only read the logger or choose its channel.
 bool readsOrSelects(const std::string& command) {
     return command == "I" || command.rfind("C0410", 0) == 0 || command.rfind("C041A02", 0) == 0;
@@ -139,7 +137,7 @@ QString choose(QComboBox* combo, int index) {
 }
 
 struct RoundTripRun : WindowRun {
-    RoundTripRun(AppFlags& flags, const QString& sample) : WindowRun(flags, sample.toStdString(), {FastBaud, 0}) {
+    RoundTripRun(AppFlags& flags, const QString& sample) : WindowRun(flags, sample.toStdString(), {SimProcess::FastLineBaud, 0}) {
         window.setDialBackOpener(openDialBack);
     }
 
