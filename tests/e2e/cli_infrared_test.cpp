@@ -214,7 +214,8 @@ TEST_F(InfraRedCli, TricklingLoggerIsStoppedByTheTimeLimit) {
 TEST_F(InfraRedCli, DeviceThatDisappearsMidReadIsAnErrorNotACrash) {
     startSim("multi_3ch_all_blocks.ini", {"reply-delay-ms 40"});
     ProgramResult result;
-    std::thread run([&] { result = cli({"read"}, 3); });
+    // The limit leaves well over a second for the read to reach channel 1.
+    std::thread run([&] { result = cli({"read"}, 2); });
     EXPECT_TRUE(sim_->waitForCommand("C041001", std::chrono::seconds(10)));
     EXPECT_TRUE(sim_->control("close"));
     run.join();
