@@ -40,9 +40,10 @@ private:
 // ten times as often as the program's, so that the first poll, which waits
 // for a tick, comes at once.
 struct WindowRun {
-    // The link's fixed pauses a tenth as long, for tests whose subject is
-    // not the pacing; time limits keep real time.
-    static constexpr int ShortPauses = 10;
+    // The link's fixed pauses a hundredth as long (the program's largest
+    // divisor), for tests whose subject is not the pacing; time limits keep
+    // real time.
+    static constexpr int ShortPauses = SystemClock::MaxPauseDivisor;
     static constexpr int RealPauses = 1;
 
     // The logger's real line speed, for tests whose subject is the pacing.
