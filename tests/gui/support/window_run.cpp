@@ -43,6 +43,7 @@ bool WindowRun::start() {
     if (session->start() != Session::StartResult::Started) return false;
     window.attachSession(*session);
     window.setIdleLimitMs(LinkPacing::StandByOff);
+    window.setIdleWatchMs(FastIdleWatchMs);
     window.show();
     windowManager = std::make_unique<WindowManagerStandIn>(window);
     window.activateWindow();

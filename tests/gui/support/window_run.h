@@ -35,8 +35,10 @@ private:
 //
 // The window never stands by on its own: stand-by is off through the window's
 // idle limit, and a window-manager stand-in gives the activation back when a
-// box or the progress window closes. A test about stand-by sets a real limit
-// with `window.setIdleLimitMs`.
+// box or the progress window closes. A test about stand-by sets a limit with
+// `window.setIdleLimitMs`, counted in ticks of the idle watch: the watch ticks
+// ten times as often as the program's, so that the first poll, which waits
+// for a tick, comes at once.
 struct WindowRun {
     // The link's fixed pauses a tenth as long, for tests whose subject is
     // not the pacing; time limits keep real time.
@@ -46,7 +48,7 @@ struct WindowRun {
     // The logger's real line speed, for tests whose subject is the pacing.
     static constexpr int RealBaud = 19200;
     // The window's idle watch a tenth as long (`window.setIdleWatchMs`), for
-    // tests whose subject is what stand-by does rather than when it comes.
+    // tests whose subject is not when a tick comes.
     static constexpr int FastIdleWatchMs = CLoggerConfigDlg::IdleWatchMs / 10;
 
     struct Options {

@@ -224,7 +224,6 @@ void MainWindowSimTest::standByStopsPollingAndActivityResumesIt() {
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 1, 30000);
     QVERIFY(QTest::qWaitForWindowActive(&run.window));
     // With no key or mouse event for two ticks of the watch the window stands by.
-    run.window.setIdleWatchMs(WindowRun::FastIdleWatchMs);
     run.window.setIdleLimitMs(2 * LinkPacing::TickMs);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
     // Let a step that was already released finish, then nothing more may come
@@ -260,7 +259,6 @@ void MainWindowSimTest::closingWhileTheThreadPausesEndsAtOnce() {
     // From stand-by, activity releases a step; the thread posts its state and
     // pauses, and the window shows the state: close right then.
     QVERIFY(QTest::qWaitForWindowActive(&run.window));
-    run.window.setIdleWatchMs(WindowRun::FastIdleWatchMs);
     run.window.setIdleLimitMs(2 * LinkPacing::TickMs);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
     run.window.setIdleLimitMs(LinkPacing::StandByOff);
