@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(OneFault, SpoiledRead,
                          ::testing::Values("bad-checksum 1", "wrong-line-numbers 1", "stop-mid-block 1", "no-ack 1"));
 
 TEST_F(InfraRedCli, FaultsThatNeverClearAreReportedNotHung) {
+    // A tenth of the pauses: a hundredth only floods a line that never
+    // answers rightly with requests, and the simulator takes longer to end.
+    pauses_ = ShortLinkPauses;
     for (const char* fault : {"silent", "bad-checksum", "wrong-line-numbers", "stop-mid-block"}) {
         SCOPED_TRACE(fault);
         startSim("single_channel.ini", {fault});
