@@ -34,10 +34,11 @@ public:
 
 // The real clock. Its fixed pauses, both the pauses between a link's steps
 // (`pause`) and a modem's guard times and text pacing (`sleepFor`), may be
-// shortened by a whole divisor, for test runs against a simulated modem
-// whose guard time is shortened to match: the LOGGERCONFIG_PAUSE_DIVISOR
-// setting in the environment (1 to 100; anything else counts as 1). `now`
-// keeps real time, so every time limit stays as long as it is.
+// shortened by a whole divisor, for test runs against a simulated logger
+// whose subject is not the pacing (a simulated modem then needs a guard time
+// shortened to match): the LOGGERCONFIG_PAUSE_DIVISOR setting in the
+// environment (1 to 100; anything else counts as 1). `now` keeps real time,
+// so every time limit stays as long as it is.
 class SystemClock : public Clock {
 public:
     static constexpr const char* PauseDivisorVariable = "LOGGERCONFIG_PAUSE_DIVISOR";

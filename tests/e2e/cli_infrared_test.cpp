@@ -17,18 +17,20 @@ std::string sample(const std::string& name) { return std::string(LOGGER_SAMPLES_
 
 class InfraRedCli : public ::testing::Test {
 protected:
-    void startSim(const std::string& setup, std::vector<std::string> faults = {}) {
+    // The head's real line speed unless a test reads many loggers.
+    void startSim(const std::string& setup, std::vector<std::string> faults = {}, int baud = 19200) {
         SimProcess::Options options;
         options.setupPath = setup.empty() ? "" : sample(setup);
         options.faults = std::move(faults);
         options.replyDelayMs = 0;
+        options.baud = baud;
         sim_ = std::make_unique<SimProcess>(options);
         ASSERT_TRUE(sim_->running()) << sim_->error();
     }
 
     ProgramResult cli(std::vector<std::string> args, int timeoutSeconds = 30) {
         args.insert(args.begin(), {"-C" + sim_->linkPath(), "--timeout", std::to_string(timeoutSeconds)});
-        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 15), {ShortLinkPauses});
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(timeoutSeconds + 15), {pauses_});
     }
 
     json readSetup() {
@@ -38,6 +40,7 @@ protected:
     }
 
     std::unique_ptr<SimProcess> sim_;
+    std::string pauses_ = ShortestLinkPauses;
 };
 
 const json* recordAt(const json& setup, int index) {
@@ -65,7 +68,7 @@ TEST_F(InfraRedCli, FullReadOfEachKindOfLogger) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setup);
-        startSim(c.setup);
+        startSim(c.setup, {}, SimProcess::FastLineBaud);
         const json setup = readSetup();
         ASSERT_FALSE(setup.empty());
         EXPECT_EQ(setup["channelCount"], c.channels);
@@ -119,7 +122,7 @@ TEST_F(InfraRedCli, OptionalBlocksFollowTheFirmwareNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setup);
-        startSim(c.setup);
+        startSim(c.setup, {}, SimProcess::FastLineBaud);
         const json wide = readSetup()["loggerWide"];
         const std::string firmware = std::string(c.setup).substr(8, 3);
         EXPECT_EQ(wide["voiceNumber"], c.numbers ? "447700900" + firmware : "");
@@ -156,8 +159,14 @@ TEST_F(InfraRedCli, AllBlocksIncludingProfiles) {
     EXPECT_EQ(wide["alarmProfiles"][1][0], 0xff);
 }
 
-// One test per fault, so that they can run side by side.
-class SpoiledRead : public InfraRedCli, public ::testing::WithParamInterface<const char*> {};
+// One test per fault, so that they can run side by side. The read after a
+// spoiled block starts after the link's pause between steps, which lets the
+// rest of the spoiled block go by: a tenth of it is still long enough for
+// that, a hundredth is not.
+class SpoiledRead : public InfraRedCli, public ::testing::WithParamInterface<const char*> {
+protected:
+    SpoiledRead() { pauses_ = ShortLinkPauses; }
+};
 
 TEST_P(SpoiledRead, IsFollowedByAWholeNewRead) {
     startSim("multi_4ch.ini", {GetParam()});
@@ -175,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(OneFault, SpoiledRead,
                          ::testing::Values("bad-checksum 1", "wrong-line-numbers 1", "stop-mid-block 1", "no-ack 1"));
 
 TEST_F(InfraRedCli, FaultsThatNeverClearAreReportedNotHung) {
+    // A tenth of the pauses: a hundredth only floods a line that never
+    // answers rightly with requests, and the simulator takes longer to end.
+    pauses_ = ShortLinkPauses;
     for (const char* fault : {"silent", "bad-checksum", "wrong-line-numbers", "stop-mid-block"}) {
         SCOPED_TRACE(fault);
         startSim("single_channel.ini", {fault});
@@ -186,23 +198,27 @@ TEST_F(InfraRedCli, FaultsThatNeverClearAreReportedNotHung) {
     }
 }
 
-// A logger that sends one byte every 1.5 s keeps every line read going; the
-// time limit still holds, with at most a second to end.
+// A logger that sends one byte every 1.5 s keeps every line read going (a
+// line may wait 2 s for its next byte); the time limit the user gave, twice
+// that, still holds, with at most a second to end.
 TEST_F(InfraRedCli, TricklingLoggerIsStoppedByTheTimeLimit) {
     startSim("single_channel.ini", {"trickle"});
+    constexpr int Limit = 4;
     const auto started = std::chrono::steady_clock::now();
-    const auto result = cli({"read"}, 10);
+    const auto result = cli({"read"}, Limit);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("no logger answered within 10 s"), std::string::npos) << result.err;
-    EXPECT_LT(took, std::chrono::seconds(11));
+    EXPECT_NE(result.err.find("no logger answered within " + std::to_string(Limit) + " s"), std::string::npos)
+        << result.err;
+    EXPECT_LT(took, std::chrono::seconds(Limit + 1));
 }
 
 TEST_F(InfraRedCli, DeviceThatDisappearsMidReadIsAnErrorNotACrash) {
     startSim("multi_3ch_all_blocks.ini", {"reply-delay-ms 40"});
     ProgramResult result;
-    std::thread run([&] { result = cli({"read"}, 3); });
+    // The limit leaves well over a second for the read to reach channel 1.
+    std::thread run([&] { result = cli({"read"}, 2); });
     EXPECT_TRUE(sim_->waitForCommand("C041001", std::chrono::seconds(10)));
     EXPECT_TRUE(sim_->control("close"));
     run.join();

@@ -153,7 +153,7 @@ TEST(ModemCli, PreCallGoesToTheModemAsAVoiceCallBeforeTheLoggerIsDialled) {
     auto sim = startSim("controller_mode1.ini", {"--modem"});
     ASSERT_TRUE(sim->running()) << sim->error();
     // The run ends by its own time limit in the pre-call's first 20 s wait.
-    const auto result = cli(*sim, {"-P5550123*M0999", "read"}, 4);
+    const auto result = cli(*sim, {"-P5550123*M0999", "read"}, 3);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(result.timedOut);
     const auto log = sim->commands();

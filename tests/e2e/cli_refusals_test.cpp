@@ -60,7 +60,7 @@ protected:
 
     ProgramResult cli(std::vector<std::string> args) {
         args.insert(args.begin(), {"-C" + sim_->linkPath(), "--timeout", "30", "--yes"});
-        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(45), {ShortLinkPauses});
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(45), {ShortestLinkPauses});
     }
 
     void expectNothingSent() {
@@ -123,7 +123,7 @@ TEST(SmsRefusals, NoPendingSetupIsWrittenForABadValue) {
         const ProgramResult r =
             runProgram(LOGGERCONFIG_CLI_PATH, {"-F" + sms.recordPath, "-V" + dirs, "set",
                                                std::string(bad.name) + "=" + bad.text},
-                       std::chrono::seconds(30));
+                       std::chrono::seconds(30), {ShortestLinkPauses});
         expectRefused(r, bad, 1);
     }
     EXPECT_TRUE(directoryNames(sms.delay).empty());

@@ -38,7 +38,7 @@ TEST(CliSms, RunsAtOnceTakeDistinctPendingNumbers) {
             return runProgram(LOGGERCONFIG_CLI_PATH,
                               {"-F" + paths[std::size_t(i)], "-V" + dirs, "set",
                                "alarmNumber=0" + std::to_string(7700900100 + i)},
-                              std::chrono::seconds(60));
+                              std::chrono::seconds(60), {ShortestLinkPauses});
         }));
 
     std::set<unsigned> numbers;

@@ -75,6 +75,7 @@ protected:
         SimProcess::Options options;
         options.setupPath = path;
         options.replyDelayMs = 0;
+        options.baud = SimProcess::FastLineBaud;
         auto sim = std::make_unique<SimProcess>(options);
         EXPECT_TRUE(sim->running()) << sim->error();
         return sim;
@@ -83,7 +84,7 @@ protected:
     ProgramResult cli(const SimProcess* sim, std::vector<std::string> args) {
         args.insert(args.begin(), {"--register", store_->uri()});
         if (sim) args.insert(args.begin(), {"-C" + sim->linkPath(), "--timeout", "60", "--yes"});
-        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortLinkPauses});
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortestLinkPauses});
     }
 
     std::string readTo(const SimProcess& sim, const std::string& name) {
@@ -273,6 +274,7 @@ TEST_P(RegisterCli, ASendTheLinkCutIsKeptWithTheCountsOfItsReport) {
     SimProcess::Options options;
     options.setupPath = sample("multi_3ch_all_blocks.ini");
     options.replyDelayMs = 0;
+    options.baud = SimProcess::FastLineBaud;
     options.faults = {"close-after-sets " + std::to_string(AcknowledgedSets)};
     SimProcess sim(options);
     ASSERT_TRUE(sim.running()) << sim.error();
@@ -318,6 +320,7 @@ TEST(RegisterFaultCli, ReadGoesOnWithOneLineNamingTheRegister) {
     SimProcess::Options options;
     options.setupPath = sample("single_channel.ini");
     options.replyDelayMs = 0;
+    options.baud = SimProcess::FastLineBaud;
     SimProcess sim(options);
     ASSERT_TRUE(sim.running()) << sim.error();
     const std::vector<std::vector<std::string>> registers = {
@@ -327,7 +330,7 @@ TEST(RegisterFaultCli, ReadGoesOnWithOneLineNamingTheRegister) {
         std::vector<std::string> args{"-C" + sim.linkPath(), "--timeout", "60"};
         args.insert(args.end(), given.begin(), given.end());
         args.push_back("read");
-        const auto result = runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90));
+        const auto result = runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortestLinkPauses});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(nlohmann::json::parse(result.out)["format"], 1);
         ASSERT_EQ(lines(result.err).size(), 1u) << result.err;

@@ -73,6 +73,10 @@ public:
     void loadSetupWhenShown(const QString& path) { setupFileToLoad_ = path; }
     // Replaces the mode's idle limit (tests shorten it).
     void setIdleLimitMs(int idleLimitMs);
+    // Replaces the idle watch's period (tests shorten it). Each tick counts as
+    // LinkPacing::TickMs of idle time, so the idle limit passes sooner in
+    // the same proportion.
+    void setIdleWatchMs(int periodMs) { idleTimer_.setInterval(periodMs); }
     // Replaces the closing limit (tests shorten it).
     void setClosingLimitMs(int closingLimitMs) { closingLimitMs_ = closingLimitMs; }
 

@@ -4,11 +4,13 @@
 // (or, for the multi-channel family, the text itself).
 #include "activity_filter.h"
 #include "app_flags.h"
-#include "message_box_answerer.h"
-#include "window_run.h"
-#include "property_sheet1.h"
 #include "link_requests.h"
+#include "link_state.h"
+#include "message_box_answerer.h"
+#include "property_sheet1.h"
+#include "qt_link_host.h"
 #include "stored_setup.h"
+#include "window_run.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -50,6 +52,15 @@ QString joined(const std::vector<std::string>& commands) {
 struct ReadWindow : WindowRun {
     ReadWindow(AppFlags& flags, const char* sample) : WindowRun(flags, sample) {}
 
+    // Lets the link poll the logger a few more times.
+    bool pollAgain(int polls = 3) const {
+        const auto pollsNow = [this] {
+            const auto all = sim.commands();
+            return std::count(all.begin(), all.end(), std::string("I"));
+        };
+        const auto target = pollsNow() + polls;
+        return QTest::qWaitFor([&] { return pollsNow() >= target; }, 20000);
+    }
     QLineEdit* edit(int page, const char* name) const {
         return sheet()->widget(page)->findChild<QLineEdit*>(QLatin1String(name));
     }
@@ -162,7 +173,7 @@ void DefaultsFlowTest::answeredNoKeepsTheTextForTheNextSend() {
         QCOMPARE(answers.asked().size(), 1);
     }
     QVERIFY(run.sendButton()->isEnabled());
-    QTest::qWait(1500);  // several polls of the logger
+    QVERIFY(run.pollAgain());
     QVERIFY2(setupCommands(run.sim.commands(), before).empty(), qPrintable(joined(setupCommands(run.sim.commands(), before))));
     QCOMPARE(run.edit(0, "location")->text(), QStringLiteral("ZNLTT"));
 
@@ -203,7 +214,7 @@ void DefaultsFlowTest::multiChannelLoggerOnAnotherChannelAsksNothing() {
     const std::size_t before = run.sim.commands().size();
     MessageBoxAnswerer answers;
     typeLocation(run.edit(1, "location"), QStringLiteral("ZNLTT"));
-    QTest::qWait(1500);
+    QVERIFY(run.pollAgain());
     QVERIFY(answers.asked().isEmpty());
     QVERIFY2(setupCommands(run.sim.commands(), before).empty(), qPrintable(joined(setupCommands(run.sim.commands(), before))));
     QCOMPARE(run.edit(1, "location")->text(), QStringLiteral("ZNLTT"));
@@ -221,11 +232,16 @@ void DefaultsFlowTest::aReadArrivingWhileTheQuestionIsOpenWaitsForTheAnswer() {
         const auto all = run.sim.commands();
         return std::count(all.begin() + std::ptrdiff_t(before), all.end(), std::string("C041001"));
     };
+    QSignalSpy states(&run.window.host(), &QtLinkHost::linkState);
+    const auto readAnnounced = [&states] {
+        return std::any_of(states.begin(), states.end(), [](const QList<QVariant>& s) { return s.at(0).toInt() == IrFullReadDone; });
+    };
     bool readDuringQuestion = false;
     MessageBoxAnswerer answers({MessageBoxAnswerer::Answer(QMessageBox::Yes).whileOpen([&](QMessageBox&) {
+        states.clear();
         run.session->block().requests.set(Request::Refresh);
-        readDuringQuestion = QTest::qWaitFor([&] { return selectsOfChannelOne() > 0; }, 20000);
-        QTest::qWait(1000);  // the window handles the state that announces the read
+        readDuringQuestion = QTest::qWaitFor([&] { return selectsOfChannelOne() > 0; }, 20000) &&
+                             QTest::qWaitFor(readAnnounced, 20000);  // and the window has handled it
     })});
     typeLocation(run.edit(0, "location"), QStringLiteral("ZNLTT"));
     QVERIFY(readDuringQuestion);

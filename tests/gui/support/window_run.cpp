@@ -17,19 +17,33 @@ SimProcess::Options simulatorFor(const std::string& setupFile, const WindowRun::
     return sim;
 }
 
+std::unique_ptr<SystemClock> clockFor(const WindowRun::Options& options) {
+    if (options.quickSeconds > 1) return std::make_unique<QuickSecondsClock>(options.pauseDivisor, options.quickSeconds);
+    return std::make_unique<SystemClock>(options.pauseDivisor);
+}
+
 }  // namespace
 
+QuickSecondsClock::QuickSecondsClock(int pauseDivisor, int scale)
+    : SystemClock(pauseDivisor), start_(SystemClock::now()), startSteady_(std::chrono::steady_clock::now()), scale_(scale) {}
+
+std::time_t QuickSecondsClock::now() {
+    const auto elapsed = std::chrono::steady_clock::now() - startSteady_;
+    return start_ + std::time_t(std::chrono::duration_cast<std::chrono::seconds>(elapsed * scale_).count());
+}
+
 WindowRun::WindowRun(AppFlags& flags, const std::string& setupFile, Options options)
-    : sim(simulatorFor(setupFile, options)), clock(options.pauseDivisor), window(flags) {}
+    : sim(simulatorFor(setupFile, options)), clock(clockFor(options)), window(flags) {}
 
 bool WindowRun::start() {
     if (!sim.running()) return false;
     CommandLine commandLine;
     commandLine.portDevice = sim.devicePath();
-    session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), clock);
+    session = std::make_unique<Session>(commandLine, window.host(), window.debugWindow(), *clock);
     if (session->start() != Session::StartResult::Started) return false;
     window.attachSession(*session);
     window.setIdleLimitMs(LinkPacing::StandByOff);
+    window.setIdleWatchMs(FastIdleWatchMs);
     window.show();
     windowManager = std::make_unique<WindowManagerStandIn>(window);
     window.activateWindow();

@@ -54,6 +54,16 @@ private:
     bool enabledWhileEmpty_ = false;
 };
 
+// The reads of the logger once none has come for a while.
+int readsOnceQuiet(const SimProcess& sim) {
+    int reads = -1;
+    for (int look = 0; look < 40 && reads != countOf(sim.commands(), "I"); ++look) {
+        reads = countOf(sim.commands(), "I");
+        QTest::qWait(250);
+    }
+    return reads;
+}
+
 // A key released in the window: user activity as the program's filter sees it.
 void pressShift(QWidget& window) { QTest::keyClick(&window, Qt::Key_Shift); }
 
@@ -213,13 +223,13 @@ void MainWindowSimTest::standByStopsPollingAndActivityResumesIt() {
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 1, 30000);
     QVERIFY(QTest::qWaitForWindowActive(&run.window));
-    // With no key or mouse event for a second the window stands by.
-    run.window.setIdleLimitMs(1000);
+    // With no key or mouse event for two ticks of the watch the window stands by.
+    run.window.setIdleLimitMs(2 * LinkPacing::TickMs);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
-    // Let a step that was already released finish, then nothing more may come.
-    QTest::qWait(1500);
-    const int readsAtRest = countOf(run.sim.commands(), "I");
-    QTest::qWait(2000);
+    // Let a step that was already released finish, then nothing more may come
+    // for many times as long as the thread takes for a step.
+    const int readsAtRest = readsOnceQuiet(run.sim);
+    QTest::qWait(1000);
     QCOMPARE(countOf(run.sim.commands(), "I"), readsAtRest);
     QCOMPARE(run.window.statusText(), QStringLiteral("6. Stand By"));
 
@@ -243,13 +253,13 @@ void MainWindowSimTest::closingDuringAReadEndsWithinTenSeconds() {
 }
 
 void MainWindowSimTest::closingWhileTheThreadPausesEndsAtOnce() {
-    WindowRun run(flags_, "single_channel.ini", {WindowRun::RealBaud, 10, WindowRun::RealPauses});
+    WindowRun run(flags_, "single_channel.ini", {SimProcess::FastLineBaud, 10, WindowRun::RealPauses});
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 30000);
     // From stand-by, activity releases a step; the thread posts its state and
     // pauses, and the window shows the state: close right then.
     QVERIFY(QTest::qWaitForWindowActive(&run.window));
-    run.window.setIdleLimitMs(1000);
+    run.window.setIdleLimitMs(2 * LinkPacing::TickMs);
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("6. Stand By"), 5000);
     run.window.setIdleLimitMs(LinkPacing::StandByOff);
     pressShift(run.window);

@@ -7,7 +7,6 @@
 #include "fleet_register.h"
 #include "handed_over.h"
 #include "link_block.h"
-#include "link_pacing.h"
 #include "link_state.h"
 #include "logger_config_dlg.h"
 #include "message_box_answerer.h"
@@ -16,6 +15,7 @@
 #include "register_keeper.h"
 #include "session.h"
 #include "session_data.h"
+#include "window_run.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,8 +31,10 @@
 
 namespace {
 
-// Longer than one tick of the closing sequence.
-constexpr int ClosingTickWaitMs = 1500;
+// Many ticks of the closing sequence.
+constexpr int ClosingTickWaitMs = 20 * CLoggerConfigDlg::ClosingCheckMs;
+
+constexpr int FastWatchMs = WindowRun::FastIdleWatchMs;
 
 // A two-channel logger of the multi-channel family: channels 0 and 1 fitted,
 // identities NW0000 and NW0001 (both NW0000 with `sameIdentities`; NW1000 and
@@ -205,12 +207,16 @@ void MainWindowTest::everyStateIsAnsweredWithAPollWhileActive() {
     QVERIFY(block_->requests.isSet(Request::Poll));
 }
 
+// At the watch's real period: stand-by comes once the limit has passed, not before.
 void MainWindowTest::idleLimitEntersStandByAndActivityWakes() {
+    QElapsedTimer idle;
+    idle.start();
     attach(RunMode::InfraRed);
     window_->setIdleLimitMs(1500);
     flags_.mainWindowActive = true;
     flags_.userActivity = false;
     QTRY_COMPARE_WITH_TIMEOUT(window_->statusText(), QStringLiteral("6. Stand By"), 5000);
+    QVERIFY2(idle.elapsed() >= 1400, qPrintable(QString::number(idle.elapsed())));
     QCOMPARE(window_->animationKind(), 0);
     block_->requests.reset(Request::Poll);
     window_->onLinkState(IrIdle);
@@ -228,6 +234,7 @@ void MainWindowTest::idleLimitEntersStandByAndActivityWakes() {
 
 void MainWindowTest::allWindowsInactiveEntersStandBy() {
     attach(RunMode::InfraRed);
+    window_->setIdleWatchMs(FastWatchMs);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     QWidget otherProgram;
     otherProgram.show();
@@ -247,18 +254,20 @@ void MainWindowTest::standByHoldsWhenAReleasedPollAnswers_data() {
 void MainWindowTest::standByHoldsWhenAReleasedPollAnswers() {
     QFETCH(int, state);
     attach(RunMode::InfraRed);
+    window_->setIdleWatchMs(FastWatchMs);
     window_->setIdleLimitMs(1000);
     flags_.userActivity = false;
     QTRY_COMPARE_WITH_TIMEOUT(window_->statusText(), QStringLiteral("6. Stand By"), 5000);
     window_->onLinkState(state);
     QCOMPARE(window_->statusText(), QStringLiteral("6. Stand By"));
     QCOMPARE(window_->animationKind(), 0);
-    QTest::qWait(1200);  // two idle ticks without activity
+    QTest::qWait(5 * FastWatchMs);  // idle ticks without activity
     QCOMPARE(window_->statusText(), QStringLiteral("6. Stand By"));
 }
 
 void MainWindowTest::openMessageBoxKeepsTheProgramInFront() {
     attach(RunMode::InfraRed);
+    window_->setIdleWatchMs(FastWatchMs);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     window_->onLinkState(IrLoggerUnchanged);
     QMessageBox question(QMessageBox::Warning, QStringLiteral("Logger Configuration"),
@@ -271,7 +280,7 @@ void MainWindowTest::openMessageBoxKeepsTheProgramInFront() {
     // The user reads the box and moves the mouse over it: still working.
     for (int tick = 0; tick < 4; ++tick) {
         flags_.userActivity = true;
-        QTest::qWait(LinkPacing::TickMs);
+        QTest::qWait(FastWatchMs);
     }
     QVERIFY(window_->statusText() != QStringLiteral("6. Stand By"));
     block_->requests.reset(Request::Poll);

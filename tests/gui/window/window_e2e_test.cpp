@@ -35,7 +35,7 @@ bool fullReadThenPoll(const std::vector<std::string>& commands) {
 
 TEST(WindowProgram, FullReadUnderXvfbWithTraceAndCleanClose) {
     ProgramRun run;
-    ASSERT_TRUE(run.startWithLogger("multi_3ch_all_blocks.ini", {"LOGGERCONFIG_TRACE=1"})) << run.error();
+    ASSERT_TRUE(run.startWithLogger("multi_3ch_all_blocks.ini", {"LOGGERCONFIG_TRACE=1", ShortestLinkPauses})) << run.error();
 
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (!fullReadThenPoll(run.sim->commands()) && std::chrono::steady_clock::now() < end)
@@ -110,7 +110,7 @@ TEST(WindowProgram, InvalidSetupEndsWithError101) {
     ProgramRun run;
     const std::string setupPath = run.folder() + "/invalid.ini";
     std::ofstream(setupPath) << "[logger]\nfamily = multi\nchannels = 4\nfirmware = 900\n";
-    ASSERT_TRUE(run.startWithLogger(setupPath)) << run.error();
+    ASSERT_TRUE(run.startWithLogger(setupPath, {ShortestLinkPauses})) << run.error();
     const auto exitCode = answerErrorBox(run, strings::loadString(strings::InvalidSetupError));
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_EQ(*exitCode, 0);

@@ -1,15 +1,18 @@
 // The window against the simulated logger keeps what the user changed until
 // the user agrees to drop it, and says what to check when no logger answers.
 #include "activity_filter.h"
+#include "link_state.h"
 #include "message_box_answerer.h"
-#include "window_run.h"
 #include "property_sheet1.h"
+#include "qt_link_host.h"
 #include "setup_file_actions.h"
+#include "window_run.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +59,7 @@ void WindowMannersTest::refreshWithEditsAsksAndKeepsThemOnNo() {
     QCOMPARE(run.window.setupFiles().reviewOfChanges().size(), 1u);
     auto* refresh = run.window.findChild<QPushButton*>(QStringLiteral("refreshButton"));
 
+    QSignalSpy states(&run.window.host(), &QtLinkHost::linkState);
     {
         QString question;
         MessageBoxAnswerer no({MessageBoxAnswerer::Answer("No").whileOpen(
@@ -64,8 +68,17 @@ void WindowMannersTest::refreshWithEditsAsksAndKeepsThemOnNo() {
         QVERIFY(no.waitAllAnswered());
         QVERIFY2(question.contains(QStringLiteral("not been sent")), qPrintable(question));
     }
-    // Had the refresh gone ahead, the read would have put the logger's location back.
-    QTest::qWait(3000);
+    // Had the refresh gone ahead, the next poll would have read the logger
+    // again and put its location back; the polls find it unchanged.
+    const auto statesSeen = [&states](int code) {
+        return std::count_if(states.begin(), states.end(), [code](const QList<QVariant>& s) { return s.at(0).toInt() == code; });
+    };
+    {
+        // The question a read over the edits would ask fails the test by name.
+        MessageBoxAnswerer noQuestion;
+        QTRY_VERIFY_WITH_TIMEOUT(statesSeen(IrLoggerUnchanged) >= 3, 10000);
+    }
+    QCOMPARE(statesSeen(IrFullReadDone), 0);
     QCOMPARE(run.window.findChild<QLineEdit*>(QStringLiteral("location"))->text(), QStringLiteral("Quarry Lane"));
     QCOMPARE(run.window.setupFiles().reviewOfChanges().size(), 1u);
 
@@ -76,8 +89,11 @@ void WindowMannersTest::refreshWithEditsAsksAndKeepsThemOnNo() {
     QVERIFY(run.window.setupFiles().reviewOfChanges().empty());
 }
 
+// The polls are what counts here, not how long each waits for an answer.
 void WindowMannersTest::silentLoggerGetsAStatusThatSaysWhatToCheck() {
-    WindowRun run(flags_, "single_channel.ini");
+    WindowRun::Options quick;
+    quick.quickSeconds = 10;
+    WindowRun run(flags_, "single_channel.ini", quick);
     QVERIFY2(run.sim.control("silent"), run.sim.error().c_str());
     QVERIFY2(run.start(), run.sim.error().c_str());
     const QString port = QString::fromStdString(run.sim.devicePath());

@@ -44,8 +44,8 @@ TEST(SystemClock, ADivisorShortensTheStepPausesAndAModemsGuardTimes) {
 TEST(SystemClock, WithoutADivisorEveryPauseKeepsItsLength) {
     using std::chrono::milliseconds;
     SystemClock clock(1);
-    EXPECT_GE(timed([&clock] { EXPECT_TRUE(clock.pause(milliseconds(300), noStop())); }).count(), 300);
-    EXPECT_GE(timed([&clock] { clock.sleepFor(milliseconds(500)); }).count(), 500);
+    EXPECT_GE(timed([&clock] { EXPECT_TRUE(clock.pause(milliseconds(150), noStop())); }).count(), 150);
+    EXPECT_GE(timed([&clock] { clock.sleepFor(milliseconds(150)); }).count(), 150);
 }
 
 }  // namespace
