@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -27,6 +28,11 @@ public:
 
     // Whether the dialog came and was acted on.
     bool answered() const { return answered_; }
+    // Lets events run until the dialog was acted on and it and every box it
+    // asked are closed; false at the time limit.
+    bool waitClosed(int timeLimitMs = DefaultTimeLimitMs) const {
+        return QTest::qWaitFor([this] { return answered_ && !QApplication::activeModalWidget(); }, timeLimitMs);
+    }
 
 private:
     void look() {

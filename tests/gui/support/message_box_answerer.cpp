@@ -20,6 +20,13 @@ QAbstractButton* buttonFor(QMessageBox& box, const MessageBoxAnswerer::Answer& a
 
 }  // namespace
 
+QString openModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return QString();
+    const auto* box = qobject_cast<QMessageBox*>(modal);
+    return modal->windowTitle() + QStringLiteral(": ") + (box ? box->text() : modal->objectName());
+}
+
 QString MessageBoxAnswerer::Answer::describe() const {
     if (!buttonText.isEmpty()) return QLatin1Char('"') + buttonText + QLatin1Char('"');
     return QStringLiteral("standard button 0x") + QString::number(int(button), 16);

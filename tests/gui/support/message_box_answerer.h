@@ -8,6 +8,11 @@
 #include <functional>
 #include <initializer_list>
 
+// The title and text of the message box or dialog open over the windows now,
+// or empty when none is: a test that expects no question checks it with this
+// and names what came instead.
+QString openModal();
+
 // Answers the message boxes a test provokes, in the order given. Each answer
 // waits, looking every few milliseconds, for a message box to be the active
 // modal window, so a box opened late, or inside another dialog's event loop,

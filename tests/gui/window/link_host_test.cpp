@@ -89,7 +89,7 @@ void LinkHostTest::closingWindowAnswersNoWithoutAsking() {
     auto answer = std::async(std::launch::async, [&] { return host.askYesNo("WARNING 201: retry?"); });
     QCOMPARE(answer.wait_for(std::chrono::seconds(2)), std::future_status::ready);
     QCOMPARE(answer.get(), false);
-    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(openModal(), QString());
 }
 
 void LinkHostTest::messageBlocksUntilRead() {

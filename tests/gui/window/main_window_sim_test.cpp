@@ -153,8 +153,7 @@ void MainWindowSimTest::sendShowsItsStatesAndReachesTheLogger() {
     };
     // After the send the thread reads the logger again.
     QTRY_VERIFY2_WITH_TIMEOUT(statuses.count() > 0 && statuses.last().at(0) == QStringLiteral("Comms established."),
-                              qPrintable(seenStatuses().join(QLatin1Char('|')) + " question: " +
-                                         (QApplication::activeModalWidget() ? "open" : "none")),
+                              qPrintable(seenStatuses().join(QLatin1Char('|')) + " question: " + openModal()),
                               30000);
     const QStringList seen = seenStatuses();
     const int sending = seen.indexOf(QStringLiteral("5. Sending Commands"));

@@ -137,7 +137,7 @@ void WindowKeysTest::escAndEnterInEveryEditKeepTheWindowOpen() {
                     clickInto(edit);
                     QTest::keyClick(QApplication::focusWidget(), key);
                     QVERIFY2(run.window.isVisible(), qPrintable(name));
-                    QVERIFY2(!QApplication::activeModalWidget(), qPrintable(name));
+                    QVERIFY2(openModal().isEmpty(), qPrintable(name + QStringLiteral(" asked ") + openModal()));
                 }
             }
         }

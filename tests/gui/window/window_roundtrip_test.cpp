@@ -60,7 +60,7 @@ QString text(int id) { return QString::fromStdString(strings::loadString(id)); }
 // they leave open, so a failing test does not hang.
 template <typename T>
 QString dialogDone(const DialogAnswerer<T>& dialog, const QString& name, QWidget* window) {
-    if (!QTest::qWaitFor([&dialog] { return dialog.answered() && !QApplication::activeModalWidget(); }, 10000))
+    if (!dialog.waitClosed())
         return dialog.answered() ? QStringLiteral("still open after the ") + name : QStringLiteral("did not come: ") + name;
     if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000))
         return QStringLiteral("the window did not get the keyboard back");
