@@ -134,48 +134,35 @@ TEST(ModemOnline, LoggerGreetsWithDotsUntilTheProgramSpeaks) {
     EXPECT_EQ(text(f.tick()), "");
 }
 
-TEST(ModemOnline, EscapeNeedsASecondOfSilenceOnEachSide) {
-    Fixture f;
-    f.connect();
-    f.feed(modem::requestFrame(modem::DataBufferKind, 0, 0));
-    f.wait(200ms);
-    f.feed("+++");  // too soon after the last byte: data, not an escape
-    f.wait(1500ms);
-    EXPECT_EQ(text(f.tick()), "");
-    EXPECT_TRUE(f.session.online());
+// A real modem's second of silence on each side of "+++", and a shorter guard
+// time given to the simulator, which frames the escape at its own length.
+TEST(ModemOnline, EscapeNeedsTheGuardTimeOfSilenceOnEachSide) {
+    for (const std::chrono::milliseconds guard : {1000ms, 100ms}) {
+        SCOPED_TRACE(guard.count());
+        Fixture f(ModemSession::Form::Modem, TwoChannels, guard);
+        f.connect();
+        f.feed(modem::requestFrame(modem::DataBufferKind, 0, 0));
+        f.wait(guard / 5);
+        f.feed("+++");  // too soon after the last byte: data, not an escape
+        f.wait(guard * 3 / 2);
+        EXPECT_EQ(text(f.tick()), "");
+        EXPECT_TRUE(f.session.online());
 
-    f.feed("+++");
-    f.wait(500ms);
-    EXPECT_EQ(text(f.tick()), "");
-    f.wait(600ms);
-    EXPECT_EQ(text(f.tick()), "\r\nOK\r\n");
-    EXPECT_FALSE(f.session.online());
-    EXPECT_EQ(text(f.feed("ATO\r")), "\r\nCONNECT 19200\r\n");  // the call is still up
-    f.wait(1100ms);
-    f.feed("+++");
-    f.wait(1100ms);
-    f.tick();
-    EXPECT_EQ(text(f.feed("ATZHO\r")), "\r\nOK\r\n");
-    EXPECT_EQ(text(f.feed("ATO\r")), "ATO\r\r\nNO CARRIER\r\n") << "reset hung up and echoes again";
-}
-
-TEST(ModemOnline, AShorterGuardTimeFramesTheEscapeAtItsOwnLength) {
-    Fixture f(ModemSession::Form::Modem, TwoChannels, 100ms);
-    f.connect();
-    f.feed(modem::requestFrame(modem::DataBufferKind, 0, 0));
-    f.wait(60ms);
-    f.feed("+++");  // too soon after the last byte
-    f.wait(150ms);
-    EXPECT_EQ(text(f.tick()), "");
-    EXPECT_TRUE(f.session.online());
-
-    f.feed("+++");
-    f.wait(60ms);
-    EXPECT_EQ(text(f.tick()), "");
-    f.wait(50ms);
-    EXPECT_EQ(text(f.tick()), "\r\nOK\r\n");
-    EXPECT_FALSE(f.session.online());
-    EXPECT_EQ(f.log.back(), "+++");
+        f.feed("+++");
+        f.wait(guard / 2);
+        EXPECT_EQ(text(f.tick()), "");
+        f.wait(guard * 6 / 10);
+        EXPECT_EQ(text(f.tick()), "\r\nOK\r\n");
+        EXPECT_FALSE(f.session.online());
+        EXPECT_EQ(f.log.back(), "+++");
+        EXPECT_EQ(text(f.feed("ATO\r")), "\r\nCONNECT 19200\r\n");  // the call is still up
+        f.wait(guard * 11 / 10);
+        f.feed("+++");
+        f.wait(guard * 11 / 10);
+        f.tick();
+        EXPECT_EQ(text(f.feed("ATZHO\r")), "\r\nOK\r\n");
+        EXPECT_EQ(text(f.feed("ATO\r")), "ATO\r\r\nNO CARRIER\r\n") << "reset hung up and echoes again";
+    }
 }
 
 // The escape is over once its closing guard time has passed, whether or not a
