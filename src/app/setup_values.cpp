@@ -8,6 +8,7 @@
 #include "entry_checks.h"
 #include "firmware.h"
 #include "image_layout.h"
+#include "link_block.h"
 #include "shown_setup.h"
 
 #include <algorithm>
@@ -677,9 +678,23 @@ std::optional<std::string> setWideEntry(const WideValue& entry, const std::strin
 
 // The place of record `index` of a target: an offline setup's one record is
 // the channel the logger is set to.
-RecordPlace placeOf(SettingTarget& target, int index) {
+// The records of a setting target, as onlinePlaces takes them.
+struct TargetRecords {
+    LoggerSetup* first;
+    int count;
+    std::size_t size() const { return static_cast<std::size_t>(count); }
+    LoggerSetup& operator[](std::size_t i) const { return first[i]; }
+};
+
+// The record a name's index stands for: an offline setup's one record, or the
+// online record of that index when the logger holds it (one of its channels,
+// or its controller); nothing for a record the logger does not hold.
+std::optional<RecordPlace> placeOf(SettingTarget& target, int index) {
     if (target.recordCount == 1) return offlinePlaces(target.records[0], target.data.wide).front();
-    return {index, &target.records[index], false};
+    TargetRecords records{target.records, target.recordCount};
+    for (const RecordPlace& place : onlinePlaces(records, LinkBlock::ControllerRecord))
+        if (place.channel == index) return place;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -725,10 +740,11 @@ std::optional<std::string> loggerWideValue(const std::string& name, const Logger
 
 std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {
     if (auto rec = splitRecordName(a.name)) {
-        if (rec->first >= target.recordCount) return "no such record: " + printableExcerpt(a.name);
         const RecordValue* entry = findRecordValue(rec->second);
         if (!entry) return "unknown setting: " + printableExcerpt(a.name);
-        return setRecordEntry(*entry, a.name, a.value, placeOf(target, rec->first), target);
+        const std::optional<RecordPlace> place = placeOf(target, rec->first);
+        if (!place) return "no such record on this logger: " + printableExcerpt(a.name);
+        return setRecordEntry(*entry, a.name, a.value, *place, target);
     }
     const WideValue* entry = findWideValue(a.name);
     if (!entry) return "unknown setting: " + printableExcerpt(a.name);

@@ -433,6 +433,12 @@ TEST(ValueRule, ValuesTheLoggerDoesNotHoldAreRefusedByNameWithNothingChanged) {
          "fitted channels"},
         {"alarm profiles from a record file", multiChannel(0x05, 900), 1, 0, "ch0.pulseHighProfile5", "100",
          "not read"},
+        {"a channel the logger does not have", multiChannel(0x05, 900), 4, 0, "ch2.locationText", "Weir",
+         "no such record"},
+        {"a controller the logger does not have", multiChannel(0x05, 900), 4, 0, "ch3.locationText", "Weir",
+         "no such record"},
+        {"a third channel beside a controller", withController(multiChannel(0x05, 900), 1), 4, 0, "ch2.locationText",
+         "Weir", "no such record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
