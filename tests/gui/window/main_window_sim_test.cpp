@@ -200,10 +200,14 @@ void MainWindowSimTest::identityQuestionAnsweredNoSendsNothing() {
     WindowRun run(flags_, setup.toStdString());
     QVERIFY2(run.start(), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.findChild<CPropertySheet1*>()->count(), 2, 30000);
+    // The pages come before the read has settled; Send Command waits for that.
+    QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     MessageBoxAnswerer answers({QMessageBox::No});
-    run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
-    QVERIFY(!run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->isEnabled());
+    auto* send = run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"));
+    send->click();
     QVERIFY(answers.waitAllAnswered());
+    // No sends nothing: the button is back for the next try.
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 5000);
     QVERIFY(QTest::qWaitForWindowActive(&run.window));
     pressShift(run.window);  // the user goes on, should the window have stood by meanwhile
     const std::size_t before = run.sim.commands().size();
