@@ -20,7 +20,8 @@ enum ExitStatus { Done = 0, Failed = 1, Usage = 2, PortUnavailable = 3 };
 constexpr const char* ExitStatusText =
     "Exit status: 0 done; 1 failed (one line on standard error says why); 2 usage error or not a\n"
     "setup file; 3 the port could not be opened; 4 (set, apply) the send broke part-way after the\n"
-    "logger took some values: standard error lists each value it acknowledged and each it did not.\n";
+    "logger took some values: standard error lists each value it acknowledged and each it did not;\n"
+    "5 the register could not be used (with --register-required, also for a read or a send).\n";
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     }
     if (registerOnly(options.action)) return runRegisterAction(options, *fleet.address);
     if (options.action == CliAction::Remediate) {
-        IntendedFile intended = intendedFileOf(options.logger, *fleet.address);
+        IntendedFile intended = intendedFileOf(options, *fleet.address);
         if (!intended.file) return intended.status;
         options.setupFile = std::move(intended.file);
     }
@@ -108,15 +109,22 @@ int main(int argc, char** argv) {
             std::cerr << "loggerconfig-cli: " << session.error() << std::endl;
             return Failed;
     }
-    if (fleet.address)
-        session.keeper().keepIn(*fleet.address, linkText(commandLine), [](const std::string& line) {
-            std::cerr << "loggerconfig-cli: " << line << std::endl;
-        });
+    const auto limit = started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance;
+    if (fleet.address) {
+        session.keeper().keepIn(
+            *fleet.address, linkText(commandLine),
+            [](const std::string& line) { std::cerr << "loggerconfig-cli: " << line << std::endl; },
+            mayCreateRegister(options, *fleet.address));
+        // A register that must keep the run is opened before the logger is reached.
+        if (options.registerRequired && !session.keeper().fleetRegister())
+            return stopAndExit(session, limit, RegisterUnavailable);
+    }
     const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
     const OfflineRun::SessionState state{[&session] { return session.pendingView(); },
                                          [&session] { return session.loadFailure(); },
                                          &session.keeper()};
     const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(), state).run()
                                : OnlineRun(session, host, options).run();
-    return stopAndExit(session, started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance, status);
+    const bool registerFailed = options.registerRequired && session.keeper().faulted();
+    return stopAndExit(session, limit, registerFailed ? RegisterUnavailable : status);
 }
