@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         SetupFileRead read = readSetupFile(options.files[0]);
         if (!read.file) {
             std::cerr << "loggerconfig-cli: " << read.error << std::endl;
-            return Usage;
+            return read.valueRefused ? Failed : Usage;
         }
         options.setupFile = std::move(read.file);
     }

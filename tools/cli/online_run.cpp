@@ -107,7 +107,7 @@ bool OnlineRun::applyAndSend() {
         return false;
     }
     std::vector<Assignment> changed = applied_;
-    changed.insert(changed.end(), options_.assignments.begin(), options_.assignments.end());
+    changed.insert(changed.end(), applied.settings.begin(), applied.settings.end());
     brokenSendWatch_.noteSend(block, send, std::move(changed));
     session_.keeper().noteSend(block, ShownLoad::FullRead);
     block.requests.set(Request::Send);
