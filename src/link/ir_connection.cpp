@@ -181,11 +181,17 @@ int IrConnection::send() {
             if (block_.session.commands.empty()) break;
             command = block_.session.commands.at(0);
         }
+        // A stop request ends the send after the command in flight, so that
+        // what the logger took is known command by command.
+        if (block_.requests.stopRequested()) {
+            end = SendLog::End::Stopped;
+            break;
+        }
         const std::string queued = command;
         command = times.outgoing(queued, clock_.now() + static_cast<std::time_t>(wide.clockOffset.count()), wide,
                                  record0);
         link_.SendText(command + "\r");
-        if (link_.ReadAck()) {
+        if (link_.ReadAck(true)) {
             {
                 std::lock_guard<std::mutex> lock(block_.dataMutex);
                 block_.session.commands.dropFront(1);

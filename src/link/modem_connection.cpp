@@ -328,6 +328,12 @@ int ModemConnection::send() {
             if (block_.session.commands.empty()) break;
             command = block_.session.commands.at(0);
         }
+        // A stop request ends the send after the command in flight; the
+        // thread then hangs up as it does on every stop.
+        if (stopRequested()) {
+            endSendLog(SendLog::End::Stopped);
+            return next;
+        }
         const std::string queued = command;
         command = times.outgoing(queued, clock_.now() + static_cast<std::time_t>(wide.clockOffset.count()), wide,
                                  record0);
