@@ -128,7 +128,7 @@ int regroup(FleetRegister& fleet, const CliOptions& options) {
 int intend(FleetRegister& fleet, const CliOptions& options) {
     const std::string& path = options.files[0];
     const SetupFileRead read = readSetupFile(path);
-    if (!read.file) return complain(read.error, Usage);
+    if (!read.file) return complain(read.error, read.valueRefused ? Failed : Usage);
     const IntendedSetup setup = intendedSetup(*read.file, read.text);
     if (options.logger.empty()) fleet.intendGroup(options.group, setup);
     else fleet.intend(options.logger, setup);
