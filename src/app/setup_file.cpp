@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -443,33 +444,37 @@ std::string differenceLine(const std::string& name, const std::optional<std::str
     return printableText(name) + ": " + shownText(name, from, fromContext) + " -> " + shownText(name, to, toContext);
 }
 
-namespace {
-
-std::optional<std::string> valueOf(const std::vector<Assignment>& values, const std::string& name) {
-    auto it = std::find_if(values.begin(), values.end(), [&](const Assignment& v) { return v.name == name; });
-    if (it == values.end()) return std::nullopt;
-    return it->value;
-}
-
-}  // namespace
-
-std::vector<std::string> setupDifferences(const SetupFile& from, const SetupFile& to) {
+std::vector<std::string> setupDifferences(const SetupShapeNumbers& fromShape, const std::vector<Assignment>& before,
+                                          const SetupShapeNumbers& toShape, const std::vector<Assignment>& after,
+                                          const std::optional<WordsContext>& fromWords,
+                                          const std::optional<WordsContext>& toWords) {
+    static const char* const shapeNames[] = {"family", "channelCount", "controllerMode", "firmwareNumber"};
     std::vector<std::string> lines;
-    for (auto [name, a, b] : {std::tuple<const char*, int, int>{"family", from.family, to.family},
-                              {"channelCount", from.channelCount, to.channelCount},
-                              {"controllerMode", from.controllerMode, to.controllerMode},
-                              {"firmwareNumber", from.firmwareNumber, to.firmwareNumber}})
-        if (a != b) lines.push_back(std::string(name) + ": " + std::to_string(a) + " -> " + std::to_string(b));
-    const auto before = flatValues(from);
-    const auto after = flatValues(to);
-    std::vector<std::string> names;
+    for (std::size_t i = 0; i < fromShape.size(); ++i)
+        if (fromShape[i] != toShape[i])
+            lines.push_back(std::string(shapeNames[i]) + ": " + std::to_string(fromShape[i]) + " -> " +
+                            std::to_string(toShape[i]));
+    // Names in the order they first appear, looked up by name: a history
+    // compares many versions of a few hundred values each.
+    std::map<std::string, std::pair<const std::string*, const std::string*>> held;
+    std::vector<const std::string*> names;
     for (const auto* list : {&before, &after})
-        for (const auto& v : *list)
-            if (std::find(names.begin(), names.end(), v.name) == names.end()) names.push_back(v.name);
-    for (const auto& name : names) {
-        const auto a = valueOf(before, name);
-        const auto b = valueOf(after, name);
-        if (a != b) lines.push_back(differenceLine(name, a, b, from.words, to.words));
+        for (const auto& v : *list) {
+            auto [entry, added] = held.try_emplace(v.name, nullptr, nullptr);
+            if (added) names.push_back(&entry->first);
+            (list == &before ? entry->second.first : entry->second.second) = &v.value;
+        }
+    auto optional = [](const std::string* text) { return text ? std::optional<std::string>(*text) : std::nullopt; };
+    for (const auto* name : names) {
+        const auto& [a, b] = held.at(*name);
+        if (!a || !b || *a != *b) lines.push_back(differenceLine(*name, optional(a), optional(b), fromWords, toWords));
     }
     return lines;
+}
+
+std::vector<std::string> setupDifferences(const SetupFile& from, const SetupFile& to) {
+    return setupDifferences({from.family, from.channelCount, from.controllerMode, from.firmwareNumber},
+                            flatValues(from),
+                            {to.family, to.channelCount, to.controllerMode, to.firmwareNumber}, flatValues(to),
+                            from.words, to.words);
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,3 +100,11 @@ std::string differenceLine(const std::string& name, const std::optional<std::str
 // One line per value that differs between two setups ("ch1.pulseValue:
 // 1.000 -> 2.500"), "(none)" for a value one of them does not hold.
 std::vector<std::string> setupDifferences(const SetupFile& from, const SetupFile& to);
+// The same from a shape (family, channel count, controller mode, firmware)
+// and the flat values of each side, in the words of each side's interval
+// table when it is known.
+using SetupShapeNumbers = std::array<int, 4>;
+std::vector<std::string> setupDifferences(const SetupShapeNumbers& fromShape, const std::vector<Assignment>& before,
+                                          const SetupShapeNumbers& toShape, const std::vector<Assignment>& after,
+                                          const std::optional<WordsContext>& fromWords = std::nullopt,
+                                          const std::optional<WordsContext>& toWords = std::nullopt);

@@ -903,3 +903,73 @@ bool isUnknowableValue(const std::string& name) {
 bool isOwnValue(const std::string& name) {
     return name == "loggerIdText" || name == "locationText" || name == "meterTotal" || name == "clockTrim";
 }
+
+namespace {
+
+// Edits from one name to another: insertions, deletions, replacements and
+// swaps of two neighbours each count one.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The settable name nearest to a mistyped one, when one is near enough to be
+// what was meant; names compare without case.
+std::optional<std::string> nearestName(const std::string& typed) {
+    const auto rec = splitRecordName(typed);
+    const std::string prefix = rec ? typed.substr(0, 4) : "ch0.";
+    std::vector<std::string> names;
+    for (const auto& value : recordTable()) names.push_back(prefix + value.name);
+    if (!rec)
+        for (const auto& value : wideTable()) names.push_back(value.name);
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    };
+    const std::string wanted = lower(typed);
+    std::optional<std::string> best;
+    std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 4) + 1;
+    for (const auto& name : names)
+        if (const std::size_t distance = editDistance(wanted, lower(name)); distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+        }
+    return best;
+}
+
+EarlyRefusal unknownName(const std::string& name) {
+    std::string message = "unknown setting: " + printableExcerpt(name);
+    if (const auto near = nearestName(name)) message += " (did you mean " + *near + "?)";
+    return {true, message};
+}
+
+}  // namespace
+
+std::optional<EarlyRefusal> refusalBeforeReading(const Assignment& a) {
+    const TextCheck* check = nullptr;
+    if (const auto rec = splitRecordName(a.name)) {
+        const RecordValue* entry = findRecordValue(rec->second);
+        if (!entry) return unknownName(a.name);
+        if (rec->first >= LinkBlock::RecordCount)
+            return EarlyRefusal{true, "no logger has a record " + std::to_string(rec->first) + ": " +
+                                          printableExcerpt(a.name) + " (records are ch0 to ch" +
+                                          std::to_string(LinkBlock::RecordCount - 1) + ")"};
+        check = &entry->set.check;
+    } else {
+        const WideValue* entry = findWideValue(a.name);
+        if (!entry) return unknownName(a.name);
+        check = &entry->set.check;
+    }
+    if (*check)
+        if (const auto problem = (*check)(a.value)) return EarlyRefusal{false, refusalMessage(a.name, a.value, *problem)};
+    return std::nullopt;
+}

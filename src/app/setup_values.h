@@ -46,6 +46,16 @@ std::optional<std::string> askDialogQuestions(const std::vector<Assignment>& ass
 // logger-wide name.
 std::optional<std::pair<int, std::string>> splitRecordName(const std::string& name);
 
+// Why a setting is refused before any logger is reached: a name no logger
+// holds (with the nearest settable name when one is close: "did you mean
+// ch0.locationText?"), a record no logger has, or a text the value's own rule
+// never takes. `unknownName` tells a mistyped name from a refused value.
+struct EarlyRefusal {
+    bool unknownName = false;
+    std::string message;
+};
+std::optional<EarlyRefusal> refusalBeforeReading(const Assignment& assignment);
+
 // The names `set` accepts, for the usage text.
 std::string settingNames();
 
