@@ -266,13 +266,7 @@ std::optional<ValueDescription> describeValue(const std::string& name) {
     const auto [d, number] = findDescription(name);
     if (!d) return std::nullopt;
     return ValueDescription{number < 0 ? std::string(d->plainName) : numberedName(*d, number), d->unit, d->form,
-                            d->group, bool(d->words)};
-}
-
-std::vector<std::string> describedStems() {
-    std::vector<std::string> stems;
-    for (const auto& d : descriptions()) stems.emplace_back(d.stem);
-    return stems;
+                            d->group};
 }
 
 std::string codedValueWords() {

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 struct LoggerWideSettings;
 
@@ -32,15 +31,11 @@ struct ValueDescription {
     std::string unit;       // "s", or empty
     NumberForm form = NumberForm::None;
     ValueGroup group = ValueGroup::None;
-    bool coded = false;  // its texts are codes with words
 };
 
 // The description of a value named with or without its record prefix
 // ("ch1.pulseValue", "pulseHighProfile7"); nothing for a name of no value.
 std::optional<ValueDescription> describeValue(const std::string& name);
-
-// Every value name the table describes (numbered values by their stem).
-std::vector<std::string> describedStems();
 
 // One line per coded value with its codes and words ("callType: 0 \"Data\",
 // 1 \"SMS\""), the intervals as a logger in normal logging has them; for
