@@ -739,6 +739,10 @@ std::optional<std::string> loggerWideValue(const std::string& name, const Logger
 }
 
 std::optional<std::string> applySetting(const Assignment& a, SettingTarget& target) {
+    // The checks and the builders read a value as far as its first NUL: the rest would pass unseen.
+    if (a.value.find('\0') != std::string::npos)
+        return "value refused: " + printableExcerpt(a.name) + "=\"" + printableExcerpt(a.value) +
+               "\": a value may not hold a NUL character";
     if (auto rec = splitRecordName(a.name)) {
         const RecordValue* entry = findRecordValue(rec->second);
         if (!entry) return "unknown setting: " + printableExcerpt(a.name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +128,9 @@ public:
     FleetRegister& operator=(const FleetRegister&) = delete;
 
     const RegisterAddress& address() const { return address_; }
+    // Each statement, and the retries of a store that meets another writer,
+    // wait on the database no longer than `limit` from now on.
+    void waitNoLongerThan(std::chrono::seconds limit);
     int schemaVersion();
 
     // Stores a version and returns its number in the logger's history (1, 2 ...).

@@ -95,6 +95,14 @@ bool CliHost::alreadyShown(const std::string& message) const {
     return !lastMessage_.empty() && message == lastMessage_;
 }
 
+namespace {
+
+// Characters of a message line before it is cut: a whole statement, a setup
+// file or a huge argument quoted in a message is no use to a reader.
+constexpr std::size_t LongestMessage = 400;
+
+}  // namespace
+
 std::string oneLine(const std::string& text) {
     std::string line;
     for (char c : text) {
@@ -102,6 +110,18 @@ std::string oneLine(const std::string& text) {
         if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
     }
     return line;
+}
+
+std::string messageLine(const std::string& text) { return printableExcerpt(text, LongestMessage); }
+
+void tellOwnValuesLeftOut(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    std::string list;
+    for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+    std::cerr << "loggerconfig-cli: "
+              << messageLine("left as this logger holds them (values of one logger; --with-identity sets them): " +
+                             list)
+              << std::endl;
 }
 
 std::string errorLines(const std::string& heading, const std::vector<std::string>& items) {

@@ -24,6 +24,10 @@ constexpr const char* ExitStatusText =
 
 using SteadyClock = std::chrono::steady_clock;
 
+// What the run keeps of its --timeout after the register's last wait: time to
+// print the setup and end the link thread.
+constexpr auto RegisterAllowance = std::chrono::seconds(1);
+
 // What the process may take beyond --timeout to end its link thread.
 constexpr auto EndingAllowance = std::chrono::milliseconds(800);
 
@@ -54,7 +58,7 @@ int main(int argc, char** argv) {
     const auto started = SteadyClock::now();
     const auto parsed = parseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "loggerconfig-cli: " << parsed.error << "\n" << cliUsage();
+        std::cerr << "loggerconfig-cli: " << messageLine(parsed.error) << "\n" << cliUsage();
         return Usage;
     }
     CliOptions options = *parsed.options;
@@ -64,11 +68,12 @@ int main(int argc, char** argv) {
         return Done;
     }
     if (options.action == CliAction::Diff) return runSetupDiff(options.files[0], options.files[1]);
-    const RegisterChoice fleet = chooseRegister(options);
+    RegisterChoice fleet = chooseRegister(options);
     if (!fleet.error.empty()) {
-        std::cerr << "loggerconfig-cli: " << fleet.error << std::endl;
+        std::cerr << "loggerconfig-cli: " << messageLine(fleet.error) << std::endl;
         return Usage;
     }
+    if (fleet.address) fleet.address->waitLimit = std::chrono::seconds(options.timeoutSeconds);
     if (registerOnly(options.action)) return runRegisterAction(options, *fleet.address);
     if (options.action == CliAction::Remediate) {
         IntendedFile intended = intendedFileOf(options.logger, *fleet.address);
@@ -78,7 +83,7 @@ int main(int argc, char** argv) {
     if (options.action == CliAction::Apply) {
         SetupFileRead read = readSetupFile(options.files[0]);
         if (!read.file) {
-            std::cerr << "loggerconfig-cli: " << read.error << std::endl;
+            std::cerr << "loggerconfig-cli: " << messageLine(read.error) << std::endl;
             return Usage;
         }
         options.setupFile = std::move(read.file);
@@ -88,11 +93,11 @@ int main(int argc, char** argv) {
         std::cerr << "loggerconfig-cli: only the first " << MaxArguments << " switches are read" << std::endl;
     CommandLine commandLine = parseArguments(programArgs, homeDirectories());
     if (commandLine.unknownSwitch) {
-        std::cerr << unknownSwitchMessage(commandLine.badArgument) << std::endl;
+        std::cerr << messageLine(unknownSwitchMessage(commandLine.badArgument)) << std::endl;
         return Usage;
     }
     if (!commandLine.directoryFileError.empty()) {
-        std::cerr << "loggerconfig-cli: " << commandLine.directoryFileError << std::endl;
+        std::cerr << "loggerconfig-cli: " << messageLine(commandLine.directoryFileError) << std::endl;
         return Failed;
     }
 
@@ -102,16 +107,19 @@ int main(int argc, char** argv) {
     switch (session.start()) {
         case Session::StartResult::Started: break;
         case Session::StartResult::PortNotAvailable:
-            std::cerr << session.error() << std::endl;
+            std::cerr << messageLine(session.error()) << std::endl;
             return PortUnavailable;
         case Session::StartResult::ModeNotAvailable:
-            std::cerr << "loggerconfig-cli: " << session.error() << std::endl;
+            std::cerr << "loggerconfig-cli: " << messageLine(session.error()) << std::endl;
             return Failed;
     }
-    if (fleet.address)
+    if (fleet.address) {
         session.keeper().keepIn(*fleet.address, linkText(commandLine), [](const std::string& line) {
-            std::cerr << "loggerconfig-cli: " << line << std::endl;
+            std::cerr << "loggerconfig-cli: " << messageLine(line) << std::endl;
         });
+        // A register that does not answer gives up in time for the run to print what it has.
+        session.keeper().waitNoLaterThan(started + std::chrono::seconds(options.timeoutSeconds) - RegisterAllowance);
+    }
     const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
     const OfflineRun::SessionState state{[&session] { return session.pendingView(); },
                                          [&session] { return session.loadFailure(); },

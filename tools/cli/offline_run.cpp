@@ -105,6 +105,7 @@ bool OfflineRun::applyAndSend() {
             error_ = refusalText(applied);
             return false;
         }
+        tellOwnValuesLeftOut(applied.ownLeftOut);
         const SendResult result =
             sendCommandsOffline(data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive,
                                 offlineRecordIsController(block_.records[0], data_.wide));

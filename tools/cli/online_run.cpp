@@ -44,7 +44,8 @@ int OnlineRun::run() {
         if (!applyAndSend()) return fail(error_);
         const bool readBack = waitForSendAndReRead();
         if (readBack) shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
-        keeper.keepSend(session_.block(), ShownLoad::FullRead, readBack, std::time(nullptr));
+        if (broken_) keeper.keepBrokenSend(session_.block(), *broken_, std::time(nullptr));
+        else keeper.keepSend(session_.block(), ShownLoad::FullRead, readBack, std::time(nullptr));
         if (!readBack) {
             const int status = fail(error_);
             return partlySent_ ? PartlySentStatus : status;
@@ -91,6 +92,7 @@ bool OnlineRun::applyAndSend() {
         return false;
     }
     applied_ = applied.fileValues;
+    tellOwnValuesLeftOut(applied.ownLeftOut);
     LoggerWideSettings& wide = session_.data().wide;
     OnlineSend send;
     send.modem = wide.modemVariant != 0;
@@ -159,9 +161,10 @@ bool OnlineRun::partialSendReported() {
     if (!report) return false;
     const auto lines = partialSendLines(*report);
     error_ = errorLines(lines.front(), {lines.begin() + 1, lines.end()});
-    // Nothing acknowledged leaves the logger as it was: a plain failure.
-    partlySent_ =
-        std::any_of(report->values.begin(), report->values.end(), [](const ValueSent& v) { return v.acknowledged; });
+    // Nothing that reached the logger leaves it as it was: a plain failure.
+    partlySent_ = std::any_of(report->values.begin(), report->values.end(),
+                              [](const ValueSent& v) { return v.delivery != Delivery::NotSent; });
+    broken_ = report;
     return true;
 }
 

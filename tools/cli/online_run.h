@@ -43,4 +43,5 @@ private:
     std::vector<Assignment> applied_;  // apply: the file's values, to compare after the send
     BrokenSendWatch brokenSendWatch_;
     bool partlySent_ = false;
+    std::optional<PartialSend> broken_;  // the report of a send that broke part-way
 };

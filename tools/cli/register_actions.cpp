@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "cli_host.h"
+#include "entry_checks.h"
 #include "fleet_views.h"
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 enum Status { Done = 0, Failed = 1, Usage = 2 };
 
 int complain(const std::string& line, int status) {
-    std::cerr << "loggerconfig-cli: " << line << std::endl;
+    std::cerr << "loggerconfig-cli: " << messageLine(line) << std::endl;
     return status;
 }
 
@@ -22,15 +24,16 @@ std::string commandsText(const VersionSummary& v) {
 }
 
 void printVersion(const VersionSummary& v) {
-    std::cout << v.number << "\t" << v.takenAt << "\t" << versionKindText(v.kind) << "\t" << v.identity << "\t"
-              << v.link << "\t" << v.login << "\t" << v.programVersion << commandsText(v) << "\n";
+    std::cout << v.number << "\t" << printableText(v.takenAt) << "\t" << versionKindText(v.kind) << "\t"
+              << printableText(v.identity) << "\t" << printableText(v.link) << "\t" << printableText(v.login) << "\t"
+              << printableText(v.programVersion) << commandsText(v) << "\n";
 }
 
 int listLoggers(FleetRegister& fleet) {
     std::cout << "logger\tlast seen\tlast link\tversions\tgroup\n";
     for (const auto& l : fleet.loggers())
-        std::cout << l.identity << "\t" << (l.lastSeen.empty() ? "never" : l.lastSeen) << "\t" << l.lastLink << "\t"
-                  << l.versions << "\t" << l.group << "\n";
+        std::cout << printableText(l.identity) << "\t" << (l.lastSeen.empty() ? "never" : printableText(l.lastSeen))
+                  << "\t" << printableText(l.lastLink) << "\t" << l.versions << "\t" << printableText(l.group) << "\n";
     return Done;
 }
 
@@ -51,6 +54,10 @@ int listVersions(FleetRegister& fleet, const std::string& logger) {
         if (before.empty()) std::cout << "\t(first version)\n";
         else
             for (const auto& line : versionChanges(before, stored->setupText)) std::cout << "\t" << line << "\n";
+        // A send that broke keeps what the logger acknowledged; the rest is marked.
+        if (v.kind == VersionKind::Send && !v.readBack && !stored->sentText.empty())
+            for (const auto& line : versionChanges(stored->setupText, stored->sentText))
+                std::cout << "\tnot acknowledged: " << line << "\n";
         before = stored->setupText;
     }
     return Done;
@@ -98,12 +105,13 @@ int compliance(FleetRegister& fleet, const CliOptions& options) {
         std::cout << jsonText(complianceJson(report)) << std::endl;
     } else {
         for (const auto& entry : report.differing) {
-            if (entry.neverRead) std::cout << entry.identity << ": never read\n";
-            for (const auto& line : complianceLines(entry)) std::cout << entry.identity << ": " << line << "\n";
+            const std::string identity = printableText(entry.identity);
+            if (entry.neverRead) std::cout << identity << ": never read\n";
+            for (const auto& line : complianceLines(entry)) std::cout << identity << ": " << line << "\n";
         }
         for (const auto& logger : report.notReadSince)
-            std::cout << logger.identity << ": not read since " << options.notReadSince << " (last seen "
-                      << (logger.lastSeen.empty() ? "never" : logger.lastSeen) << ")\n";
+            std::cout << printableText(logger.identity) << ": not read since " << options.notReadSince
+                      << " (last seen " << (logger.lastSeen.empty() ? "never" : printableText(logger.lastSeen)) << ")\n";
         std::cout.flush();
     }
     return report.differing.empty() && report.notReadSince.empty() ? Done : Failed;

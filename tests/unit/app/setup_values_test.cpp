@@ -238,6 +238,13 @@ TEST(SetPageValues, ARefusalNamesTheValueTheTextAndTheRule) {
          "and 7"},
         {"callInDays", "0111112",
          "value refused: callInDays=\"0111112\": the value must be seven flags 0 or 1, Sunday first"},
+        // Checks that read a value up to its first NUL would pass what follows it.
+        {"ch0.pulseValue", std::string("2.5\0junk", 8),
+         "value refused: ch0.pulseValue=\"2.5\\x00junk\": a value may not hold a NUL character"},
+        {"loggingInterval", std::string("3\0x", 3),
+         "value refused: loggingInterval=\"3\\x00x\": a value may not hold a NUL character"},
+        {"ch0.locationText", std::string("Mill\0Lane", 9),
+         "value refused: ch0.locationText=\"Mill\\x00Lane\": a value may not hold a NUL character"},
         // A text of a form the value's own rule does not describe.
         {"startTime", "7.45",
          "value refused: startTime=\"7.45\": not a text this value takes (see --help and the manual page)"},
