@@ -9,6 +9,10 @@
 #include "string_ids.h"
 #include "string_table.h"
 
+#ifndef LOGGERCONFIG_VERSION
+#define LOGGERCONFIG_VERSION "unknown"
+#endif
+
 namespace {
 
 constexpr std::size_t MaxDirectoryLine = 200;
@@ -80,6 +84,9 @@ void readDirectories(const std::string& arg, CommandLine& cl, DirectoryDefaults&
     cl.directoryFile = arg.substr(2);
     const FileText file = reader(cl.directoryFile);
     std::string error = file.error;
+    // A file named and not found would leave the pending setups in default
+    // folders where no SMS host program looks for them.
+    if (!file.text && error.empty()) error = "no such file";
     if (file.text && error.empty()) error = applyDirectoryFile(*file.text, dirs);
     if (!error.empty() && cl.directoryFileError.empty())
         cl.directoryFileError = "directory file " + cl.directoryFile + ": " + error;
@@ -196,3 +203,13 @@ std::optional<std::string> takeSetupFileArgument(std::vector<std::string>& args)
 std::string unknownSwitchMessage(const std::string& argument) {
     return strings::loadString(strings::UnknownArgumentError) + " Letter" + argument;
 }
+
+InformationRequest informationRequest(const std::vector<std::string>& args) {
+    for (const auto& arg : args) {
+        if (arg == "--help") return InformationRequest::Help;
+        if (arg == "--version") return InformationRequest::Version;
+    }
+    return InformationRequest::None;
+}
+
+std::string versionText(const std::string& program) { return program + " " + LOGGERCONFIG_VERSION; }

@@ -31,8 +31,8 @@ struct CommandLine {
     std::string modemPortDevice;
 
     std::string directoryFile; // -V<path>
-    // Why the directory file could not be used (empty when it was read or
-    // does not exist): the run must not start on guessed directories.
+    // Why the directory file could not be used, a missing one included
+    // (empty when it was read): the run must not start on guessed directories.
     std::string directoryFileError;
     std::string execDir;
     std::string dataDir;
@@ -95,3 +95,12 @@ std::string applyDirectoryFile(const std::string& text, DirectoryDefaults& dirs)
 std::optional<std::string> takeSetupFileArgument(std::vector<std::string>& args);
 
 std::string unknownSwitchMessage(const std::string& argument);
+
+// The long options a program answers before it reads any switch: --help and
+// --version print on standard output and start nothing. The window program
+// reads them ahead of its letter switches, so that they never meet ERROR 102.
+enum class InformationRequest { None, Help, Version };
+InformationRequest informationRequest(const std::vector<std::string>& args);
+
+// "loggerconfig 0.1.0": a program's name and the version of this build.
+std::string versionText(const std::string& program);

@@ -29,7 +29,9 @@ std::vector<std::string> versionChanges(const std::string& fromText, const std::
 
 std::vector<std::string> complianceLines(const ComplianceEntry& entry) {
     std::vector<std::string> lines;
-    for (const auto& d : entry.differences) lines.push_back(differenceLine(d.name, d.read, d.intended));
+    // The register keeps no interval table with a difference: intervals stay codes.
+    for (const auto& d : entry.differences)
+        lines.push_back(differenceLine(d.name, d.read, d.intended, std::nullopt, std::nullopt));
     return lines;
 }
 

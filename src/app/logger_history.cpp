@@ -41,6 +41,7 @@ std::vector<std::string> changesToLoad(const std::string& shownText, const std::
     std::vector<std::string> lines;
     for (const auto& d : intendedDifferences({shown.file->family, shown.file->channelCount, shown.file->controllerMode, 0},
                                              registerValues(*shown.file), intendedSetup(*version.file, versionText)))
-        if (!isOwnSetupValue(d.name)) lines.push_back(differenceLine(d.name, d.read, d.intended));
+        if (!isOwnSetupValue(d.name))
+            lines.push_back(differenceLine(d.name, d.read, d.intended, shown.file->words, version.file->words));
     return lines;
 }

@@ -235,8 +235,11 @@ IntendedStatus RegisterKeeper::intendedStatus() {
             status.state = IntendedStatus::State::NoIntended;
             return status;
         }
+        // The intervals read in the interval table the intended setup was made on.
+        const SetupFileRead intendedFile = parseSetupFile(intended->setupText);
+        const auto words = intendedFile.file ? intendedFile.file->words : std::nullopt;
         for (const auto& d : intendedDifferences(lastHeld_->shape, lastHeld_->values, *intended))
-            status.differences.push_back(differenceLine(d.name, d.read, d.intended));
+            status.differences.push_back(differenceLine(d.name, d.read, d.intended, words, words));
         status.state = status.differences.empty() ? IntendedStatus::State::Matches : IntendedStatus::State::Differs;
     } catch (const RegisterError& e) {
         failed(e.message);

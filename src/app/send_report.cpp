@@ -83,8 +83,8 @@ std::optional<CommandKey> unconfirmedKey(const std::vector<std::string>& acknowl
 // and whether the one left unconfirmed is among the rest.
 Delivery deliveryOf(std::size_t own, std::size_t done, bool unconfirmed) {
     if (done == own) return Delivery::Acknowledged;
-    if (unconfirmed && done + 1 == own) return Delivery::NotConfirmed;
-    if (done > 0 || unconfirmed) return Delivery::HalfWritten;
+    if (unconfirmed && (done == 0 || done + 1 == own)) return Delivery::NotConfirmed;
+    if (done > 0) return Delivery::HalfWritten;
     return Delivery::NotSent;
 }
 

@@ -21,7 +21,7 @@ struct SendSnapshot {
 // How far a changed value got to the logger by the commands that carry it.
 enum class Delivery {
     Acknowledged,  // every one was acknowledged: the logger holds it
-    NotConfirmed,  // the last that went out got no acknowledgement: it may hold it or not
+    NotConfirmed,  // the last that went out got no acknowledgement: it may hold it (or that part) or not
     HalfWritten,   // some were acknowledged, others never went out: it holds a part
     NotSent,       // none went out: it holds what it held
 };

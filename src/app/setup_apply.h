@@ -45,6 +45,8 @@ struct ChangesApplied {
     std::vector<Assignment> fileValues;
     // The file's own values left as the logger holds them (see SetupApplied).
     std::vector<std::string> ownLeftOut;
+    // The settings as taken: words as their codes, numbers written plainly.
+    std::vector<Assignment> settings;
 
     bool taken() const { return refusals.empty(); }
 };

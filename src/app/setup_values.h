@@ -46,6 +46,16 @@ std::optional<std::string> askDialogQuestions(const std::vector<Assignment>& ass
 // logger-wide name.
 std::optional<std::pair<int, std::string>> splitRecordName(const std::string& name);
 
+// Why a setting is refused before any logger is reached: a name no logger
+// holds (with the nearest settable name when one is close: "did you mean
+// ch0.locationText?"), a record no logger has, or a text the value's own rule
+// never takes. `unknownName` tells a mistyped name from a refused value.
+struct EarlyRefusal {
+    bool unknownName = false;
+    std::string message;
+};
+std::optional<EarlyRefusal> refusalBeforeReading(const Assignment& assignment);
+
 // The names `set` accepts, for the usage text.
 std::string settingNames();
 
@@ -75,6 +85,10 @@ int loggerWideValueRank(const std::string& name);
 // Two texts of one value say the same: equal, or numbers of equal value
 // ("100.00" and "100.0"), as a value shown with other digits reads.
 bool sameValue(const std::string& a, const std::string& b);
+
+// The lowest and highest whole number a value takes (no record prefix), for
+// a widget's limits; nothing for a value that is not a whole number.
+std::optional<std::pair<long, long>> wholeNumberRange(const std::string& name);
 
 // Values the logger never reports (the controller's target and minimum
 // pressure): unknown until entered, and then held as an empty text.

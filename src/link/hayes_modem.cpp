@@ -109,7 +109,9 @@ bool HayesModem::SendFrameAcked(std::uint8_t a, std::uint8_t b, std::uint8_t c,
         modemframe::AckReader ack;
         std::vector<std::uint8_t> received;
         const std::time_t deadline = clock_.now() + AckSeconds;
-        while (!ack.acknowledged() && clock_.now() < deadline && !ended()) {
+        // A frame on the wire is answered before a stop is obeyed, so that
+        // whether the logger took it is known.
+        while (!ack.acknowledged() && clock_.now() < deadline && !port_.gone()) {
             std::uint8_t byte = 0;
             if (port_.ReadByte(byte) != BytePort::ReadOk) continue;
             received.push_back(byte);

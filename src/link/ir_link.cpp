@@ -24,10 +24,10 @@ void IrLink::WakeUp() {
     if (clock_.pause(std::chrono::milliseconds(WakeUpPauseMs), stop_)) SendText("\r");
 }
 
-bool IrLink::ReadReplyLine(LoggerSetup& record, int k) {
+bool IrLink::ReadReplyLine(LoggerSetup& record, int k, bool waitOutStop) {
     ReplyLineReader reader;
     std::time_t deadline = clock_.now() + LineTimeoutSeconds;
-    while (clock_.now() < deadline && !stop_.stopRequested() && !port_.gone()) {
+    while (clock_.now() < deadline && (waitOutStop || !stop_.stopRequested()) && !port_.gone()) {
         std::uint8_t byte = 0;
         if (port_.ReadByte(byte) != BytePort::ReadOk) continue;
         const ReplyLineReader::Step step = reader.feed(byte);
@@ -43,9 +43,9 @@ bool IrLink::ReadReplyLine(LoggerSetup& record, int k) {
     return good;
 }
 
-bool IrLink::ReadAck() {
+bool IrLink::ReadAck(bool waitOutStop) {
     LoggerSetup scratch;
-    return ReadReplyLine(scratch, 0) && scratch.byteAt(0, 0) == ReplyLineReader::EndMarker;
+    return ReadReplyLine(scratch, 0, waitOutStop) && scratch.byteAt(0, 0) == ReplyLineReader::EndMarker;
 }
 
 bool IrLink::ReadBlock(LoggerSetup& record, int expected) {

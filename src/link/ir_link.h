@@ -29,10 +29,13 @@ public:
     // "\r", a pause of 100 ms, "\r".
     void WakeUp();
     // Reads one reply line into line k of the record's image. True for a
-    // complete line whose sum is 0.
-    bool ReadReplyLine(LoggerSetup& record, int k);
-    // True when the next line is good and starts with 'e'.
-    bool ReadAck();
+    // complete line whose sum is 0. A stop request ends the wait at once
+    // unless `waitOutStop`.
+    bool ReadReplyLine(LoggerSetup& record, int k, bool waitOutStop = false);
+    // True when the next line is good and starts with 'e'. With `waitOutStop`
+    // the answer to a command already on the wire is waited for even when a
+    // stop is requested, so that whether the logger took it is known.
+    bool ReadAck(bool waitOutStop = false);
     // Reads numbered lines into lines 0, 1, 2 ... of the record until the end
     // line, which is stored after them. True when exactly `expected` numbered
     // lines came in order. Never writes past the last line of the image.

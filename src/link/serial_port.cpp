@@ -9,11 +9,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <iostream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,11 +51,13 @@ int failAfter(SteadyClock::time_point deadline) {
     return BytePort::ReadFailed;
 }
 
-std::string groupOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return "dialout";
-    const group* entry = ::getgrgid(info.st_gid);
-    return entry != nullptr ? entry->gr_name : "dialout";
+bool inGroup(gid_t group) {
+    if (::getegid() == group) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (::getgroups(count, groups.data()) < 0) return false;
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
 // Waits until the port takes a byte again, for at most the given time.
@@ -114,12 +117,22 @@ int SerialPort::open(const std::string& path) {
 void SerialPort::failOpen(const std::string& path, int error) {
     lastError_ = "Cannot open " + path + ": " + std::strerror(error);
     if (error == EACCES || error == EPERM) {
-        const std::string group = groupOf(path);
-        lastError_ += ". The user must be a member of the group '" + group +
-                      "' that owns the device (for example: usermod -aG " + group +
-                      " <user>, then log in again).";
-        std::cerr << lastError_ << std::endl;
+        const std::string advice = groupAccessAdvice(path);
+        if (!advice.empty()) lastError_ += ". " + advice;
     }
+}
+
+// Joining a group helps only when the group may read and write the device,
+// the user is not in it yet, and it is not the superuser's own group (whose
+// members hold far more than a serial port).
+std::string groupAccessAdvice(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || info.st_gid == 0) return {};
+    if ((info.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP) || inGroup(info.st_gid)) return {};
+    const group* entry = ::getgrgid(info.st_gid);
+    if (entry == nullptr) return {};
+    const std::string name = entry->gr_name;
+    return "The group '" + name + "' may use it: join it (sudo usermod -aG " + name + " $USER) and log in again";
 }
 
 void SerialPort::close() {

@@ -66,3 +66,8 @@ private:
     std::string deviceName_;
     std::string lastError_;
 };
+
+// What a user refused access to a serial device can do: join the group that
+// owns it, when that group may read and write it, is not the superuser's and
+// the user is not in it already. Empty when joining a group would not help.
+std::string groupAccessAdvice(const std::string& path);

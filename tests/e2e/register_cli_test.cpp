@@ -107,6 +107,55 @@ protected:
     std::string folder_;
 };
 
+// An intended setup is held to the value table's forms as `apply` is: a
+// value written another way is the value the logger holds (nothing differs),
+// and a form no value takes is refused by name and nothing is stored.
+TEST_P(RegisterCli, IntendTakesTheTablesFormsAndRefusesTheOthers) {
+    using namespace std::string_literals;
+    auto a = startLogger("NW0001");
+    const std::string readPath = readTo(*a, "read.json");
+    std::ifstream in(readPath);
+    const nlohmann::json read = nlohmann::json::parse(in);
+    const std::string pulseValue = read["records"][0]["settings"]["pulseValue"];
+    const std::string intervalWords = read["settingWords"]["loggingInterval"];
+    struct Case {
+        const char* name;  // a logger-wide name, or one of record 0 with "ch0."
+        std::string given;
+        const char* reason;  // nullptr: taken as the value the logger holds
+    } cases[] = {
+        {"loggingInterval", intervalWords, nullptr},
+        {"ch0.pulseValue", "00" + pulseValue, nullptr},
+        {"ch0.pulseValue", "+" + pulseValue, "a \"+\" sign is not taken"},
+        {"ch0.pulseValue", " " + pulseValue, "blanks are not taken"},
+        {"ch0.pulseValue", "0x10", "hexadecimal is not taken"},
+        {"ch0.pulseValue", "0x1p1", "hexadecimal is not taken"},
+        {"ch0.pulseValue", pulseValue + "\0junk"s, "(\\x00) is a NUL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.given);
+        nlohmann::json file = read;
+        const std::string name = c.name;
+        if (name.rfind("ch0.", 0) == 0) file["records"][0]["settings"][name.substr(4)] = c.given;
+        else file["settings"][name] = c.given;
+        const std::string path = folder_ + "/intended.json";
+        std::ofstream(path) << file.dump(2);
+        const auto intended = cli(nullptr, {"intend", "NW0001", path});
+        if (c.reason) {
+            EXPECT_EQ(intended.exitCode, 1) << intended.err;
+            EXPECT_NE(intended.err.find("value refused: " + name), std::string::npos) << intended.err;
+            EXPECT_NE(intended.err.find(c.reason), std::string::npos) << intended.err;
+        } else {
+            expectDone(intended);
+        }
+        // What is stored (the read itself, or the value written another way)
+        // does not differ from the logger as read.
+        const auto compliance = cli(nullptr, {"compliance"});
+        EXPECT_EQ(compliance.exitCode, 0) << compliance.out << compliance.err;
+        EXPECT_EQ(compliance.out, "");
+        expectDone(cli(nullptr, {"intend", "NW0001", readPath}));
+    }
+}
+
 TEST_P(RegisterCli, ComplianceFindsTheChangedValueAndRemediateTakesItBack) {
     auto a = startLogger("NW0001");
     auto b = startLogger("NW0002");
@@ -229,7 +278,8 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
     const std::string intendedPath = folder_ + "/intended.json";
     std::ofstream(intendedPath) << intended.dump(2);
     expectDone(cli(nullptr, {"intend", "NW0001", intendedPath}));
-    const std::vector<std::string> differing{"NW0001: ch0.pulseAlarmMode: 0 -> 1", "NW0001: loggingInterval: 7 -> 5"};
+    // The register keeps no interval table beside a difference: intervals stay codes.
+    const std::vector<std::string> differing{"NW0001: ch0.pulseAlarmMode: Off -> On", "NW0001: loggingInterval: 7 -> 5"};
     auto compliance = cli(nullptr, {"compliance"});
     EXPECT_EQ(compliance.exitCode, 1) << compliance.err;
     EXPECT_EQ(lines(compliance.out), differing);
@@ -379,7 +429,7 @@ TEST(RegisterFaultCli, ReadGoesOnWithOneLineNamingTheRegister) {
         args.push_back("read");
         const auto result = runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortestLinkPauses});
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(nlohmann::json::parse(result.out)["format"], 1);
+        EXPECT_EQ(nlohmann::json::parse(result.out)["format"], 2);
         ASSERT_EQ(lines(result.err).size(), 1u) << result.err;
         EXPECT_EQ(result.err.rfind("loggerconfig-cli: register ", 0), 0u) << result.err;
         EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << result.err;
@@ -446,7 +496,7 @@ protected:
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_FALSE(result.out.empty()) << result.err;
         if (!result.out.empty()) {
-            EXPECT_EQ(nlohmann::json::parse(result.out)["format"], 1);
+            EXPECT_TRUE(nlohmann::json::parse(result.out).contains("records")) << result.out;
         }
         EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
         EXPECT_EQ(result.err.rfind("loggerconfig-cli: register ", 0), 0u) << result.err;

@@ -17,7 +17,10 @@
 
 // The headless front end's side of a link thread: state posts are queued for
 // the main thread, questions are answered by the --yes rule, messages and
-// traffic go to standard error (traffic only when LOGGERCONFIG_TRACE is set).
+// traffic go to standard error (traffic only with -v or LOGGERCONFIG_TRACE).
+// On a terminal, unless -q, one progress line on standard error follows the
+// steps (the modem's dialogue, block n of m, command n of m); it is cleared
+// before any other line is written there.
 class CliHost : public LinkHost, public ProgressDialog, public TrafficLog {
 public:
     explicit CliHost(const CliOptions& options);
@@ -31,13 +34,25 @@ public:
 
     void open(int range, ProgressKind kind) override;
     void setPosition(int position) override;
-    void close() override {}
+    void close() override;
 
     void addLine(const std::string& text, LineKind kind) override;
 
     // The next posted state, or nothing when the deadline passes first or the
     // program was ended by the link thread.
+    // Nothing as well once the run was interrupted.
     std::optional<int> nextState(std::chrono::steady_clock::time_point deadline);
+    // Ctrl-C or a stop signal: the waits of the run end.
+    void interrupt();
+    bool interrupted() const;
+    // Writes one line of the run (an error, a note) to standard error,
+    // clearing the progress line first.
+    void writeLine(const std::string& line);
+    // A step of the run itself, shown as the progress line.
+    void showStep(const std::string& text);
+    // The run is over (or interrupted): the progress line goes and stays away,
+    // whatever the link thread does while it ends.
+    void endProgress();
     bool programEnded() const;
     // The last message the link thread showed (for example ERROR 101).
     std::string lastMessage() const;
@@ -47,8 +62,17 @@ public:
     int questionsAnsweredNo() const;
 
 private:
+    void showProgressLocked(const std::string& text);
+    void clearProgressLocked();
+
     const CliOptions& options_;
     const bool trace_;
+    const bool progressShown_;
+    bool progressOnScreen_ = false;
+    bool progressEnded_ = false;
+    bool interrupted_ = false;
+    int progressRange_ = 0;
+    ProgressKind progressKind_ = ProgressKind::Reading;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<int> states_;
@@ -63,17 +87,21 @@ private:
 // Command press of the defaults remembered so that `set` sends once.
 class CliAnswers : public SetupHost, public Prompter {
 public:
-    CliAnswers(const CliOptions& options, bool archive) : options_(options), archive_(archive) {}
+    CliAnswers(const CliOptions& options, bool archive, CliHost& host)
+        : options_(options), archive_(archive), host_(host) {}
 
     bool askYesNo(const std::string& question) override;
     void pressSendCommand() override { sendPressed_ = true; }
     bool archiveMode() const override { return archive_; }
     bool sendPressed() const { return sendPressed_; }
+    bool answeredNo() const { return answeredNo_; }
 
 private:
     const CliOptions& options_;
     bool archive_;
+    CliHost& host_;
     bool sendPressed_ = false;
+    bool answeredNo_ = false;
 };
 
 // An error of several lines: the heading, then one line per item, each after
@@ -87,7 +115,9 @@ std::string refusalText(const ChangesApplied& applied);
 std::string oneLine(const std::string& text);
 
 // A message that quotes outside text (an argument, a file, a register's
-// answer) as one readable line: escaped as printableText does, and cut.
+// answer) as one readable line: control characters escaped as printableText
+// does them (backslashes are left single, so text escaped already reads the
+// same), and cut.
 std::string messageLine(const std::string& text);
 
 // Says on standard error which of a file's values that belong to one logger

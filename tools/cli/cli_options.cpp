@@ -2,7 +2,10 @@
 
 #include "entry_checks.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <iterator>
 #include <cstdlib>
 
 namespace {
@@ -25,6 +28,12 @@ std::optional<Assignment> parseAssignment(const std::string& text) {
 
 CliParseResult fail(std::string message) { return {std::nullopt, std::move(message)}; }
 
+// The actions that send (or, with --dry-run, would send).
+bool sends(CliAction action) {
+    return action == CliAction::Set || action == CliAction::Send || action == CliAction::Apply ||
+           action == CliAction::Remediate;
+}
+
 bool takesOperands(CliAction action) { return registerOnly(action) || action == CliAction::Remediate; }
 
 std::optional<CliAction> actionNamed(const std::string& word) {
@@ -35,6 +44,7 @@ std::optional<CliAction> actionNamed(const std::string& word) {
         {"history", CliAction::History},     {"intend", CliAction::Intend},
         {"group", CliAction::Group},         {"ungroup", CliAction::Ungroup},
         {"compliance", CliAction::Compliance}, {"remediate", CliAction::Remediate},
+        {"ports", CliAction::Ports},
     };
     for (const auto& [name, action] : actions)
         if (word == name) return action;
@@ -81,16 +91,25 @@ bool isVersionNumber(const std::string& text) {
 }  // namespace
 
 const char* cliUsage() {
-    return "usage: loggerconfig-cli [-C<port>|-C/dev/...] [-P...] [-F<file>] [-N] [-V<dirfile>] [-W]\n"
+    return "usage: loggerconfig-cli [-C PORT|-C/dev/...] [-P...] [-F FILE] [-N] [-V DIRFILE] [-W]\n"
            "                        [--yes] [--retries N] [--timeout SECONDS] [--view pending|current]\n"
+           "                        [-q|-v] [--dry-run]\n"
            "                        read | set NAME=VALUE ... | send | delete-pending\n"
            "                        | apply FILE [--with-identity] | remediate LOGGER\n"
            "       loggerconfig-cli diff A.json B.json\n"
+           "       loggerconfig-cli ports\n"
            "       loggerconfig-cli [--register URI|FILE] [--accept-inline-password]\n"
            "                        history [LOGGER [--show V | --diff V1 [V2]]]\n"
            "                        | intend LOGGER FILE | intend --group NAME FILE\n"
            "                        | group NAME LOGGER... | ungroup LOGGER...\n"
            "                        | compliance [--group NAME] [--json] [--not-read-since YYYY-MM-DD]\n"
+           "       loggerconfig-cli -h|--help|--version\n"
+           "  Without -C, -P or -F the port is $LOGGERCONFIG_PORT, else port 1 (/dev/ttyS0).\n"
+           "  Options take their value as --timeout 5 or --timeout=5.\n"
+           "  -q, --quiet     no progress and no closing line on standard error (errors still)\n"
+           "  -v, --verbose   also every command and frame on the line\n"
+           "  --dry-run       read the logger, list the changes and the commands, send nothing\n"
+           "  ports           list the serial devices and whether this user may open them\n"
            "  Reads and sends are kept in the register (--register, else $LOGGERCONFIG_REGISTER,\n"
            "  else ~/.local/share/loggerconfig/register.sqlite) unless --no-register is given.\n";
 }
@@ -100,7 +119,48 @@ bool registerOnly(CliAction action) {
            action == CliAction::Ungroup || action == CliAction::Compliance;
 }
 
-CliParseResult parseCliArguments(const std::vector<std::string>& args) {
+namespace {
+
+// Options that take a value: "--timeout 5" and "--timeout=5" alike.
+bool takesValue(const std::string& option) {
+    static const char* const valued[] = {"--register", "--group", "--not-read-since", "--show",
+                                         "--retries",  "--timeout", "--view"};
+    return std::find(std::begin(valued), std::end(valued), option) != std::end(valued);
+}
+
+// The program's switches whose value may follow as the next argument
+// ("-C /dev/ttyUSB0" as well as "-C/dev/ttyUSB0").
+bool switchTakesValue(const std::string& arg) {
+    if (arg.size() != 2 || arg[0] != '-' || arg == "-v") return false;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+    return letter == 'C' || letter == 'F' || letter == 'P' || letter == 'V';
+}
+
+// The arguments with "--opt=value" cut in two and a switch's separate value
+// joined to it; the reason when an option without a value is given one.
+std::string spelledOut(const std::vector<std::string>& args, std::vector<std::string>& out) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto eq = a.find('=');
+        if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            const std::string option = a.substr(0, eq);
+            if (!takesValue(option) && option != "--diff") return option + " takes no value";
+            out.push_back(option);
+            out.push_back(a.substr(eq + 1));
+        } else if (switchTakesValue(a) && i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+            out.push_back(a + args[++i]);
+        } else {
+            out.push_back(a);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+CliParseResult parseCliArguments(const std::vector<std::string>& given) {
+    std::vector<std::string> args;
+    if (std::string problem = spelledOut(given, args); !problem.empty()) return fail(problem);
     CliOptions opt;
     bool haveAction = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -109,14 +169,14 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
         };
-        if (haveAction && opt.action == CliAction::Set && a.rfind("--", 0) != 0) {
+        const bool operand = a.rfind("-", 0) != 0;
+        if (haveAction && opt.action == CliAction::Set && operand) {
             auto assignment = parseAssignment(a);
             if (!assignment) return fail("not a NAME=VALUE setting: " + printableExcerpt(a));
             opt.assignments.push_back(*assignment);
-        } else if (haveAction && (opt.action == CliAction::Apply || opt.action == CliAction::Diff) &&
-                   a.rfind("-", 0) != 0) {
+        } else if (haveAction && (opt.action == CliAction::Apply || opt.action == CliAction::Diff) && operand) {
             opt.files.push_back(a);
-        } else if (haveAction && takesOperands(opt.action) && a.rfind("-", 0) != 0) {
+        } else if (haveAction && takesOperands(opt.action) && operand) {
             opt.operands.push_back(a);
         } else if (a == "--register") {
             auto value = next();
@@ -142,9 +202,18 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
                 opt.diffVersions.push_back(v);
             }
             if (opt.diffVersions.empty()) return fail("--diff needs one or two version numbers");
-        } else if (a == "--help") {
+        } else if (a == "--help" || a == "-h") {
             opt.help = true;
             return {opt, {}};
+        } else if (a == "--version") {
+            opt.version = true;
+            return {opt, {}};
+        } else if (a == "--quiet" || a == "-q") {
+            opt.quiet = true;
+        } else if (a == "--verbose" || a == "-v") {
+            opt.verbose = true;
+        } else if (a == "--dry-run") {
+            opt.dryRun = true;
         } else if (a == "--with-identity") {
             opt.withIdentity = true;
         } else if (a == "--yes") {
@@ -163,7 +232,7 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
             else return fail("--view takes pending or current");
         } else if (a.rfind("--", 0) == 0) {
             return fail("unknown option: " + printableExcerpt(a));
-        } else if (!a.empty() && a[0] == '-') {
+        } else if (!operand) {
             opt.programArgs.push_back(a);
         } else if (!haveAction) {
             const auto action = actionNamed(a);
@@ -175,11 +244,13 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
         }
     }
     if (!haveAction) return fail("no action given");
+    if (opt.quiet && opt.verbose) return fail("give -q or -v, not both");
     if (opt.action == CliAction::Set && opt.assignments.empty())
         return fail("set needs at least one NAME=VALUE");
     if (opt.action == CliAction::Apply && opt.files.size() != 1) return fail("apply needs one setup file");
     if (opt.action == CliAction::Diff && opt.files.size() != 2) return fail("diff needs two setup files");
     if (opt.withIdentity && opt.action != CliAction::Apply) return fail("--with-identity belongs to apply");
+    if (opt.dryRun && !sends(opt.action)) return fail("--dry-run belongs to set, send, apply and remediate");
     if (!opt.group.empty() && opt.action != CliAction::Intend && opt.action != CliAction::Compliance)
         return fail("--group belongs to intend and compliance");
     if (const std::string problem = takeOperands(opt); !problem.empty()) return fail(problem);
@@ -190,4 +261,31 @@ CliParseResult parseCliArguments(const std::vector<std::string>& args) {
     if (opt.noRegister && (registerOnly(opt.action) || opt.action == CliAction::Remediate))
         return fail("--no-register cannot go with an action of the register");
     return {opt, {}};
+}
+
+std::vector<std::string> withDefaultPort(std::vector<std::string> programArgs, const char* defaultPort) {
+    if (defaultPort == nullptr || *defaultPort == '\0') return programArgs;
+    const bool portNamed = std::any_of(programArgs.begin(), programArgs.end(), [](const std::string& a) {
+        return a.size() > 1 && std::toupper(static_cast<unsigned char>(a[1])) == 'C';
+    });
+    if (!portNamed) programArgs.insert(programArgs.begin(), std::string("-C") + defaultPort);
+    return programArgs;
+}
+
+std::string usageErrorText(const std::string& reason) {
+    return "loggerconfig-cli: " + reason + "\nTry 'loggerconfig-cli --help' for more information.";
+}
+
+const char* exitStatusText() {
+    return "Exit status (every action):\n"
+           "    0  done\n"
+           "    1  refused input: a value, a name or a file (one line on standard error says which)\n"
+           "    2  usage: the command line (an unknown option or value name, a missing operand)\n"
+           "    3  the serial port could not be opened\n"
+           "    4  a send broke part-way after the logger took some values (each is listed)\n"
+           "    5  the register could not be used\n"
+           "    6  a question was answered No, or nothing was done\n"
+           "   75  the logger or the modem did not answer (try later)\n"
+           "  130  interrupted (Ctrl-C or SIGTERM), after the report of what was sent\n"
+           "  diff, history --diff and compliance exit 1 when they find a difference.\n";
 }

@@ -13,8 +13,8 @@
 // right after a read).
 // Remediate: apply the logger's intended setup from the register as apply
 // applies a file. History, Intend, Group, Ungroup and Compliance only reach
-// the register.
-enum class CliAction { Read, Set, Send, DeletePending, Apply, Diff, History, Intend, Group, Ungroup, Compliance, Remediate };
+// the register. Ports lists the serial devices and reaches no logger.
+enum class CliAction { Read, Set, Send, DeletePending, Apply, Diff, History, Intend, Group, Ungroup, Compliance, Remediate, Ports };
 enum class PendingViewChoice { Ask, Pending, Current };
 
 struct CliOptions {
@@ -23,7 +23,11 @@ struct CliOptions {
     std::vector<Assignment> assignments;
     std::vector<std::string> files;  // apply: the setup file; diff: the two files
     bool withIdentity = false;       // apply: also each record's identity and location
-    bool help = false;               // --help: print the usage and stop
+    bool help = false;               // --help, -h: print the usage and stop
+    bool version = false;            // --version: print the program's version and stop
+    bool quiet = false;              // -q, --quiet: no progress, no after-send line
+    bool verbose = false;            // -v, --verbose: the traffic on the line as well
+    bool dryRun = false;             // --dry-run: read, show what would be sent, send nothing
     std::optional<SetupFile> setupFile;  // apply: the file, read before the logger is reached
     bool yes = false;             // answer Yes to every question
     int retries = 3;              // how often warning 201 is answered with a retry
@@ -43,9 +47,22 @@ struct CliOptions {
     std::string notReadSince;           // compliance --not-read-since DATE
 };
 
-// The exit status of `set` and `apply` when a send broke part-way: some values
-// are on the logger and some are not (listed on standard error).
-constexpr int PartlySentStatus = 4;
+// The exit status of every action; one table, printed by --help and listed in
+// the manual page.
+namespace exit_status {
+constexpr int Done = 0;
+constexpr int RefusedInput = 1;   // a value, a name or a file refused
+constexpr int Usage = 2;          // the command line itself (unknown option, unknown name)
+constexpr int Port = 3;           // the serial port could not be opened
+constexpr int PartlySent = 4;     // a send broke part-way after the logger took some values
+constexpr int Register = 5;       // the register could not be used (its own actions)
+constexpr int NothingDone = 6;    // a question was answered No, or there was nothing to do
+constexpr int NoAnswer = 75;      // the logger or the modem did not answer: try later
+constexpr int Interrupted = 130;  // Ctrl-C or a stop signal, after the report of what was sent
+}  // namespace exit_status
+
+// The table above as --help prints it.
+const char* exitStatusText();
 
 // True for the actions that only reach the register.
 bool registerOnly(CliAction action);
@@ -56,5 +73,12 @@ struct CliParseResult {
 };
 
 CliParseResult parseCliArguments(const std::vector<std::string>& args);
+
+// The program's switches with the port of LOGGERCONFIG_PORT in front when
+// none of them names a port (a later -C still wins).
+std::vector<std::string> withDefaultPort(std::vector<std::string> programArgs, const char* defaultPort);
+
+// A usage error as printed: the reason, then where to read more.
+std::string usageErrorText(const std::string& reason);
 
 const char* cliUsage();

@@ -10,17 +10,14 @@
 #include "offline_run.h"
 #include "register_actions.h"
 #include "online_run.h"
+#include "port_list.h"
 #include "session.h"
 #include "setup_diff.h"
+#include "stop_signals.h"
 
 namespace {
 
-enum ExitStatus { Done = 0, Failed = 1, Usage = 2, PortUnavailable = 3 };
-
-constexpr const char* ExitStatusText =
-    "Exit status: 0 done; 1 failed (one line on standard error says why); 2 usage error or not a\n"
-    "setup file; 3 the port could not be opened; 4 (set, apply) the send broke part-way after the\n"
-    "logger took some values: standard error lists each value it acknowledged and each it did not.\n";
+using namespace exit_status;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -52,22 +49,54 @@ int stopAndExit(Session& session, SteadyClock::time_point limit, int status) {
     return status;
 }
 
+// Names and the rules of values that hold on every logger, checked before
+// the port opens (a modem call costs money and time): an unknown name is a
+// usage error, a value its rule never takes is refused input.
+int settingsRefusedEarly(const CliOptions& options) {
+    for (const auto& assignment : options.assignments)
+        if (const auto refusal = refusalBeforeReading(assignment)) {
+            if (refusal->unknownName) {
+                std::cerr << usageErrorText(refusal->message) << std::endl;
+                return Usage;
+            }
+            std::cerr << "loggerconfig-cli: " << refusal->message << "; nothing was sent" << std::endl;
+            return RefusedInput;
+        }
+    return Done;
+}
+
+const char* modeWords(RunMode mode) {
+    switch (mode) {
+        case RunMode::InfraRed: return "the infra-red head on ";
+        case RunMode::Modem: return "the modem on ";
+        case RunMode::Sms: return "the SMS record file ";
+        case RunMode::Archive: return "the archive ";
+    }
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto started = SteadyClock::now();
     const auto parsed = parseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "loggerconfig-cli: " << messageLine(parsed.error) << "\n" << cliUsage();
+        std::cerr << usageErrorText(messageLine(parsed.error)) << std::endl;
         return Usage;
     }
     CliOptions options = *parsed.options;
     if (options.help) {
         std::cout << cliUsage() << "\nValues that can be set:\n"
-                  << settingNames() << "\n\n" << ExitStatusText << "\nSee loggerconfig-cli(1).\n";
+                  << settingNames() << "\n\n" << exitStatusText() << "\nSee loggerconfig-cli(1).\n";
+        return Done;
+    }
+    if (options.version) {
+        std::cout << versionText("loggerconfig-cli") << std::endl;
         return Done;
     }
     if (options.action == CliAction::Diff) return runSetupDiff(options.files[0], options.files[1]);
+    if (options.action == CliAction::Ports) return listPorts(std::cout);
+    if (const int status = settingsRefusedEarly(options); status != Done) return status;
     RegisterChoice fleet = chooseRegister(options);
     if (!fleet.error.empty()) {
         std::cerr << "loggerconfig-cli: " << messageLine(fleet.error) << std::endl;
@@ -84,47 +113,56 @@ int main(int argc, char** argv) {
         SetupFileRead read = readSetupFile(options.files[0]);
         if (!read.file) {
             std::cerr << "loggerconfig-cli: " << messageLine(read.error) << std::endl;
-            return Usage;
+            return RefusedInput;
         }
         options.setupFile = std::move(read.file);
     }
-    const auto programArgs = options.programArgs.empty() ? std::vector<std::string>{"-C1"} : options.programArgs;
+    auto programArgs = withDefaultPort(options.programArgs, std::getenv("LOGGERCONFIG_PORT"));
+    if (programArgs.empty()) programArgs = {"-C1"};
     if (programArgs.size() > static_cast<std::size_t>(MaxArguments))
         std::cerr << "loggerconfig-cli: only the first " << MaxArguments << " switches are read" << std::endl;
     CommandLine commandLine = parseArguments(programArgs, homeDirectories());
     if (commandLine.unknownSwitch) {
-        std::cerr << messageLine(unknownSwitchMessage(commandLine.badArgument)) << std::endl;
+        std::cerr << usageErrorText(messageLine(unknownSwitchMessage(commandLine.badArgument))) << std::endl;
         return Usage;
     }
     if (!commandLine.directoryFileError.empty()) {
         std::cerr << "loggerconfig-cli: " << messageLine(commandLine.directoryFileError) << std::endl;
-        return Failed;
+        return RefusedInput;
     }
 
     CliHost host(options);
     SystemClock clock;
     Session session(commandLine, host, &host, clock);
+    // Before the link thread starts, so that only the watcher takes the signals.
+    StopSignals stopSignals([&host, &session] {
+        host.interrupt();
+        session.block().requests.set(Request::Stop);
+    });
     switch (session.start()) {
         case Session::StartResult::Started: break;
         case Session::StartResult::PortNotAvailable:
             std::cerr << messageLine(session.error()) << std::endl;
-            return PortUnavailable;
+            return Port;
         case Session::StartResult::ModeNotAvailable:
             std::cerr << "loggerconfig-cli: " << messageLine(session.error()) << std::endl;
-            return Failed;
+            return RefusedInput;
     }
+    const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
+    host.showStep(std::string("reaching the logger through ") + modeWords(session.mode()) +
+                  (offline ? commandLine.filePath : session.portName()));
     if (fleet.address) {
-        session.keeper().keepIn(*fleet.address, linkText(commandLine), [](const std::string& line) {
-            std::cerr << "loggerconfig-cli: " << messageLine(line) << std::endl;
+        session.keeper().keepIn(*fleet.address, linkText(commandLine), [&host](const std::string& line) {
+            host.writeLine("loggerconfig-cli: " + messageLine(line));
         });
         // A register that does not answer gives up in time for the run to print what it has.
         session.keeper().waitNoLaterThan(started + std::chrono::seconds(options.timeoutSeconds) - RegisterAllowance);
     }
-    const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
     const OfflineRun::SessionState state{[&session] { return session.pendingView(); },
                                          [&session] { return session.loadFailure(); },
                                          &session.keeper()};
     const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(), state).run()
                                : OnlineRun(session, host, options).run();
+    host.endProgress();
     return stopAndExit(session, started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance, status);
 }

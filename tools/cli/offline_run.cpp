@@ -10,6 +10,7 @@
 #include "command_file.h"
 #include "setup_apply.h"
 #include "setup_file.h"
+#include "setup_review.h"
 #include "shown_setup.h"
 #include "string_ids.h"
 #include "string_table.h"
@@ -25,31 +26,35 @@ OfflineRun::OfflineRun(LinkBlock& block, SessionData& data, CliHost& host,
       deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds)) {}
 
 int OfflineRun::run() {
-    if (!waitForLoad() || !loadedWhole()) return fail(error_);
+    if (!waitForLoad() || !loadedWhole()) return fail(error_, status_);
     loadShownSetup(block_, ShownLoad::OfflineLoad, std::time(nullptr));
     if (state_.keeper) state_.keeper->keepRead(block_, ShownLoad::OfflineLoad, std::time(nullptr));
-    if (!loadedLogger()) return fail(error_);
+    if (!loadedLogger()) return fail(error_, status_);
     if (options_.action == CliAction::DeletePending) {
-        if (!sendDelete()) return fail(error_);
+        if (!sendDelete()) return fail(error_, status_);
     } else if (options_.action == CliAction::Set || options_.action == CliAction::Send ||
                options_.action == CliAction::Apply || options_.action == CliAction::Remediate) {
-        if (!applyAndSend()) return fail(error_);
+        if (!applyAndSend()) return fail(error_, status_);
+        if (options_.dryRun) return exit_status::Done;
     }
     printSetup();
-    return 0;
+    return exit_status::Done;
 }
 
-int OfflineRun::fail(const std::string& message) {
-    if (!host_.alreadyShown(message)) std::cerr << "loggerconfig-cli: " << message << std::endl;
-    return 1;
+int OfflineRun::fail(const std::string& message, int status) {
+    host_.endProgress();
+    if (!host_.alreadyShown(message)) host_.writeLine("loggerconfig-cli: " + message);
+    return host_.interrupted() ? exit_status::Interrupted : status;
 }
 
 bool OfflineRun::waitForLoad() {
     while (auto code = host_.nextState(deadline_))
         if (linkEvent(*code).event == LinkEvent::Loaded) return true;
-    error_ = host_.programEnded() ? host_.lastMessage()
-                                  : "the setup was not loaded within " +
-                                        std::to_string(options_.timeoutSeconds) + " s";
+    status_ = host_.programEnded() ? exit_status::RefusedInput : exit_status::NoAnswer;
+    error_ = host_.interrupted()     ? "interrupted before the setup was loaded; nothing was written"
+             : host_.programEnded() ? host_.lastMessage()
+                                    : "the setup was not loaded within " +
+                                          std::to_string(options_.timeoutSeconds) + " s";
     return false;
 }
 
@@ -71,6 +76,7 @@ bool OfflineRun::waitForSendAndLoad() {
         if (sent && event == LinkEvent::NotWritten) {
             nothingWritten_ = true;
             error_ = host_.lastMessage();
+            status_ = host_.questionsAnsweredNo() > 0 ? exit_status::NothingDone : exit_status::RefusedInput;
             return false;
         }
         if (!sent || event != LinkEvent::Loaded) continue;
@@ -80,6 +86,7 @@ bool OfflineRun::waitForSendAndLoad() {
     error_ = host_.programEnded() ? host_.lastMessage()
                                   : "the send did not finish within " +
                                         std::to_string(options_.timeoutSeconds) + " s";
+    status_ = host_.programEnded() ? exit_status::RefusedInput : exit_status::NoAnswer;
     return false;
 }
 
@@ -96,13 +103,15 @@ bool OfflineRun::applyAndSend() {
     }
     {
         auto lock = block_.lockData();
-        CliAnswers answers(options_, !sms);
+        const SetupFile asRead = currentSetup(shownPlaces(block_, ShownLoad::OfflineLoad), block_.records[0], data_.wide);
+        CliAnswers answers(options_, !sms, host_);
         SettingTarget target{data_, block_.records.data(), 1, answers, !sms};
         ApplyTarget shown{target, shownPlaces(block_, ShownLoad::OfflineLoad)};
         const ChangesApplied applied = applyChanges(options_.setupFile ? &*options_.setupFile : nullptr,
                                                     options_.withIdentity, options_.assignments, shown, answers);
         if (!applied.taken()) {
             error_ = refusalText(applied);
+            status_ = answers.answeredNo() ? exit_status::NothingDone : exit_status::RefusedInput;
             return false;
         }
         tellOwnValuesLeftOut(applied.ownLeftOut);
@@ -112,6 +121,10 @@ bool OfflineRun::applyAndSend() {
         if (result.outcome == SendOutcome::ValueUnknown) {
             error_ = oneLine(result.message());
             return false;
+        }
+        if (options_.dryRun) {
+            printDryRun(asRead);
+            return true;
         }
         if (sms && data_.commands.size() > command_file::MaxCommands) {
             error_ = "these changes need " + std::to_string(data_.commands.size()) +
@@ -156,6 +169,7 @@ bool OfflineRun::loadedLogger() {
 bool OfflineRun::sendDelete() {
     if (mode_ != RunMode::Sms || !state_.pendingView()) {
         error_ = "no pending setup is shown (it needs SMS mode with a pending setup and --view pending)";
+        status_ = exit_status::NothingDone;
         return false;
     }
     if (!waitForSendAndLoad()) return false;
@@ -167,7 +181,20 @@ bool OfflineRun::sendDelete() {
     return true;
 }
 
+// Called with the data lock held, after Send Command built the commands.
+void OfflineRun::printDryRun(const SetupFile& asRead) {
+    host_.endProgress();
+    const auto groups = reviewChanges(asRead, shownPlaces(block_, ShownLoad::OfflineLoad), block_.records[0], data_.wide);
+    std::cout << reviewText(groups) << "\nCommands that would be "
+              << (mode_ == RunMode::Sms ? "written to the pending setup" : "given to the viewer")
+              << " (--dry-run: nothing was written):\n";
+    for (const auto& command : data_.commands.commands()) std::cout << "  " << command << "\n";
+    std::cout.flush();
+    data_.commands.clearCommands();
+}
+
 void OfflineRun::printSetup() {
+    host_.endProgress();
     auto lock = block_.lockData();
     std::cout << jsonText(setupJson(shownPlaces(block_, ShownLoad::OfflineLoad), block_.records[0], data_.wide))
               << std::endl;

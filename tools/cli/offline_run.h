@@ -41,7 +41,8 @@ private:
     bool applyAndSend();
     bool sendDelete();
     void printSetup();
-    int fail(const std::string& message);
+    void printDryRun(const SetupFile& asRead);
+    int fail(const std::string& message, int status);
 
     LinkBlock& block_;
     SessionData& data_;
@@ -51,6 +52,7 @@ private:
     SessionState state_;
     std::chrono::steady_clock::time_point deadline_;
     std::string error_;
+    int status_ = exit_status::RefusedInput;  // the exit status that goes with error_
     // The send step wrote nothing (an SMS pending setup declined or refused).
     bool nothingWritten_ = false;
 };

@@ -28,8 +28,13 @@ private:
     bool applyAndSend();
     bool appliedValuesReadBack();
     bool waitForSendAndReRead();
+    // After a stop request: waits for the link thread to end, then takes its
+    // report of the send (when one was under way).
+    void reportAfterStop();
     void printSetup();
-    int fail(const std::string& message);
+    void printDryRun();
+    void printAfterSendLine();
+    int fail(const std::string& message, int status);
     // True when the send broke part-way; the error is then the report of what
     // the logger acknowledged.
     bool partialSendReported();
@@ -41,6 +46,10 @@ private:
     ShownSetup shown_;
     std::string error_;
     std::vector<Assignment> applied_;  // apply: the file's values, to compare after the send
+    std::vector<Assignment> sent_;     // the values the send changed, for the after-send line
+    std::optional<SetupFile> asRead_;  // --dry-run: the setup as read, for the review
+    int status_ = exit_status::RefusedInput;  // the exit status that goes with error_
+    int sendsEndedBefore_ = 0;  // the link's count of ended sends when this one was queued
     BrokenSendWatch brokenSendWatch_;
     bool partlySent_ = false;
     std::optional<PartialSend> broken_;  // the report of a send that broke part-way

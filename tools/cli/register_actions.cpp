@@ -90,7 +90,7 @@ int diffVersions(FleetRegister& fleet, const std::string& logger, const std::vec
 int intend(FleetRegister& fleet, const CliOptions& options) {
     const std::string& path = options.files[0];
     const SetupFileRead read = readSetupFile(path);
-    if (!read.file) return complain(read.error, Usage);
+    if (!read.file) return complain(read.error, read.valueRefused ? Failed : Usage);
     const IntendedSetup setup = intendedSetup(*read.file, read.text);
     if (options.logger.empty()) fleet.intendGroup(options.group, setup);
     else fleet.intend(options.logger, setup);

@@ -190,6 +190,7 @@ TEST(CommandLineDirectories, AnUnusableDirectoryFileIsAnErrorNamingIt) {
         std::string path;
         std::string reason;
     } cases[] = {
+        {"a missing file", dir + "/none", "no such file"},
         {"a device", "/dev/zero", "not a regular file"},
         {"a FIFO", fifo, "not a regular file"},
         {"a directory", dir, "not a regular file"},
@@ -211,6 +212,5 @@ TEST(CommandLineDirectories, AnUnusableDirectoryFileIsAnErrorNamingIt) {
     const CommandLine fits = parseArguments({"-V" + exact}, Home);
     EXPECT_EQ(fits.directoryFileError, "");
     EXPECT_EQ(fits.dataDir, "/" + std::string(190, 'd'));
-    EXPECT_EQ(parseArguments({"-V" + dir + "/none"}, Home).directoryFileError, "") << "a missing file is ignored";
     std::filesystem::remove_all(dir);
 }

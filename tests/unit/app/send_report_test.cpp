@@ -221,7 +221,7 @@ TEST(BrokenSendReport, AValueSentInPartsIsHalfWrittenAndOneNotAcknowledgedIsNotC
         {"the second part sent, its acknowledgement lost", secondPart, true,
          {"  not confirmed:    alarmNumber=" + number, "  not sent:         ch0.pulseDelay=7"}},
         {"the first part sent, its acknowledgement lost", firstPart, true,
-         {"  half-written:     alarmNumber=" + number, "  not sent:         ch0.pulseDelay=7"}},
+         {"  not confirmed:    alarmNumber=" + number, "  not sent:         ch0.pulseDelay=7"}},
         {"the number acknowledged, the alarms' acknowledgement lost", channel0Alarms, true,
          {"  acknowledged:     alarmNumber=" + number, "  not confirmed:    ch0.pulseDelay=7"}},
     };
