@@ -1,8 +1,15 @@
 #include "register_keeper.h"
 
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "fleet_views.h"
 #include "link_block.h"
+#include "send_report.h"
 #include "setup_apply.h"
 #include "setup_file.h"
 #include "setup_values.h"
@@ -81,13 +88,24 @@ void RegisterKeeper::keepNothing() {
 
 FleetRegister* RegisterKeeper::fleetRegister() {
     if (!keeping()) return nullptr;
-    if (!register_) {
-        try {
-            register_ = FleetRegister::open(*address_, mayCreate_);
-            if (!register_->writable()) failed(register_->readOnlyReason());
-        } catch (const RegisterError& e) {
-            failed(e.message);
+    RegisterAddress address = *address_;
+    if (deadline_) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(*deadline_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            failed("register " + address.shown + ": the run had no time left for it");
+            return nullptr;
         }
+        address.waitLimit = std::min(address.waitLimit, left);
+    }
+    try {
+        if (!register_) {
+            register_ = FleetRegister::open(address, mayCreate_);
+            if (!register_->writable()) failed(register_->readOnlyReason());
+        } else {
+            register_->waitNoLongerThan(address.waitLimit);
+        }
+    } catch (const RegisterError& e) {
+        failed(e.message);
     }
     return register_.get();
 }
@@ -175,8 +193,24 @@ void RegisterKeeper::keepSend(LinkBlock& block, ShownLoad load, bool readBack, s
         version = *sent_;
         version.identity = identityAtRead_.empty() ? sent_->identity : identityAtRead_;
     }
+    storeSend(std::move(version), std::move(sent), pending, readAfter, now);
+}
+
+void RegisterKeeper::keepBrokenSend(LinkBlock& block, const PartialSend& broken, std::time_t now) {
+    if (!keeping() || !sent_) return;
+    CommandsSent sent;
+    {
+        auto lock = block.lockData();
+        sent = commandsSent(block, false);
+    }
+    SendSnapshot held = broken.held;
+    NewVersion version = versionOfSetup(onlinePlaces(held.records, ControllerPage), held.records[0], held.data.wide);
+    storeSend(std::move(version), std::move(sent), false, false, now);
+}
+
+void RegisterKeeper::storeSend(NewVersion version, CommandsSent sent, bool pending, bool readBack, std::time_t now) {
     version.kind = pending ? VersionKind::Pending : VersionKind::Send;
-    version.readBack = readAfter;
+    version.readBack = readBack;
     version.identityBefore = identityAtRead_;
     version.takenAt = utcText(now);
     version.sentText = sent_->setupText;

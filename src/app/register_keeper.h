@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "shown_setup.h"
 
 struct LinkBlock;
+struct PartialSend;
 
 // What the register calls the link a run reached its logger through.
 std::string linkText(const CommandLine& commandLine);
@@ -53,6 +55,10 @@ public:
     void keepIn(RegisterAddress address, std::string link, Teller tell, bool mayCreate = true);
     // Keeps nothing from now on.
     void keepNothing();
+    // The register may hold the run no later than `deadline`: opening it and
+    // each statement wait on the database only as long as is left (a run
+    // bounded by a time limit), and one with no time left is told as failed.
+    void waitNoLaterThan(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
     bool keeping() const { return address_.has_value() && !failed_; }
     // The register failed (or may not be written) in this run, which has been told.
     bool faulted() const { return failed_; }
@@ -72,6 +78,10 @@ public:
     // sent them, its own included, and those the logger acknowledged. An SMS
     // pending setup is kept as such.
     void keepSend(LinkBlock& block, ShownLoad load, bool readBack, std::time_t now);
+    // The noted send broke part-way and no read follows it: kept as the
+    // setup the logger holds as far as its acknowledgements tell, with the
+    // commands as the link sent them and how many were acknowledged.
+    void keepBrokenSend(LinkBlock& block, const PartialSend& broken, std::time_t now);
     // The noted send wrote nothing (an SMS pending setup that was not
     // written): no version is kept for it.
     void dropSend() { sent_.reset(); }
@@ -105,6 +115,9 @@ private:
     // The noted send's commands as they went out and how many the logger
     // acknowledged. Call with the data lock held.
     CommandsSent commandsSent(const LinkBlock& block, bool pending) const;
+    // Ends the noted send with its version: the commands, the counts and the
+    // setup as sent are added.
+    void storeSend(NewVersion version, CommandsSent sent, bool pending, bool readBack, std::time_t now);
     // Stores a version that shows what its logger holds (or sent, or is pending).
     void store(NewVersion version);
     // Writes a version to the register, with nothing else noted.
@@ -117,6 +130,7 @@ private:
     std::unique_ptr<FleetRegister> register_;
     bool mayCreate_ = true;
     bool failed_ = false;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::string identityAtRead_;
     // The last version that shows what the logger holds, for its intended status.
     std::optional<NewVersion> lastHeld_;

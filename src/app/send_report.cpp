@@ -37,9 +37,19 @@ std::string loggerWidePart(const SendSnapshot& before) {
                                                          : std::to_string(before.data.wide.currentChannel);
 }
 
-std::set<CommandKey> commandKeys(const std::vector<std::string>& commands, const std::string& widePart) {
+// The alarm number goes out in two commands of one operation, told apart by
+// the part they carry.
+bool sentInParts(const std::string& command) {
+    static const std::string alarmNumber = commandPrefix(opcode::AlarmNumber);
+    if (command.compare(0, alarmNumber.size(), alarmNumber) != 0) return false;
+    const std::string part = command.substr(ChannelAt, 2);
+    return part == "80" || part == "81";
+}
+
+// The keys of the commands in order; channel selections only move the part.
+std::vector<CommandKey> orderedKeys(const std::vector<std::string>& commands, const std::string& widePart) {
     const std::string memoryWrite = commandPrefix(opcode::MemoryWrite);
-    std::set<CommandKey> keys;
+    std::vector<CommandKey> keys;
     std::string part = widePart;
     for (const auto& command : commands) {
         if (const auto selected = selectedChannel(command)) {
@@ -48,9 +58,34 @@ std::set<CommandKey> commandKeys(const std::vector<std::string>& commands, const
         }
         std::string key = part + ":" + command.substr(OperationAt, 2);
         if (command.compare(0, memoryWrite.size(), memoryWrite) == 0) key += ":" + command.substr(AddressAt, 4);
-        keys.insert(key);
+        if (sentInParts(command)) key += ":" + command.substr(ChannelAt, 2);
+        keys.push_back(std::move(key));
     }
     return keys;
+}
+
+std::set<CommandKey> commandKeys(const std::vector<std::string>& commands, const std::string& widePart) {
+    const auto keys = orderedKeys(commands, widePart);
+    return {keys.begin(), keys.end()};
+}
+
+// The key of the command that went out after the acknowledged ones and got
+// no acknowledgement; nothing when there is none or it only selects a record.
+std::optional<CommandKey> unconfirmedKey(const std::vector<std::string>& acknowledged,
+                                         const std::optional<std::string>& unconfirmed, const std::string& widePart) {
+    if (!unconfirmed || selectedChannel(*unconfirmed)) return std::nullopt;
+    auto sent = acknowledged;
+    sent.push_back(*unconfirmed);
+    return orderedKeys(sent, widePart).back();
+}
+
+// How far a value got, from how many of its own commands were acknowledged
+// and whether the one left unconfirmed is among the rest.
+Delivery deliveryOf(std::size_t own, std::size_t done, bool unconfirmed) {
+    if (done == own) return Delivery::Acknowledged;
+    if (unconfirmed && (done == 0 || done + 1 == own)) return Delivery::NotConfirmed;
+    if (done > 0) return Delivery::HalfWritten;
+    return Delivery::NotSent;
 }
 
 // Answers every question No and never presses Send Command: a value built
@@ -68,16 +103,22 @@ public:
     bool askYesNo(const std::string&) override { return true; }
 };
 
-// The commands a Send Command would queue after the given values were set
-// on the snapshot.
-std::vector<std::string> commandsFor(const SendSnapshot& before, const std::vector<Assignment>& values) {
+// The snapshot after the given values were set on it and Send Command built
+// their commands, storing what they carry in its images.
+SendSnapshot withValuesSent(const SendSnapshot& before, const std::vector<Assignment>& values) {
     SendSnapshot copy = before;
     QuietHost host;
     SettingTarget target{copy.data, copy.records.data(), int(copy.records.size()), host, false};
     for (const auto& value : values) applySetting(value, target);
     GoAhead prompter;
     sendCommandsOnline(copy.data, copy.records, copy.send, prompter);
-    return copy.data.commands.commands();
+    return copy;
+}
+
+// The commands a Send Command would queue after the given values were set
+// on the snapshot.
+std::vector<std::string> commandsFor(const SendSnapshot& before, const std::vector<Assignment>& values) {
+    return withValuesSent(before, values).data.commands.commands();
 }
 
 // The alarm modes a record as read shows and would no longer read as once
@@ -87,9 +128,9 @@ std::vector<ValueSent> alarmModesLost(const LoggerSetup& record, int channel) {
     std::vector<ValueSent> lost;
     const std::string prefix = "ch" + std::to_string(channel) + ".";
     if (alarmModeOnceNumbered(record, AlarmInput::Pulse))
-        lost.push_back({{prefix + "pulseAlarmMode", std::to_string(record.pulseAlarmMode())}, false});
+        lost.push_back({{prefix + "pulseAlarmMode", std::to_string(record.pulseAlarmMode())}, Delivery::NotSent});
     if (alarmModeOnceNumbered(record, AlarmInput::Analogue))
-        lost.push_back({{prefix + "analogueAlarmMode", std::to_string(record.analogueAlarmMode())}, false});
+        lost.push_back({{prefix + "analogueAlarmMode", std::to_string(record.analogueAlarmMode())}, Delivery::NotSent});
     return lost;
 }
 
@@ -101,10 +142,12 @@ std::vector<ValueSent> alarmModesLost(const LoggerSetup& record, int channel) {
 // once its own were acknowledged, since the logger then holds it. What they
 // were to keep and did not is reported as not acknowledged.
 std::vector<ValueSent> valuesSent(const SendSnapshot& before, const std::vector<Assignment>& changed,
-                                  const std::vector<std::string>& acknowledged) {
+                                  const std::vector<std::string>& acknowledged,
+                                  const std::optional<std::string>& unconfirmed) {
     const std::string widePart = loggerWidePart(before);
     const auto baseline = commandKeys(commandsFor(before, {}), widePart);
     const auto done = commandKeys(acknowledged, widePart);
+    const auto inDoubt = unconfirmedKey(acknowledged, unconfirmed, widePart);
     std::vector<ValueSent> values;
     std::set<int> broughtNotDone;
     for (const auto& value : changed) {
@@ -112,25 +155,44 @@ std::vector<ValueSent> valuesSent(const SendSnapshot& before, const std::vector<
         const auto keys = commandKeys(commandsFor(before, {value}), widePart);
         const std::string own = (record ? std::to_string(record->first) : widePart) + ":";
         bool needsCommand = false;
-        bool ownDone = true;
+        std::size_t ownKeys = 0;
+        std::size_t ownDone = 0;
+        bool ownInDoubt = false;
         std::set<int> brought;
         for (const auto& key : keys) {
             if (baseline.count(key) != 0) continue;
             needsCommand = true;
             const bool isDone = done.count(key) != 0;
-            if (key.rfind(own, 0) == 0) ownDone = ownDone && isDone;
-            else if (!isDone) brought.insert(std::atoi(key.c_str()));
+            if (key.rfind(own, 0) == 0) {
+                ++ownKeys;
+                if (isDone) ++ownDone;
+                else if (key == inDoubt) ownInDoubt = true;
+            } else if (!isDone) {
+                brought.insert(std::atoi(key.c_str()));
+            }
         }
         if (!needsCommand) continue;
-        values.push_back({value, ownDone});
-        if (ownDone) broughtNotDone.insert(brought.begin(), brought.end());
+        const Delivery delivery = deliveryOf(ownKeys, ownDone, ownInDoubt);
+        values.push_back({value, delivery});
+        if (delivery == Delivery::Acknowledged) broughtNotDone.insert(brought.begin(), brought.end());
     }
     for (int channel : broughtNotDone)
         if (channel >= 0 && channel < int(before.records.size()))
             for (auto& lost : alarmModesLost(before.records[std::size_t(channel)], channel))
                 values.push_back(std::move(lost));
-    std::stable_partition(values.begin(), values.end(), [](const ValueSent& v) { return v.acknowledged; });
+    std::stable_sort(values.begin(), values.end(),
+                     [](const ValueSent& a, const ValueSent& b) { return a.delivery < b.delivery; });
     return values;
+}
+
+std::string deliveryMark(Delivery delivery) {
+    switch (delivery) {
+        case Delivery::Acknowledged: return "  acknowledged:     ";
+        case Delivery::NotConfirmed: return "  not confirmed:    ";
+        case Delivery::HalfWritten: return "  half-written:     ";
+        case Delivery::NotSent: return "  not sent:         ";
+    }
+    return {};
 }
 
 std::string sendEndText(SendLog::End end) {
@@ -150,11 +212,21 @@ int channelLeftOn(const std::vector<std::string>& acknowledged, int startChannel
     return channel;
 }
 
+SendSnapshot acknowledgedSetup(const SendSnapshot& before, const std::vector<ValueSent>& values) {
+    std::vector<Assignment> acknowledged;
+    for (const auto& v : values)
+        if (v.acknowledged()) acknowledged.push_back(v.value);
+    SendSnapshot held = withValuesSent(before, acknowledged);
+    held.data.commands.clearCommands();
+    return held;
+}
+
 PartialSend partialSend(const SendSnapshot& before, const std::vector<Assignment>& changed, const SendLog& log,
                         std::size_t unacknowledged) {
+    auto values = valuesSent(before, changed, log.acknowledged, log.unconfirmed);
+    SendSnapshot held = acknowledgedSetup(before, values);
     return {log.end, log.acknowledged.size(), unacknowledged,
-            channelLeftOn(log.acknowledged, before.data.wide.currentChannel),
-            valuesSent(before, changed, log.acknowledged)};
+            channelLeftOn(log.acknowledged, before.data.wide.currentChannel), std::move(values), std::move(held)};
 }
 
 std::vector<std::string> partialSendLines(const PartialSend& send) {
@@ -162,10 +234,10 @@ std::vector<std::string> partialSendLines(const PartialSend& send) {
         "the send broke off (" + sendEndText(send.end) + ") after " + std::to_string(send.acknowledgedCommands) +
         " of " + std::to_string(send.acknowledgedCommands + send.unacknowledgedCommands) +
         " commands; the logger was left on record " + std::to_string(send.leftOnChannel) +
-        " and holds the values acknowledged, not the others:"};
+        " and holds the values acknowledged, not those sent in part or not sent; a value not confirmed "
+        "may be held or not:"};
     for (const auto& v : send.values)
-        lines.push_back((v.acknowledged ? "  acknowledged:     " : "  not acknowledged: ") + printableText(v.value.name) +
-                        "=" + printableExcerpt(v.value.value));
+        lines.push_back(deliveryMark(v.delivery) + printableText(v.value.name) + "=" + printableExcerpt(v.value.value));
     return lines;
 }
 

@@ -87,7 +87,11 @@ SetupApplied applySetupFile(const SetupFile& file, ApplyTarget& shown, bool with
         }
         const RecordPlace place = placeIn(*original, target.records, records);
         for (const auto& value : fileRecord.values) {
-            if (!withOwnValues && isOwnValue(value.name)) continue;
+            if (!withOwnValues && isOwnValue(value.name)) {
+                const auto now = recordValue(value.name, *place.record, place.channel, records[0], data.wide);
+                if (now && !sameValue(*now, value.value)) result.ownLeftOut.push_back(prefixed(place.channel, value.name));
+                continue;
+            }
             putValue(
                 prefixed(place.channel, value.name), value.value,
                 [&] { return recordValue(value.name, *place.record, place.channel, records[0], data.wide); },
@@ -118,6 +122,7 @@ ChangesApplied applyChanges(const SetupFile* file, bool withOwnValues, const std
             return applied;
         }
         applied.fileValues = std::move(fromFile.values);
+        applied.ownLeftOut = std::move(fromFile.ownLeftOut);
     }
     for (const auto& setting : settings) {
         // In the table's form under the interval table the settings before it left.

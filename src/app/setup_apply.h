@@ -20,6 +20,10 @@ struct SetupApplied {
     // Every value of the file that was considered ("ch1.pulseValue"), with the
     // file's text: those set and those already equal.
     std::vector<Assignment> values;
+    // The logger's own values (identity, location, meter total, clock trim)
+    // the file gives otherwise than the logger holds, left as they are
+    // without withOwnValues ("ch0.locationText").
+    std::vector<std::string> ownLeftOut;
 };
 
 // Puts the values of a setup file into the shown setup as edits, through the
@@ -39,6 +43,8 @@ struct ChangesApplied {
     std::vector<std::string> refusals;
     // The file's values considered, to check they read back after the send.
     std::vector<Assignment> fileValues;
+    // The file's own values left as the logger holds them (see SetupApplied).
+    std::vector<std::string> ownLeftOut;
     // The settings as taken: words as their codes, numbers written plainly.
     std::vector<Assignment> settings;
 

@@ -329,6 +329,19 @@ Reason readSetup(const json& j, SetupFile& file, Reason& refusedValue) {
         loggerWideValueRank);
 }
 
+// JSON text holds no raw control byte but blanks, tabs and line ends, in
+// strings or outside them: one found is binary input, or garbage after the
+// JSON that a NUL would hide from the parser.
+Reason binaryProblem(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return "it holds the control byte " + printableText(text.substr(i, 1)) + " at byte " + std::to_string(i + 1) +
+                   ", so it is not JSON text";
+    }
+    return {};
+}
+
 // Lists and objects nested deeper than the limit, found by counting brackets
 // outside strings, before anything parses the text.
 Reason nestingProblem(const std::string& text) {
@@ -373,6 +386,7 @@ SetupFileRead parseSetupFile(const std::string& text) {
     if (text.size() > SetupFileMaxBytes)
         return {std::nullopt, "not a setup file: it is larger than " + std::to_string(SetupFileMaxBytes / (1024 * 1024)) +
                                   " MiB"};
+    if (auto why = binaryProblem(text); !why.empty()) return {std::nullopt, "not a setup file: " + why};
     if (auto why = nestingProblem(text); !why.empty()) return {std::nullopt, "not a setup file: " + why};
     Reason duplicate;
     const json j = parseNotingDuplicates(text, duplicate);

@@ -190,12 +190,13 @@ int IrConnection::send() {
         const std::string queued = command;
         command = times.outgoing(queued, clock_.now() + static_cast<std::time_t>(wide.clockOffset.count()), wide,
                                  record0);
-        link_.SendText(command + "\r");
+        const bool written = link_.SendText(command + "\r");
         if (link_.ReadAck(true)) {
             {
                 std::lock_guard<std::mutex> lock(block_.dataMutex);
                 block_.session.commands.dropFront(1);
                 block_.sendLog.acknowledged.push_back(queued);
+                block_.sendLog.unconfirmed.reset();
             }
             times.acknowledged();
             progress_.setPosition(++sent);
@@ -204,6 +205,10 @@ int IrConnection::send() {
         // Not acknowledged: the command stays at the head of the queue. A
         // line that is gone cannot carry a retry, and a stopping thread asks
         // nothing.
+        if (written) {
+            std::lock_guard<std::mutex> lock(block_.dataMutex);
+            block_.sendLog.unconfirmed = queued;
+        }
         if (link_.portGone()) {
             end = SendLog::End::LinkGone;
             break;

@@ -24,11 +24,15 @@ struct SendLog {
     int sendsEnded = 0;                     // counts ended sends, so a waiter sees a new one end
     End end = End::Finished;                // how the last one ended
     std::vector<std::string> acknowledged;  // its commands the logger acknowledged, as queued, in order
+    // The command that went out on the line last and whose acknowledgement
+    // did not arrive (as queued): the logger may or may not have taken it.
+    std::optional<std::string> unconfirmed;
 
     void begin() {
         ++sendsBegun;
         end = End::Finished;
         acknowledged.clear();
+        unconfirmed.reset();
     }
     void finish(End how) {
         end = how;

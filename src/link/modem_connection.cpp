@@ -339,7 +339,10 @@ int ModemConnection::send() {
                                  record0);
         const auto frame = modemframe::convertCommand(command, dataBuffer_);
         // A command that no frame can carry stays queued like an unacknowledged one.
+        const bool lineThere = !modem_.port().gone();
         if (!frame || !modem_.SendFrameAcked(modemframe::CommandKind, frame->op, frame->sub, dataBuffer_)) {
+            // A frame put on a line that was there may have reached the logger.
+            if (frame && lineThere) noteUnconfirmed(queued);
             endSendLog(modem_.port().gone() ? SendLog::End::LinkGone : SendLog::End::NotAcknowledged);
             return failWith(strings::CommandFrameWarning);
         }
@@ -355,6 +358,11 @@ int ModemConnection::send() {
     }
     endSendLog(SendLog::End::Finished);
     return next;
+}
+
+void ModemConnection::noteUnconfirmed(const std::string& command) {
+    std::lock_guard<std::mutex> lock(block_.dataMutex);
+    block_.sendLog.unconfirmed = command;
 }
 
 void ModemConnection::endSendLog(SendLog::End end) {

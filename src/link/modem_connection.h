@@ -70,6 +70,8 @@ private:
     int fullRead();
     int send();
     // Notes under the data lock how the send ended.
+    // The command whose frame went out and whose acknowledgement did not arrive.
+    void noteUnconfirmed(const std::string& command);
     void endSendLog(SendLog::End end);
 
     bool readChannelFrames(int channel, int changeWarning, int frameWarning, int internalsWarning);

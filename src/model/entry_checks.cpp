@@ -13,8 +13,15 @@ std::string hexEscape(unsigned char c) {
     return text;
 }
 
-// Length of the UTF-8 sequence at `i` when it is well formed and not a C1
-// control character, else 0.
+// The invisible marks that reorder the text around them on a terminal or a
+// page: a location holding one could make a line read as another.
+bool bidiControl(unsigned codePoint) {
+    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+           (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+// Length of the UTF-8 sequence at `i` when it is well formed and neither a C1
+// control character nor a bidirectional control, else 0.
 std::size_t printableUtf8Length(const std::string& text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
@@ -41,7 +48,7 @@ std::size_t printableUtf8Length(const std::string& text, std::size_t i) {
     const bool wellFormed = codePoint >= smallest[length] && codePoint <= 0x10FFFF &&
                             (codePoint < 0xD800 || codePoint > 0xDFFF);
     const bool c1Control = codePoint >= 0x80 && codePoint <= 0x9F;
-    return wellFormed && !c1Control ? length : 0;
+    return wellFormed && !c1Control && !bidiControl(codePoint) ? length : 0;
 }
 
 // Appends the character at `i` to `out`, escaped when it must be, and gives

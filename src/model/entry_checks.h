@@ -29,7 +29,8 @@ std::optional<std::string> wholeNumberProblem(const std::string& text, long low,
 }  // namespace entry
 
 // Text from a file, a logger or a user made safe to print on one line: control
-// characters (C0, DEL and C1) and bytes that are not UTF-8 are written as
+// characters (C0, DEL and C1), the bidirectional controls that reorder a line
+// (U+061C, U+200E/F, U+202A..E, U+2066..9, byte by byte) and bytes that are not UTF-8 are written as
 // "\n", "\r", "\t" or "\xNN"; a backslash as "\\" so the escapes stay readable.
 std::string printableText(const std::string& text);
 

@@ -29,17 +29,32 @@ namespace {
 using soci::into;
 using soci::use;
 
-constexpr int StoreAttempts = 40;
 constexpr int MigrationAttempts = 4;
 
+// SQLite's primary result codes for a file another connection holds.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+
 // A store that met another writer (an SQLite file locked by a second
-// program, the same version number taken at the same moment on PostgreSQL)
-// is run again from the start; anything else is a fault.
-bool contention(const std::string& what) {
-    for (const char* word : {"locked", "busy", "versions_logger_id_number_key", "could not serialize", "deadlock"})
-        if (what.find(word) != std::string::npos) return true;
+// program; on PostgreSQL the same version number taken at the same moment,
+// a serialization failure or a deadlock) is run again from the start;
+// anything else is a fault. Told by the engines' own codes, never by the
+// words of their messages.
+bool contention(const soci::soci_error& e) {
+    if (const auto* sqlite = dynamic_cast<const soci::sqlite3_soci_error*>(&e)) {
+        const int primary = sqlite->result() & 0xFF;
+        return primary == SqliteBusy || primary == SqliteLocked;
+    }
+    if (const auto* postgres = dynamic_cast<const soci::postgresql_soci_error*>(&e)) {
+        const std::string state = postgres->sqlstate();
+        return state == "23505" || state == "40001" || state == "40P01";
+    }
     return false;
 }
+
+// A message of the engines can hold a whole statement with its bound values
+// (a setup file of many kilobytes): a line is cut to what a person reads.
+constexpr std::size_t LongestReason = 300;
 
 std::string kindColumn(VersionKind kind) { return versionKindText(kind); }
 
@@ -91,11 +106,25 @@ void createRegisterFile(const std::filesystem::path& path) {
     else if (errno != EEXIST) throw std::runtime_error(std::string("cannot create the file: ") + std::strerror(errno));
 }
 
+// A statement stuck behind another session's lock, or on a file another
+// program holds, gives up once the address's wait limit has passed.
+void applyWaitLimit(soci::session& sql, const RegisterAddress& address) {
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(address.waitLimit).count();
+    if (address.engine == RegisterEngine::Postgres) {
+        sql << "set statement_timeout = " + std::to_string(ms);
+        sql << "set lock_timeout = " + std::to_string(ms);
+    } else {
+        sql << "pragma busy_timeout = " + std::to_string(ms);
+    }
+}
+
 std::unique_ptr<soci::session> connect(const RegisterAddress& address, bool mayCreate) {
     if (address.engine == RegisterEngine::Postgres) {
-        auto sql = std::make_unique<soci::session>(*soci::factory_postgresql(), address.connect);
+        auto sql = std::make_unique<soci::session>(*soci::factory_postgresql(),
+                                                   postgresConnection(address, address.waitLimit));
         // The server's notices ("already exists, skipping") are not the user's business.
         *sql << "set client_min_messages = warning";
+        applyWaitLimit(*sql, address);
         return sql;
     }
     // The path is quoted for SOCI's connection string; a quote in it would end it early.
@@ -107,7 +136,8 @@ std::unique_ptr<soci::session> connect(const RegisterAddress& address, bool mayC
         createRegisterFile(path);
     }
     auto sql = std::make_unique<soci::session>(*soci::factory_sqlite3(),
-                                               "db=\"" + address.connect + "\" timeout=10");
+                                               "db=\"" + address.connect + "\" timeout=" +
+                                                   std::to_string(address.waitLimit.count()));
     checkIsRegister(*sql);
     std::string mode;
     *sql << "pragma journal_mode=wal", into(mode);
@@ -394,23 +424,33 @@ RegisterError FleetRegister::fault(const std::string& doing, const std::exceptio
     if (address_.engine == RegisterEngine::Postgres && address_.connect != address_.shown) {
         for (std::size_t at; (at = reason.find(address_.connect)) != std::string::npos;)
             reason.replace(at, address_.connect.size(), address_.shown);
-        if (reason.find("password") != std::string::npos && hasInlinePassword(address_.connect))
+        const auto secrets = addressSecrets(address_);
+        if (reason.find("password") != std::string::npos && !secrets.empty())
             reason = "the server refused the login";
+        for (const auto& secret : secrets)
+            for (std::size_t at; (at = reason.find(secret)) != std::string::npos;)
+                reason.replace(at, secret.size(), "***");
     }
     // One line: the engines' line breaks and tabs become single blanks.
     std::string line;
     for (char c : reason) {
-        const bool blank = c == '\n' || c == '\t' || c == ' ';
+        const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
         if (!blank) line += c;
         else if (!line.empty() && line.back() != ' ') line += ' ';
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    reason = line;
-    return {"register " + address_.shown + ": " + doing + ": " + reason};
+    if (line.size() > LongestReason) {
+        std::size_t cut = LongestReason;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+        line = line.substr(0, cut) + " ...";
+    }
+    return {"register " + address_.shown + ": " + doing + ": " + line};
 }
 
 template <typename Work>
 auto FleetRegister::inTransaction(Work work) {
+    // Another writer is waited for as long as one statement may wait, in all.
+    const auto giveUp = std::chrono::steady_clock::now() + address_.waitLimit;
     for (int attempt = 1;; ++attempt) {
         try {
             soci::transaction transaction(*sql_);
@@ -418,8 +458,9 @@ auto FleetRegister::inTransaction(Work work) {
             transaction.commit();
             return result;
         } catch (const soci::soci_error& e) {
-            if (attempt >= StoreAttempts || !contention(e.what())) throw;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
+            const auto pause = std::chrono::milliseconds(5 * std::min(attempt, 20));
+            if (!contention(e) || std::chrono::steady_clock::now() + pause >= giveUp) throw;
+            std::this_thread::sleep_for(pause);
         }
     }
 }
@@ -472,6 +513,16 @@ void FleetRegister::noteAudit(soci::session& sql, const std::string& action, con
     const std::string takenAt = utcNow();
     sql << "insert into register_audit(taken_at, login, action, subject, detail) values(:t, :l, :a, :s, :d)",
         use(takenAt), use(login_), use(action), use(subject), use(detail);
+}
+
+void FleetRegister::waitNoLongerThan(std::chrono::seconds limit) {
+    if (limit == address_.waitLimit) return;
+    address_.waitLimit = limit;
+    try {
+        applyWaitLimit(*sql_, address_);
+    } catch (const std::exception& e) {
+        throw fault("cannot set how long it waits", e);
+    }
 }
 
 int FleetRegister::schemaVersion() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,6 +165,9 @@ public:
     FleetRegister& operator=(const FleetRegister&) = delete;
 
     const RegisterAddress& address() const { return address_; }
+    // Each statement, and the retries of a store that meets another writer,
+    // wait on the database no longer than `limit` from now on.
+    void waitNoLongerThan(std::chrono::seconds limit);
     int schemaVersion();
     // False for a register of a newer program that this one may only read;
     // readOnlyReason() says so in one line.

@@ -107,11 +107,16 @@ TEST_P(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHold
     EXPECT_EQ(r.exitCode, PartlySentStatus) << r.err;
     EXPECT_NE(r.err.find("the link to the logger is gone"), std::string::npos) << r.err;
 
+    // The command cut off with the line may have gone out: not confirmed,
+    // which says nothing of what the logger holds.
     const auto acknowledged = reported(r.err, "  acknowledged:");
-    const auto notAcknowledged = reported(r.err, "not acknowledged:");
+    const auto notSent = reported(r.err, "  not sent:");
+    const auto notConfirmed = reported(r.err, "  not confirmed:");
+    const auto halfWritten = reported(r.err, "  half-written:");
     EXPECT_FALSE(acknowledged.empty()) << r.err;
-    EXPECT_FALSE(notAcknowledged.empty()) << r.err;
-    EXPECT_EQ(acknowledged.size() + notAcknowledged.size(), values.size()) << r.err;
+    EXPECT_FALSE(notSent.empty()) << r.err;
+    EXPECT_LE(notConfirmed.size(), 1u) << r.err;
+    EXPECT_EQ(acknowledged.size() + notSent.size() + notConfirmed.size() + halfWritten.size(), values.size()) << r.err;
 
     // The logger itself, read again, holds exactly the acknowledged values.
     ASSERT_TRUE(sim.control("reopen")) << sim.error();
@@ -122,7 +127,8 @@ TEST_P(BrokenSend, ACutLinkEndsTheSendAtOnceAndTheReportMatchesWhatTheLoggerHold
     ASSERT_EQ(after.exitCode, 0) << after.err;
     const json setup = json::parse(after.out);
     for (const auto& [name, text] : acknowledged) EXPECT_EQ(valueIn(setup, name), text) << name;
-    for (const auto& [name, text] : notAcknowledged) EXPECT_NE(valueIn(setup, name), text) << name;
+    for (const auto& [name, text] : notSent) EXPECT_NE(valueIn(setup, name), text) << name;
+    for (const auto& [name, text] : halfWritten) EXPECT_NE(valueIn(setup, name), text) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, BrokenSend,

@@ -325,10 +325,11 @@ TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredNoStaysQueuedAndIsReported) {
     run.join();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("WARNING 201"), std::string::npos) << result.err;
-    // Nothing was acknowledged, so the logger holds what it held: a failure,
-    // not a partial send, with every value named as not acknowledged.
-    EXPECT_NE(result.err.find("not acknowledged: ch0.loggerIdText=NW0777"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("not acknowledged: prePowerTime=5"), std::string::npos) << result.err;
+    // Nothing was acknowledged: a failure, not a partial send. The command
+    // that got no acknowledgement (the logger-wide one goes first) is named
+    // as not confirmed, the one after it as not sent.
+    EXPECT_NE(result.err.find("not confirmed:    prePowerTime=5"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("not sent:         ch0.loggerIdText=NW0777"), std::string::npos) << result.err;
     const auto commands = sim_->commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "C0402" "4e57" "0777" "00"), 0);
 }

@@ -3,8 +3,12 @@
 // history, on a real SQLite file and on a real PostgreSQL server.
 #include <gtest/gtest.h>
 
-#include <soci/soci.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <soci/soci.h>
+#include <soci/sqlite3/soci-sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -366,6 +370,48 @@ TEST_P(RegisterCli, ASendTheLinkCutIsKeptWithTheCountsOfItsReport) {
     const std::string told = "\t" + std::to_string(counts->first) + " of " + std::to_string(counts->second) +
                              " commands acknowledged, not read back";
     EXPECT_NE(history.out.find(told), std::string::npos) << history.out;
+    EXPECT_NE(history.out.find("\tnot acknowledged: ch0.pulseDelay: "), std::string::npos) << history.out;
+
+    // The version kept holds what a fresh read of the logger finds: the host
+    // number it acknowledged, and ch0's delay as it was.
+    ASSERT_TRUE(sim.control("reopen")) << sim.error();
+    const auto fresh = cli(&sim, {"read"});
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    const auto read = nlohmann::json::parse(fresh.out);
+    const auto kept = nlohmann::json::parse(sent->setupText);
+    EXPECT_EQ(kept["settings"], read["settings"]);
+    ASSERT_EQ(kept["records"].size(), read["records"].size());
+    for (std::size_t i = 0; i < read["records"].size(); ++i)
+        EXPECT_EQ(kept["records"][i]["settings"], read["records"][i]["settings"]) << "record " << i;
+}
+
+// Texts a logger, a file or an argument put in the register reach the
+// terminal escaped: no colour, no title, no reordered or extra line.
+TEST_P(RegisterCli, TextsFromTheRegisterArePrintedEscaped) {
+    const std::string identity = "NW\x1b[31m01";
+    {
+        auto fleet = FleetRegister::open(store_->address());
+        NewVersion version;
+        version.identity = identity;
+        version.takenAt = "2026-12-13T10:41:07Z";
+        version.link = "infra-red /dev/tty\xe2\x80\xaeS0";
+        version.login = "eng\r\nNW9999\t2026";
+        version.programVersion = "1";
+        version.setupText = "{}";
+        fleet->storeVersion(version);
+        fleet->setGroup(identity, "north\x1b]0;owned\x07\nNW9998");
+    }
+    for (const auto& args : {std::vector<std::string>{"history"}, std::vector<std::string>{"history", identity}}) {
+        SCOPED_TRACE(args.size());
+        const auto result = cli(nullptr, args);
+        expectDone(result);
+        EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find('\x07'), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("\xe2\x80\xae"), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("\nNW999"), std::string::npos) << "a line of its own: " << result.out;
+        EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("NW\\x1b[31m01"), std::string::npos) << result.out;
+    }
 }
 
 // Answers about what the register does not hold are refused, each with its
@@ -565,6 +611,138 @@ TEST_F(RegisterFileCli, ARegisterThisProgramMayNotWriteIsToldOnceAndRequiredEnds
     EXPECT_EQ(required.exitCode, 5) << required.err;
     for (std::size_t i = before; i < sim.commands().size(); ++i)
         EXPECT_FALSE(settingCommand(sim.commands()[i])) << sim.commands()[i];
+}
+
+// A TCP port that takes connections and never says a word, as a database
+// server that hangs does.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+class RegisterThatHangs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/registerhangsXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        SimProcess::Options options;
+        options.setupPath = sample("single_channel.ini");
+        options.replyDelayMs = 0;
+        options.baud = SimProcess::FastLineBaud;
+        sim_ = std::make_unique<SimProcess>(options);
+        ASSERT_TRUE(sim_->running()) << sim_->error();
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+
+    // A read with the register given, timed.
+    ProgramResult readWith(const std::string& address, int timeoutSeconds, std::chrono::milliseconds& took) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = runProgram(LOGGERCONFIG_CLI_PATH,
+                                 {"-C" + sim_->linkPath(), "--timeout", std::to_string(timeoutSeconds), "--register",
+                                  address, "read"},
+                                 std::chrono::seconds(3 * timeoutSeconds + 30), {ShortestLinkPauses});
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        return result;
+    }
+
+    // The run ended within its time limit with the read printed and the
+    // register told once, by name.
+    void expectReadPrintedInTime(const ProgramResult& result, int timeoutSeconds, std::chrono::milliseconds took) {
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_LT(took, std::chrono::seconds(timeoutSeconds) + std::chrono::milliseconds(900));
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_FALSE(result.out.empty()) << result.err;
+        if (!result.out.empty()) {
+            EXPECT_TRUE(nlohmann::json::parse(result.out).contains("records")) << result.out;
+        }
+        EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+        EXPECT_EQ(result.err.rfind("loggerconfig-cli: register ", 0), 0u) << result.err;
+    }
+
+    std::string folder_;
+    std::unique_ptr<SimProcess> sim_;
+};
+
+TEST_F(RegisterThatHangs, ASilentServerDoesNotHoldTheRunPastItsTimeout) {
+    SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    constexpr int Timeout = 6;
+    std::chrono::milliseconds took{};
+    const auto result =
+        readWith("postgresql://fleet@127.0.0.1:" + std::to_string(server.port()) + "/fleet", Timeout, took);
+    expectReadPrintedInTime(result, Timeout, took);
+}
+
+TEST_F(RegisterThatHangs, AnSqliteFileAnotherProgramHoldsDoesNotHoldTheRunPastItsTimeout) {
+    const std::string path = folder_ + "/register.sqlite";
+    FleetRegister::open({RegisterEngine::Sqlite, path, path});
+    soci::session other(*soci::factory_sqlite3(), "db=\"" + path + "\"");
+    other << "begin immediate";
+    other << "insert into loggers(identity) values('held by another program')";
+    constexpr int Timeout = 6;
+    std::chrono::milliseconds took{};
+    const auto result = readWith(path, Timeout, took);
+    expectReadPrintedInTime(result, Timeout, took);
+    other << "rollback";
+}
+
+// However libpq would find a password in the address, it is refused unless
+// accepted, and never printed nor put in a file name when it is.
+TEST(RegisterPasswordCli, NoFormOfAnInlinePasswordIsPrintedOrStored) {
+    char folder[] = "/tmp/registerpasswordXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string socketDir = folder;
+    const std::string forms[] = {
+        "postgresql://fleet:Pa?ss@/fleet?host=" + socketDir + "&connect_timeout=2",
+        "postgresql:///fleet?host=" + socketDir + "&user=fleet&pass%77ord=Pa?ss&connect_timeout=2",
+        "host=" + socketDir + " dbname=fleet password=Pa?ss connect_timeout=2",
+    };
+    SimProcess::Options options;
+    options.setupPath = sample("single_channel.ini");
+    options.replyDelayMs = 0;
+    options.baud = SimProcess::FastLineBaud;
+    SimProcess sim(options);
+    ASSERT_TRUE(sim.running()) << sim.error();
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form);
+        const std::vector<std::string> base{"-C" + sim.linkPath(), "--timeout", "30", "--register", form};
+        auto args = base;
+        args.push_back("read");
+        const auto refused = runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(45), {ShortestLinkPauses});
+        EXPECT_EQ(refused.exitCode, 2) << refused.err;
+        EXPECT_EQ(refused.err.find("Pa?ss"), std::string::npos) << refused.err;
+
+        args = base;
+        args.insert(args.end(), {"--accept-inline-password", "read"});
+        const auto accepted = runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(45), {ShortestLinkPauses});
+        EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
+        EXPECT_EQ(accepted.err.rfind("loggerconfig-cli: register ", 0), 0u) << accepted.err;
+        EXPECT_EQ(accepted.err.find("Pa?ss"), std::string::npos) << accepted.err;
+        EXPECT_EQ(accepted.out.find("Pa?ss"), std::string::npos);
+    }
+    const auto left = runProgram("/usr/bin/find", {".", "/tmp", "-maxdepth", "2", "-name", "*Pa?ss*"},
+                                 std::chrono::seconds(20));
+    EXPECT_EQ(left.out, "") << "a file named after the password";
+    std::system(("rm -rf '" + socketDir + "'").c_str());
 }
 
 }  // namespace

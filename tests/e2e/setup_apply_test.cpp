@@ -98,11 +98,13 @@ TEST_P(SetupFilesOfEachShape, ASetupAppliedToALoggerOfTheSameShapeReadsBackTheSa
     const auto applied = cli(b.get(), {"apply", fileA});
     EXPECT_EQ(applied.exitCode, 0) << applied.err;
     const std::string fileB = readTo(*b, "b.json");
-    // Only what belongs to one logger stays as it was.
+    // Only what belongs to one logger stays as it was, and the run says so.
     for (const auto& line : diffLines(fileA, fileB, 1)) {
         const bool own = line.find(".locationText: ") != std::string::npos ||
                          line.find(".loggerIdText: ") != std::string::npos;
         EXPECT_TRUE(own) << line;
+        const std::string name = line.substr(0, line.find(':'));
+        EXPECT_NE(applied.err.find(name), std::string::npos) << name << " is not named as left out: " << applied.err;
     }
     const auto withIdentity = cli(b.get(), {"apply", fileA, "--with-identity"});
     EXPECT_EQ(withIdentity.exitCode, 0) << withIdentity.err;

@@ -182,6 +182,14 @@ bool CliHost::alreadyShown(const std::string& message) const {
     return !lastMessage_.empty() && message == lastMessage_;
 }
 
+namespace {
+
+// Characters of a message line before it is cut: a whole statement, a setup
+// file or a huge argument quoted in a message is no use to a reader.
+constexpr std::size_t LongestMessage = 400;
+
+}  // namespace
+
 std::string oneLine(const std::string& text) {
     std::string line;
     for (char c : text) {
@@ -189,6 +197,29 @@ std::string oneLine(const std::string& text) {
         if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
     }
     return line;
+}
+
+std::string messageLine(const std::string& text) {
+    // Backslashes stay single: a message may quote text escaped already.
+    std::string line;
+    std::size_t start = 0;
+    for (std::size_t slash; (slash = text.find('\\', start)) != std::string::npos; start = slash + 1)
+        line += printableText(text.substr(start, slash - start)) + '\\';
+    line += printableText(text.substr(start));
+    if (line.size() <= LongestMessage) return line;
+    std::size_t cut = LongestMessage;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return line.substr(0, cut) + "...";
+}
+
+void tellOwnValuesLeftOut(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    std::string list;
+    for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+    std::cerr << "loggerconfig-cli: "
+              << messageLine("left as this logger holds them (values of one logger; --with-identity sets them): " +
+                             list)
+              << std::endl;
 }
 
 std::string errorLines(const std::string& heading, const std::vector<std::string>& items) {

@@ -113,3 +113,14 @@ std::string refusalText(const ChangesApplied& applied);
 
 // A message box text as one line of standard error: its " \n " breaks become spaces.
 std::string oneLine(const std::string& text);
+
+// A message that quotes outside text (an argument, a file, a register's
+// answer) as one readable line: control characters escaped as printableText
+// does them (backslashes are left single, so text escaped already reads the
+// same), and cut.
+std::string messageLine(const std::string& text);
+
+// Says on standard error which of a file's values that belong to one logger
+// (identity, location, meter total, clock trim) were left as the logger holds
+// them; nothing when none was.
+void tellOwnValuesLeftOut(const std::vector<std::string>& names);

@@ -21,6 +21,10 @@ using namespace exit_status;
 
 using SteadyClock = std::chrono::steady_clock;
 
+// What the run keeps of its --timeout after the register's last wait: time to
+// print the setup and end the link thread.
+constexpr auto RegisterAllowance = std::chrono::seconds(1);
+
 // What the process may take beyond --timeout to end its link thread.
 constexpr auto EndingAllowance = std::chrono::milliseconds(800);
 
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
     const auto started = SteadyClock::now();
     const auto parsed = parseCliArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << usageErrorText(parsed.error) << std::endl;
+        std::cerr << usageErrorText(messageLine(parsed.error)) << std::endl;
         return Usage;
     }
     CliOptions options = *parsed.options;
@@ -93,11 +97,12 @@ int main(int argc, char** argv) {
     if (options.action == CliAction::Diff) return runSetupDiff(options.files[0], options.files[1]);
     if (options.action == CliAction::Ports) return listPorts(std::cout);
     if (const int status = settingsRefusedEarly(options); status != Done) return status;
-    const RegisterChoice fleet = chooseRegister(options);
+    RegisterChoice fleet = chooseRegister(options);
     if (!fleet.error.empty()) {
-        std::cerr << "loggerconfig-cli: " << fleet.error << std::endl;
+        std::cerr << "loggerconfig-cli: " << messageLine(fleet.error) << std::endl;
         return Usage;
     }
+    if (fleet.address) fleet.address->waitLimit = std::chrono::seconds(options.timeoutSeconds);
     if (registerOnly(options.action)) return runRegisterAction(options, *fleet.address);
     if (options.action == CliAction::Remediate) {
         IntendedFile intended = intendedFileOf(options, *fleet.address);
@@ -107,7 +112,7 @@ int main(int argc, char** argv) {
     if (options.action == CliAction::Apply) {
         SetupFileRead read = readSetupFile(options.files[0]);
         if (!read.file) {
-            std::cerr << "loggerconfig-cli: " << read.error << std::endl;
+            std::cerr << "loggerconfig-cli: " << messageLine(read.error) << std::endl;
             return RefusedInput;
         }
         options.setupFile = std::move(read.file);
@@ -118,11 +123,11 @@ int main(int argc, char** argv) {
         std::cerr << "loggerconfig-cli: only the first " << MaxArguments << " switches are read" << std::endl;
     CommandLine commandLine = parseArguments(programArgs, homeDirectories());
     if (commandLine.unknownSwitch) {
-        std::cerr << usageErrorText(oneLine(unknownSwitchMessage(commandLine.badArgument))) << std::endl;
+        std::cerr << usageErrorText(messageLine(unknownSwitchMessage(commandLine.badArgument))) << std::endl;
         return Usage;
     }
     if (!commandLine.directoryFileError.empty()) {
-        std::cerr << "loggerconfig-cli: " << commandLine.directoryFileError << std::endl;
+        std::cerr << "loggerconfig-cli: " << messageLine(commandLine.directoryFileError) << std::endl;
         return RefusedInput;
     }
 
@@ -137,10 +142,10 @@ int main(int argc, char** argv) {
     switch (session.start()) {
         case Session::StartResult::Started: break;
         case Session::StartResult::PortNotAvailable:
-            std::cerr << oneLine(session.error()) << std::endl;
+            std::cerr << messageLine(session.error()) << std::endl;
             return Port;
         case Session::StartResult::ModeNotAvailable:
-            std::cerr << "loggerconfig-cli: " << session.error() << std::endl;
+            std::cerr << "loggerconfig-cli: " << messageLine(session.error()) << std::endl;
             return RefusedInput;
     }
     const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
@@ -150,8 +155,10 @@ int main(int argc, char** argv) {
     if (fleet.address) {
         session.keeper().keepIn(
             *fleet.address, linkText(commandLine),
-            [&host](const std::string& line) { host.writeLine("loggerconfig-cli: " + line); },
+            [&host](const std::string& line) { host.writeLine("loggerconfig-cli: " + messageLine(line)); },
             mayCreateRegister(options, *fleet.address));
+        // A register that does not answer gives up in time for the run to print what it has.
+        session.keeper().waitNoLaterThan(started + std::chrono::seconds(options.timeoutSeconds) - RegisterAllowance);
         // A register that must keep the run is opened before the logger is reached.
         if (options.registerRequired && !session.keeper().fleetRegister()) return stopAndExit(session, limit, Register);
     }

@@ -114,6 +114,7 @@ bool OfflineRun::applyAndSend() {
             status_ = answers.answeredNo() ? exit_status::NothingDone : exit_status::RefusedInput;
             return false;
         }
+        tellOwnValuesLeftOut(applied.ownLeftOut);
         const SendResult result =
             sendCommandsOffline(data_, block_.records[0], sms ? OfflineMode::Sms : OfflineMode::Archive,
                                 offlineRecordIsController(block_.records[0], data_.wide));

@@ -62,7 +62,8 @@ int OnlineRun::run() {
         }
         const bool readBack = waitForSendAndReRead();
         if (readBack) shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
-        keeper.keepSend(session_.block(), ShownLoad::FullRead, readBack, std::time(nullptr));
+        if (broken_) keeper.keepBrokenSend(session_.block(), *broken_, std::time(nullptr));
+        else keeper.keepSend(session_.block(), ShownLoad::FullRead, readBack, std::time(nullptr));
         if (!readBack) {
             if (host_.interrupted()) return fail(error_, exit_status::Interrupted);
             return fail(error_, partlySent_ ? exit_status::PartlySent : status_);
@@ -124,6 +125,7 @@ bool OnlineRun::applyAndSend() {
         return false;
     }
     applied_ = applied.fileValues;
+    tellOwnValuesLeftOut(applied.ownLeftOut);
     sent_ = brokenSendWatch_.editedSinceRead(block);
     LoggerWideSettings& wide = session_.data().wide;
     OnlineSend send;
@@ -230,9 +232,11 @@ bool OnlineRun::partialSendReported() {
     if (!report) return false;
     const auto lines = partialSendLines(*report);
     error_ = errorLines(lines.front(), {lines.begin() + 1, lines.end()});
-    // Nothing acknowledged leaves the logger as it was: a plain failure.
-    partlySent_ =
-        std::any_of(report->values.begin(), report->values.end(), [](const ValueSent& v) { return v.acknowledged; });
+    // Nothing the logger acknowledged, whole or in part, is no partial send.
+    partlySent_ = std::any_of(report->values.begin(), report->values.end(), [](const ValueSent& v) {
+        return v.delivery == Delivery::Acknowledged || v.delivery == Delivery::HalfWritten;
+    });
+    broken_ = report;
     status_ = report->end == SendLog::End::LinkGone          ? exit_status::NoAnswer
               : report->end == SendLog::End::NotAcknowledged ? exit_status::NothingDone
                                                              : exit_status::Interrupted;

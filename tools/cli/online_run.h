@@ -54,4 +54,5 @@ private:
     int sendsEndedBefore_ = 0;  // the link's count of ended sends when this one was queued
     BrokenSendWatch brokenSendWatch_;
     bool partlySent_ = false;
+    std::optional<PartialSend> broken_;  // the report of a send that broke part-way
 };

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli_host.h"
+#include "entry_checks.h"
 #include "fleet_views.h"
 
 namespace {
@@ -11,15 +13,15 @@ namespace {
 enum Status { Done = 0, Failed = 1, Usage = 2 };
 
 int complain(const std::string& line, int status) {
-    std::cerr << "loggerconfig-cli: " << line << std::endl;
+    std::cerr << "loggerconfig-cli: " << messageLine(line) << std::endl;
     return status;
 }
 
 void printVersion(const VersionSummary& v) {
     const std::string commands = commandsText(v);
-    std::cout << v.number << "\t" << v.takenAt << "\t" << versionKindText(v.kind) << "\t" << v.identity << "\t"
-              << v.link << "\t" << v.login << "\t" << v.programVersion << (commands.empty() ? "" : "\t" + commands)
-              << "\n";
+    std::cout << v.number << "\t" << printableText(v.takenAt) << "\t" << versionKindText(v.kind) << "\t"
+              << printableText(v.identity) << "\t" << printableText(v.link) << "\t" << printableText(v.login) << "\t"
+              << printableText(v.programVersion) << (commands.empty() ? "" : "\t" + commands) << "\n";
 }
 
 int listLoggers(FleetRegister& fleet, const CliOptions& options) {
@@ -29,7 +31,7 @@ int listLoggers(FleetRegister& fleet, const CliOptions& options) {
     else {
         const auto rows = loggersTable(loggers);
         for (const auto& row : rows) {
-            for (std::size_t i = 0; i < row.size(); ++i) std::cout << (i ? "\t" : "") << row[i];
+            for (std::size_t i = 0; i < row.size(); ++i) std::cout << (i ? "\t" : "") << printableText(row[i]);
             std::cout << "\n";
         }
     }
@@ -54,10 +56,17 @@ int listVersions(FleetRegister& fleet, const CliOptions& options) {
         return Done;
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        printVersion(entries[i].version);
+        const VersionSummary& v = entries[i].version;
+        printVersion(v);
         if (i == 0) std::cout << "\t(first version)\n";
-        for (const auto& line : entries[i].changes) std::cout << "\t" << line << "\n";
-        if (const std::string seen = sightingsText(entries[i].version); !seen.empty()) std::cout << "\t(" << seen << ")\n";
+        for (const auto& line : entries[i].changes) std::cout << "\t" << printableText(line) << "\n";
+        if (const std::string seen = sightingsText(v); !seen.empty()) std::cout << "\t(" << seen << ")\n";
+        // A send that broke keeps what the logger acknowledged; the rest is marked.
+        if (v.kind != VersionKind::Send || v.readBack) continue;
+        const auto stored = fleet.version(options.logger, v.number);
+        if (!stored || stored->sentText.empty()) continue;
+        for (const auto& line : versionChanges(stored->setupText, stored->sentText))
+            std::cout << "\tnot acknowledged: " << printableText(line) << "\n";
     }
     return Done;
 }
@@ -143,13 +152,14 @@ int compliance(FleetRegister& fleet, const CliOptions& options) {
         std::cout << jsonText(complianceJson(report)) << std::endl;
     } else {
         for (const auto& entry : report.differing) {
-            if (entry.neverRead) std::cout << entry.identity << ": never read\n";
-            for (const auto& line : complianceLines(entry)) std::cout << entry.identity << ": " << line << "\n";
+            const std::string identity = printableText(entry.identity);
+            if (entry.neverRead) std::cout << identity << ": never read\n";
+            for (const auto& line : complianceLines(entry)) std::cout << identity << ": " << line << "\n";
         }
-        for (const auto& logger : report.noIntended) std::cout << logger.identity << ": no intended setup\n";
+        for (const auto& logger : report.noIntended) std::cout << printableText(logger.identity) << ": no intended setup\n";
         for (const auto& logger : report.notReadSince)
-            std::cout << logger.identity << ": not read since " << options.notReadSince << " (last seen "
-                      << (logger.lastSeen.empty() ? "never" : logger.lastSeen) << ")\n";
+            std::cout << printableText(logger.identity) << ": not read since " << options.notReadSince
+                      << " (last seen " << (logger.lastSeen.empty() ? "never" : printableText(logger.lastSeen)) << ")\n";
         std::cout << complianceSummary(report, options.notReadSince) << std::endl;
     }
     return report.differing.empty() && report.notReadSince.empty() ? Done : Failed;

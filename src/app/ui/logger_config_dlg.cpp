@@ -146,7 +146,7 @@ void CLoggerConfigDlg::attachProgressWindow(ProgressWindow* window) {
 
 void CLoggerConfigDlg::onLinkState(int code) {
     // No read follows a broken send: it is kept with what was acknowledged.
-    if (send_->reportBrokenSend()) register_->keepSendWithoutReadBack();
+    if (const auto broken = send_->reportBrokenSend()) register_->keepBrokenSend(*broken);
     const LinkEventInfo& info = linkEvent(code);
     status_->show(info);
     if (noAnswer_ && run_.online() && !run_.modem() && noAnswer_->note(code))

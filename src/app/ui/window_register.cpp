@@ -70,6 +70,10 @@ void WindowRegister::keepSendWithoutReadBack() {
     run_.session->keeper().keepSend(*run_.link, shownLoad(), false, std::time(nullptr));
 }
 
+void WindowRegister::keepBrokenSend(const PartialSend& broken) {
+    if (run_.session && run_.link) run_.session->keeper().keepBrokenSend(*run_.link, broken, std::time(nullptr));
+}
+
 void WindowRegister::dropSend() {
     if (run_.session) run_.session->keeper().dropSend();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "send_report.h"
 #include "shown_setup.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ public:
     void noteSend();
     // A noted send that no read will follow (it broke, or the window closes):
     // kept with the commands the logger acknowledged.
+    // A send that broke part-way, as the logger holds it by its acknowledgements.
+    void keepBrokenSend(const PartialSend& broken);
     void keepSendWithoutReadBack();
     // A noted send that wrote nothing: nothing is kept for it.
     void dropSend();

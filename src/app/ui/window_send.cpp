@@ -73,18 +73,18 @@ void WindowSend::noteRead() {
     brokenSendWatch_.noteRead(*run_.link);
 }
 
-bool WindowSend::reportBrokenSend() {
-    if (run_.link == nullptr) return false;
+std::optional<PartialSend> WindowSend::reportBrokenSend() {
+    if (run_.link == nullptr) return std::nullopt;
     std::optional<PartialSend> broken;
     {
         auto lock = run_.link->lockData();
         broken = brokenSendWatch_.brokenSend(*run_.link);
     }
-    if (!broken) return false;
+    if (!broken) return std::nullopt;
     QString text;
     for (const auto& line : partialSendLines(*broken)) text += QString::fromStdString(line) + QLatin1Char('\n');
     QMessageBox::warning(&window_, loadText(strings::MainCaption), text.trimmed());
-    return true;
+    return broken;
 }
 
 SendResult WindowSend::queueOfflineCommands() {

@@ -22,8 +22,8 @@ public:
     // After a full read has been shown: the setup the next send starts from.
     void noteRead();
     // Shows which values a send that broke part-way left on the logger, once;
-    // true when it did.
-    bool reportBrokenSend();
+    // its report when it did.
+    std::optional<PartialSend> reportBrokenSend();
 
 private:
     bool askIdentityQuestion();

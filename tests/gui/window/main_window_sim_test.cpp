@@ -27,6 +27,12 @@
 
 namespace {
 
+// A report line of a value the logger did not take: never sent, or sent with
+// its acknowledgement cut off with the line.
+QRegularExpression notHeld(const char* value) {
+    return QRegularExpression(QStringLiteral("(not sent|not confirmed): +") + QRegularExpression::escape(value));
+}
+
 int countOf(const std::vector<std::string>& commands, const std::string& command) {
     return int(std::count(commands.begin(), commands.end(), command));
 }
@@ -184,8 +190,8 @@ void MainWindowSimTest::aCutLinkIsReportedValueByValue() {
     QVERIFY2(sent.elapsed() < 5000, qPrintable(QString::number(sent.elapsed())));
     QVERIFY2(report.contains(QStringLiteral("the link to the logger is gone")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("acknowledged:     hostNumber=01632960001")), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("not acknowledged: ch0.pulseDelay=7")), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("not acknowledged: ch1.pulseDelay=9")), qPrintable(report));
+    QVERIFY2(report.contains(notHeld("ch0.pulseDelay=7")), qPrintable(report));
+    QVERIFY2(report.contains(notHeld("ch1.pulseDelay=9")), qPrintable(report));
 }
 
 void MainWindowSimTest::identityQuestionAnsweredNoSendsNothing() {

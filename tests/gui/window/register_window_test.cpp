@@ -202,7 +202,9 @@ void RegisterWindowTest::aSendTheLinkCutIsKeptWithWhatTheLoggerAcknowledged() {
     run.window.findChild<QPushButton*>(QStringLiteral("sendCommandButton"))->click();
     QVERIFY(report.waitAllAnswered());
     const QString told = report.asked().value(0);
-    QVERIFY2(told.contains(QStringLiteral("not acknowledged: ch0.pulseDelay=7")), qPrintable(told));
+    // The command after the cut may have gone out unanswered: not confirmed.
+    QVERIFY2(told.contains(QRegularExpression(QStringLiteral("(not sent|not confirmed): +ch0\\.pulseDelay=7"))),
+             qPrintable(told));
     const QRegularExpression countsTold(QStringLiteral("after (\\d+) of (\\d+) commands"));
     const QRegularExpressionMatch counts = countsTold.match(told);
     QVERIFY2(counts.hasMatch(), qPrintable(told));
@@ -258,31 +260,42 @@ void RegisterWindowTest::aRegisterThatCannotBeOpenedIsToldOnceAndTheReadGoesOn()
 }
 
 void RegisterWindowTest::theSettingKeepsNoPasswordAndRefusesOneNotAccepted() {
-    const QString withPassword = QStringLiteral("postgresql://fleet:s3cret@db.example/loggers?sslmode=require");
-    RegisterSettingDialog dialog({true, withPassword, false});
-    dialog.show();
-    // Shown only while it is edited.
-    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("registerAddress"))->echoMode(), QLineEdit::PasswordEchoOnEdit);
-    dialog.accept();
-    QVERIFY(dialog.isVisible());
-    QVERIFY2(dialog.problem().contains(QStringLiteral("PGPASSFILE")), qPrintable(dialog.problem()));
-    QVERIFY(!dialog.problem().contains(QStringLiteral("s3cret")));
+    // Each form libpq takes a password from, and the address kept without it.
+    const std::pair<QString, QString> forms[] = {
+        {QStringLiteral("postgresql://fleet:s3cret@db.example/loggers?sslmode=require"),
+         QStringLiteral("user='fleet' dbname='loggers' host='db.example' sslmode='require'")},
+        {QStringLiteral("postgresql://fleet@db.example/loggers?pass%77ord=s3cret"),
+         QStringLiteral("user='fleet' dbname='loggers' host='db.example'")},
+        {QStringLiteral("host=db.example dbname=loggers password=s3cret"),
+         QStringLiteral("dbname='loggers' host='db.example'")},
+    };
+    for (const auto& [withPassword, kept] : forms) {
+        RegisterSettingDialog dialog({true, withPassword, false});
+        dialog.show();
+        // Shown only while it is edited.
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("registerAddress"))->echoMode(),
+                 QLineEdit::PasswordEchoOnEdit);
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        QVERIFY2(dialog.problem().contains(QStringLiteral("PGPASSFILE")), qPrintable(dialog.problem()));
+        QVERIFY(!dialog.problem().contains(QStringLiteral("s3cret")));
 
-    dialog.findChild<QCheckBox*>(QStringLiteral("acceptInlinePassword"))->setChecked(true);
-    dialog.accept();
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    saveRegisterSetting(dialog.setting());
-    QFile stored(registerSettingsPath());
-    QVERIFY(stored.open(QIODevice::ReadOnly));
-    const QByteArray text = stored.readAll();
-    QVERIFY2(!text.contains("s3cret"), text.constData());
-    QCOMPARE(loadRegisterSetting().address, QStringLiteral("postgresql://fleet@db.example/loggers?sslmode=require"));
+        dialog.findChild<QCheckBox*>(QStringLiteral("acceptInlinePassword"))->setChecked(true);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        saveRegisterSetting(dialog.setting());
+        QFile stored(registerSettingsPath());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray text = stored.readAll();
+        QVERIFY2(!text.contains("s3cret"), text.constData());
+        QCOMPARE(loadRegisterSetting().address, kept);
 
-    // A setting file edited by hand to hold one does not bring it back.
-    QSettings edited(registerSettingsPath(), QSettings::IniFormat);
-    edited.setValue(QStringLiteral("register/address"), withPassword);
-    edited.sync();
-    QCOMPARE(loadRegisterSetting().address, QStringLiteral("postgresql://fleet@db.example/loggers?sslmode=require"));
+        // A setting file edited by hand to hold one does not bring it back.
+        QSettings edited(registerSettingsPath(), QSettings::IniFormat);
+        edited.setValue(QStringLiteral("register/address"), withPassword);
+        edited.sync();
+        QCOMPARE(loadRegisterSetting().address, kept);
+    }
 }
 
 QTEST_MAIN(RegisterWindowTest)

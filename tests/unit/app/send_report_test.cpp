@@ -47,10 +47,12 @@ struct BrokenSend : HandedOver {
         watch.noteSend(block, send, values);
     }
 
-    // The link acknowledged the first n commands and then ended as given.
-    std::optional<PartialSend> endAfter(std::size_t n, SendLog::End end) {
+    // The link acknowledged the first n commands and then ended as given;
+    // with `unconfirmed` the next one went out and got no acknowledgement.
+    std::optional<PartialSend> endAfter(std::size_t n, SendLog::End end, bool unconfirmed = false) {
         block.sendLog.begin();
         block.sendLog.acknowledged.assign(queued.begin(), queued.begin() + std::ptrdiff_t(n));
+        if (unconfirmed) block.sendLog.unconfirmed = queued.at(n);
         data.commands.dropFront(n);
         block.sendLog.finish(end);
         return watch.brokenSend(block);
@@ -67,7 +69,7 @@ struct BrokenSend : HandedOver {
 std::vector<std::string> acknowledgedNames(const PartialSend& send) {
     std::vector<std::string> names;
     for (const auto& v : send.values)
-        if (v.acknowledged) names.push_back(v.value.name);
+        if (v.acknowledged()) names.push_back(v.value.name);
     return names;
 }
 
@@ -116,7 +118,8 @@ TEST(BrokenSendReport, AFinishedSendHasNoReportAndTheLinesNameWhyAndWhere) {
     const auto lines = partialSendLines(*report);
     EXPECT_NE(lines[0].find("the logger did not acknowledge a command"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("left on record 1"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines.back(), "  not acknowledged: ch1.locationText=Quarry Lane North");
+    // The location's first command was acknowledged, its second never sent.
+    EXPECT_EQ(lines.back(), "  half-written:     ch1.locationText=Quarry Lane North");
 }
 
 // The window reports the values it changed, found by comparing the setup as
@@ -171,9 +174,9 @@ TEST(BrokenSendReport, TheAlarmNumberCountsByItsOwnCommandsAndAnAlarmItWasToKeep
         std::size_t acknowledged;
         std::vector<std::string> lines;
     } cases[] = {
-        {"nothing acknowledged", 0, {"  not acknowledged: alarmNumber=" + number}},
+        {"nothing acknowledged", 0, {"  not sent:         alarmNumber=" + number}},
         {"the number, not channel 1's alarms", firstSelection,
-         {"  acknowledged:     alarmNumber=" + number, "  not acknowledged: ch1.pulseAlarmMode=0"}},
+         {"  acknowledged:     alarmNumber=" + number, "  not sent:         ch1.pulseAlarmMode=0"}},
         {"the number and channel 1's alarms", channel1Alarms + 1, {"  acknowledged:     alarmNumber=" + number}},
     };
     for (const auto& c : cases) {
@@ -191,4 +194,43 @@ TEST(BrokenSendReport, TheAlarmNumberCountsByItsOwnCommandsAndAnAlarmItWasToKeep
     decodeAlarms(channel1, wide);
     EXPECT_EQ(wide.alarmNumber, number);
     EXPECT_EQ(channel1.pulseAlarmMode(), 1);
+}
+
+// The alarm number goes out in two commands: with only the first
+// acknowledged the logger holds half of it, and a value whose last command
+// went out without an acknowledgement coming back may be held or not.
+TEST(BrokenSendReport, AValueSentInPartsIsHalfWrittenAndOneNotAcknowledgedIsNotConfirmed) {
+    const std::string number = "07700900111";
+    const std::vector<Assignment> changes{{"alarmNumber", number}, {"ch0.pulseDelay", "7"}};
+    BrokenSend probe(changes);
+    const std::size_t firstPart = probe.indexOf("C040F80");
+    const std::size_t secondPart = probe.indexOf("C040F81");
+    const std::size_t channel0Alarms = probe.indexOf("C040E");
+    ASSERT_EQ(secondPart, firstPart + 1);
+    ASSERT_GT(channel0Alarms, secondPart);
+    struct Case {
+        const char* what;
+        std::size_t acknowledged;
+        bool nextUnconfirmed;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"nothing went out", 0, false,
+         {"  not sent:         alarmNumber=" + number, "  not sent:         ch0.pulseDelay=7"}},
+        {"the first part acknowledged, the second never sent", secondPart, false,
+         {"  half-written:     alarmNumber=" + number, "  not sent:         ch0.pulseDelay=7"}},
+        {"the second part sent, its acknowledgement lost", secondPart, true,
+         {"  not confirmed:    alarmNumber=" + number, "  not sent:         ch0.pulseDelay=7"}},
+        {"the first part sent, its acknowledgement lost", firstPart, true,
+         {"  not confirmed:    alarmNumber=" + number, "  not sent:         ch0.pulseDelay=7"}},
+        {"the number acknowledged, the alarms' acknowledgement lost", channel0Alarms, true,
+         {"  acknowledged:     alarmNumber=" + number, "  not confirmed:    ch0.pulseDelay=7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrokenSend send(changes);
+        const auto report = send.endAfter(c.acknowledged, SendLog::End::LinkGone, c.nextUnconfirmed);
+        ASSERT_TRUE(report);
+        const auto lines = partialSendLines(*report);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
+    }
 }

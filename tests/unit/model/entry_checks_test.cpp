@@ -134,7 +134,7 @@ TEST(EntryChecks, RefusingSettersKeepTheStoredValueAndRaiseNoFlag) {
     EXPECT_FALSE(controller.controllerLimitKnown());
 }
 
-TEST(PrintableText, ControlCharactersAndBrokenUtf8AreEscaped) {
+TEST(PrintableText, ControlCharactersBidiControlsAndBrokenUtf8AreEscaped) {
     struct Case {
         std::string text;
         std::string shown;
@@ -151,6 +151,13 @@ TEST(PrintableText, ControlCharactersAndBrokenUtf8AreEscaped) {
         {"\xc0\xaf", "\\xc0\\xaf"},               // overlong
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},      // surrogate
         {"\x7f", "\\x7f"},
+        // Marks that reorder a line: a right-to-left override, an isolate, a
+        // right-to-left mark and the Arabic letter mark.
+        {"Mill \xe2\x80\xae" "enaL", "Mill \\xe2\\x80\\xae" "enaL"},
+        {"\xe2\x81\xa7" "x\xe2\x81\xa9", "\\xe2\\x81\\xa7x\\xe2\\x81\\xa9"},
+        {"\xe2\x80\x8f", "\\xe2\\x80\\x8f"},
+        {"\xd8\x9c", "\\xd8\\x9c"},
+        {"\xe2\x80\x8d", "\xe2\x80\x8d"},  // a joiner is no control: kept
     };
     for (const auto& c : cases) EXPECT_EQ(printableText(c.text), c.shown);
 }

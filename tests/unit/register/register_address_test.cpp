@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "fleet_register.h"
 #include "register_address.h"
@@ -23,13 +24,17 @@ TEST(RegisterAddress, EngineAndShownNameFollowTheText) {
     const AddressCase cases[] = {
         {"postgresql://fleet@db.example/loggers", true, RegisterEngine::Postgres, "postgresql://fleet@db.example/loggers"},
         {"postgres://fleet@/loggers?host=/run/pg", true, RegisterEngine::Postgres, "postgres://fleet@/loggers?host=/run/pg"},
-        {"postgresql://fleet:s3cret@db.example/loggers", false, RegisterEngine::Postgres, ""},
-        {"postgresql://fleet@db.example/loggers?sslmode=require&password=s3cret", false, RegisterEngine::Postgres, ""},
-        {"postgresql://fleet@db.example/loggers?PASSWORD=s3cret", false, RegisterEngine::Postgres, ""},
+        {"host=/run/pg dbname=loggers user=fleet", true, RegisterEngine::Postgres, "host=/run/pg dbname=loggers user=fleet"},
         {"sqlite:/srv/fleet.sqlite", true, RegisterEngine::Sqlite, "/srv/fleet.sqlite"},
+        {"sqlite:/srv/a=b.sqlite", true, RegisterEngine::Sqlite, "/srv/a=b.sqlite"},
         {"/home/eng/register.sqlite", true, RegisterEngine::Sqlite, "/home/eng/register.sqlite"},
-        {"mysql://fleet@db/loggers", false, RegisterEngine::Sqlite, ""},
+        {"mysql://fleet:s3cret@db/loggers", false, RegisterEngine::Sqlite, ""},
+        {"postgresql://fleet@db/loggers?colour=s3cret", false, RegisterEngine::Sqlite, ""},
+        {"postgresql://fleet@db.example/loggers?PASSWORD=s3cret", false, RegisterEngine::Sqlite, ""},
+        {"host=/run/pg passwrd=s3cret", false, RegisterEngine::Sqlite, ""},
+        {"/srv/a=s3cret.sqlite", false, RegisterEngine::Sqlite, ""},
         {"sqlite:", false, RegisterEngine::Sqlite, ""},
+        {"/srv/\x1b]0;s3cret\x07.sqlite", false, RegisterEngine::Sqlite, ""},
         {"", false, RegisterEngine::Sqlite, ""},
     };
     for (const auto& c : cases) {
@@ -46,33 +51,71 @@ TEST(RegisterAddress, EngineAndShownNameFollowTheText) {
     }
 }
 
-TEST(RegisterAddress, InlinePasswordOnlyWhenAcceptedAndNeverShown) {
-    const std::string uri = "postgresql://fleet:s3cret@db.example/loggers?password=other&sslmode=require";
-    const auto refused = parseRegisterAddress(uri, false);
-    EXPECT_FALSE(refused.address);
-    EXPECT_NE(refused.error.find("PGPASSFILE"), std::string::npos) << refused.error;
+// Every way libpq reads a password from an address: refused unless accepted,
+// then used as given but never shown, and never kept by a setting.
+TEST(RegisterAddress, EveryFormOfAnInlinePasswordIsFoundNeverShownNorKept) {
+    const std::string password = "Pa?ss&w=rd";
+    const std::string forms[] = {
+        "postgresql://fleet:s3cret@db.example/loggers",
+        "postgresql://u:Pa?ss@/db?host=/run/pg",
+        "postgresql://fleet@db.example/loggers?sslmode=require&password=s3cret",
+        "postgresql://fleet@/db?host=/run/pg&user=fleet&pass%77ord=S3cret",
+        "postgresql://fleet:Pa%3Fss%26w%3Drd@db/loggers",
+        "host=/run/pg dbname=fleet password=S3cret",
+        "host=/run/pg dbname=fleet password='Pa?ss&w=rd'",
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form);
+        const auto refused = parseRegisterAddress(form, false);
+        EXPECT_FALSE(refused.address);
+        EXPECT_NE(refused.error.find("PGPASSFILE"), std::string::npos) << refused.error;
+        EXPECT_TRUE(hasInlinePassword(form));
 
-    const auto accepted = parseRegisterAddress(uri, true);
-    ASSERT_TRUE(accepted.address);
-    EXPECT_EQ(accepted.address->connect, uri);
-    EXPECT_EQ(accepted.address->shown, "postgresql://fleet:***@db.example/loggers?password=***&sslmode=require");
+        const auto accepted = parseRegisterAddress(form, true);
+        ASSERT_TRUE(accepted.address);
+        EXPECT_EQ(accepted.address->engine, RegisterEngine::Postgres);
+        EXPECT_EQ(accepted.address->connect, form);
+        const auto secrets = addressSecrets(*accepted.address);
+        ASSERT_EQ(secrets.size(), 1u);
+        const std::string kept = passwordRemoved(form);
+        for (const std::string& text : {accepted.address->shown, kept})
+            EXPECT_EQ(text.find(secrets[0]), std::string::npos) << text;
+        EXPECT_FALSE(hasInlinePassword(kept)) << kept;
+        EXPECT_NE(accepted.address->shown.find("password='***'"), std::string::npos) << accepted.address->shown;
+        const auto reread = parseRegisterAddress(kept, false);
+        ASSERT_TRUE(reread.address) << kept << ": " << reread.error;
+        EXPECT_EQ(reread.address->engine, RegisterEngine::Postgres);
+    }
+    EXPECT_EQ(addressSecrets(*parseRegisterAddress(forms[std::size(forms) - 1], true).address), std::vector<std::string>{password});
+    // libpq would read up to the NUL and the message would show the rest.
+    EXPECT_FALSE(parseRegisterAddress(std::string("host=/run/pg\0password=s3cret", 28), true).address);
 }
 
-// What a setting keeps of an address: never the password, and the rest as given.
-TEST(RegisterAddress, PasswordRemovedKeepsTheRestOfTheAddress) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"postgresql://fleet:s3cret@db.example/loggers", "postgresql://fleet@db.example/loggers"},
-        {"postgresql://fleet@db/loggers?password=s3cret", "postgresql://fleet@db/loggers"},
-        {"postgresql://fleet@db/loggers?password=s3cret&sslmode=require", "postgresql://fleet@db/loggers?sslmode=require"},
-        {"postgresql://fleet@db/loggers?sslmode=require&Password=s3cret&host=/run/pg",
-         "postgresql://fleet@db/loggers?sslmode=require&host=/run/pg"},
-        {"postgresql://fleet:a@db/loggers?password=b", "postgresql://fleet@db/loggers"},
-        {"postgresql://fleet@db/loggers", "postgresql://fleet@db/loggers"},
-        {"/home/eng/pass:word@register.sqlite", "/home/eng/pass:word@register.sqlite"},
+// What a setting keeps of an address without a password: the address as given.
+TEST(RegisterAddress, PasswordRemovedKeepsAnAddressWithoutOneAsGiven) {
+    const char* cases[] = {
+        "postgresql://fleet@db/loggers?sslmode=require",
+        "host=/run/pg dbname=loggers",
+        "/home/eng/pass:word@register.sqlite",
+        "sqlite:/srv/a=b.sqlite",
     };
-    for (const auto& [given, kept] : cases) {
-        EXPECT_EQ(passwordRemoved(given), kept) << given;
-        EXPECT_FALSE(hasInlinePassword(passwordRemoved(given))) << given;
+    for (const char* given : cases) EXPECT_EQ(passwordRemoved(given), given);
+    EXPECT_EQ(passwordRemoved("host=/run/pg passwrd=s3cret"), "") << "what libpq cannot read is not kept";
+}
+
+// libpq gets the address with a connect time limit no longer than the run allows.
+TEST(RegisterAddress, ConnectTimeLimitIsNeverLongerThanAllowed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"postgresql://fleet@db/loggers", "connect_timeout='5'"},
+        {"postgresql://fleet@db/loggers?connect_timeout=3", "connect_timeout='3'"},
+        {"postgresql://fleet@db/loggers?connect_timeout=60", "connect_timeout='5'"},
+        {"host=db connect_timeout=0", "connect_timeout='5'"},
+    };
+    for (const auto& [given, limit] : cases) {
+        const auto address = parseRegisterAddress(given, false).address;
+        ASSERT_TRUE(address) << given;
+        const std::string text = postgresConnection(*address, std::chrono::seconds(5));
+        EXPECT_NE(text.find(limit), std::string::npos) << given << " -> " << text;
     }
 }
 
@@ -176,7 +219,7 @@ TEST_F(RegisterFaults, ServerThatIsNotThereIsOneLineWithoutThePassword) {
     const auto parsed = parseRegisterAddress(uri, true);
     ASSERT_TRUE(parsed.address);
     const std::string message = openError(*parsed.address);
-    EXPECT_EQ(message.rfind("register postgresql://fleet:***@/loggers", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("register user='fleet' password='***'", 0), 0u) << message;
     EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos);
 }
