@@ -148,7 +148,7 @@ TEST_P(RegisterCli, IntendTakesTheTablesFormsAndRefusesTheOthers) {
         // does not differ from the logger as read.
         const auto compliance = cli(nullptr, {"compliance"});
         EXPECT_EQ(compliance.exitCode, 0) << compliance.out << compliance.err;
-        EXPECT_NE(compliance.out.find("1 match, 0 differ"), std::string::npos) << compliance.out;
+        EXPECT_EQ(compliance.out, "1 logger: 1 match, 0 differ, 0 have no intended setup\n");
         expectDone(cli(nullptr, {"intend", "NW0001", readPath}));
     }
 }
