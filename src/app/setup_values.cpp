@@ -954,6 +954,22 @@ EarlyRefusal unknownName(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// A text in the table's form before the logger is read. The words of an
+// interval follow the logger's interval table, not known yet: words of any
+// table pass here and are held to the logger's own once it is read.
+EnteredText enteredBeforeReading(const Assignment& a) {
+    EnteredText entered;
+    for (const WordsContext& table : {WordsContext{0, 0}, WordsContext{8, 0}, WordsContext{8, 10}}) {
+        entered = enteredText(a.name, a.value, table);
+        if (!entered.refusal) break;
+    }
+    return entered;
+}
+
+}  // namespace
+
 std::optional<EarlyRefusal> refusalBeforeReading(const Assignment& a) {
     const TextCheck* check = nullptr;
     if (const auto rec = splitRecordName(a.name)) {
@@ -969,7 +985,10 @@ std::optional<EarlyRefusal> refusalBeforeReading(const Assignment& a) {
         if (!entry) return unknownName(a.name);
         check = &entry->set.check;
     }
+    const EnteredText entered = enteredBeforeReading(a);
+    if (entered.refusal) return EarlyRefusal{false, refusalMessage(a.name, a.value, *entered.refusal)};
     if (*check)
-        if (const auto problem = (*check)(a.value)) return EarlyRefusal{false, refusalMessage(a.name, a.value, *problem)};
+        if (const auto problem = (*check)(entered.text))
+            return EarlyRefusal{false, refusalMessage(a.name, a.value, *problem)};
     return std::nullopt;
 }
