@@ -916,6 +916,8 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 // what was meant; names compare without case.
 std::optional<std::string> nearestName(const std::string& typed) {
     const auto rec = splitRecordName(typed);
+    // A record's value given without its record.
+    if (!rec && findRecordValue(typed)) return "ch0." + typed;
     const std::string prefix = rec ? typed.substr(0, 4) : "ch0.";
     std::vector<std::string> names;
     for (const auto& value : recordTable()) names.push_back(prefix + value.name);
