@@ -4,11 +4,12 @@
 
 std::vector<HistoryEntry> loggerHistory(FleetRegister& fleet, const std::string& identity) {
     std::vector<HistoryEntry> history;
-    for (const auto& summary : fleet.versions(identity)) {
-        const auto stored = fleet.version(identity, summary.number);
+    const auto versions = fleet.versionValues(identity);
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        const auto stored = fleet.version(identity, versions[i].summary.number);
         if (!stored) continue;
-        HistoryEntry entry{summary, stored->setupText, {}, history.empty()};
-        if (!entry.first) entry.changes = versionChanges(history.back().setupText, entry.setupText);
+        HistoryEntry entry{versions[i].summary, stored->setupText, {}, i == 0};
+        if (!entry.first) entry.changes = versionValueChanges(versions[i - 1], versions[i]);
         history.push_back(std::move(entry));
     }
     return history;
@@ -41,6 +42,7 @@ std::vector<std::string> changesToLoad(const std::string& shownText, const std::
     std::vector<std::string> lines;
     for (const auto& d : intendedDifferences({shown.file->family, shown.file->channelCount, shown.file->controllerMode, 0},
                                              registerValues(*shown.file), intendedSetup(*version.file, versionText)))
-        if (!isOwnSetupValue(d.name)) lines.push_back(differenceLine(d.name, d.read, d.intended));
+        if (!isOwnSetupValue(d.name))
+            lines.push_back(differenceLine(d.name, d.read, d.intended, shown.file->words, version.file->words));
     return lines;
 }

@@ -40,13 +40,7 @@ void ReadOverEdits::keepEdits(LinkBlock& block) {
     head.copyImageFrom(block.records[0]);
     for (std::size_t i = 0; i < block.records.size(); ++i)
         block.records[i].copyImageFrom(block.replaced->records[i]);
-    LoggerWideSettings& shown = block.session.wide;
-    // What the window itself set about the session stays as it is now.
-    const auto clockOffset = shown.clockOffset;
-    const int modemVariant = shown.modemVariant;
-    shown = block.replaced->wide;
-    shown.clockOffset = clockOffset;
-    shown.modemVariant = modemVariant;
+    block.showLoggerWide(block.replaced->wide);
     block.replaced.reset();
     if (LoggerSetup::sameLogger(head, block.records[0])) head_.reset();
     else head_ = head;

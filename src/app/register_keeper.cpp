@@ -1,11 +1,6 @@
 #include "register_keeper.h"
 
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "fleet_views.h"
 #include "link_block.h"
 #include "setup_apply.h"
@@ -27,11 +22,7 @@ std::string linkText(const CommandLine& c) {
     return {};
 }
 
-std::string loginName() {
-    if (const passwd* entry = ::getpwuid(::geteuid())) return entry->pw_name;
-    const char* user = std::getenv("USER");
-    return user ? user : "uid " + std::to_string(::geteuid());
-}
+std::string loginName() { return systemLogin(); }
 
 std::string utcText(std::time_t time) {
     std::tm parts{};
@@ -73,8 +64,9 @@ NewVersion versionOfShownSetup(LinkBlock& block, ShownLoad load) {
     return versionOfSetup(shownPlaces(block, load), block.records[0], block.session.wide);
 }
 
-void RegisterKeeper::keepIn(RegisterAddress address, std::string link, Teller tell) {
+void RegisterKeeper::keepIn(RegisterAddress address, std::string link, Teller tell, bool mayCreate) {
     address_ = std::move(address);
+    mayCreate_ = mayCreate;
     link_ = std::move(link);
     tell_ = std::move(tell);
     register_.reset();
@@ -91,7 +83,8 @@ FleetRegister* RegisterKeeper::fleetRegister() {
     if (!keeping()) return nullptr;
     if (!register_) {
         try {
-            register_ = FleetRegister::open(*address_);
+            register_ = FleetRegister::open(*address_, mayCreate_);
+            if (!register_->writable()) failed(register_->readOnlyReason());
         } catch (const RegisterError& e) {
             failed(e.message);
         }
@@ -115,7 +108,8 @@ void RegisterKeeper::write(NewVersion version) {
     if (!fleet) return;
     version.link = link_;
     try {
-        fleet->storeVersion(version);
+        const StoreOutcome outcome = fleet->keepVersion(version);
+        if (!outcome.warning.empty() && tell_) tell_(outcome.warning);
     } catch (const RegisterError& e) {
         failed(e.message);
     }
@@ -209,8 +203,11 @@ IntendedStatus RegisterKeeper::intendedStatus() {
             status.state = IntendedStatus::State::NoIntended;
             return status;
         }
+        // The intervals read in the interval table the intended setup was made on.
+        const SetupFileRead intendedFile = parseSetupFile(intended->setupText);
+        const auto words = intendedFile.file ? intendedFile.file->words : std::nullopt;
         for (const auto& d : intendedDifferences(lastHeld_->shape, lastHeld_->values, *intended))
-            status.differences.push_back(differenceLine(d.name, d.read, d.intended));
+            status.differences.push_back(differenceLine(d.name, d.read, d.intended, words, words));
         status.state = status.differences.empty() ? IntendedStatus::State::Matches : IntendedStatus::State::Differs;
     } catch (const RegisterError& e) {
         failed(e.message);

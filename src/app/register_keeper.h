@@ -48,11 +48,14 @@ class RegisterKeeper {
 public:
     using Teller = std::function<void(const std::string&)>;
 
-    // Versions go to the register at `address` from now on.
-    void keepIn(RegisterAddress address, std::string link, Teller tell);
+    // Versions go to the register at `address` from now on; an SQLite file
+    // that does not exist is made only when mayCreate.
+    void keepIn(RegisterAddress address, std::string link, Teller tell, bool mayCreate = true);
     // Keeps nothing from now on.
     void keepNothing();
     bool keeping() const { return address_.has_value() && !failed_; }
+    // The register failed (or may not be written) in this run, which has been told.
+    bool faulted() const { return failed_; }
 
     // A full read (or offline load) has been loaded for the pages.
     void keepRead(LinkBlock& block, ShownLoad load, std::time_t now);
@@ -112,6 +115,7 @@ private:
     std::string link_;
     Teller tell_;
     std::unique_ptr<FleetRegister> register_;
+    bool mayCreate_ = true;
     bool failed_ = false;
     std::string identityAtRead_;
     // The last version that shows what the logger holds, for its intended status.

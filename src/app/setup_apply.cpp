@@ -5,6 +5,7 @@
 
 #include "entry_checks.h"
 #include "shown_setup.h"
+#include "value_descriptions.h"
 
 namespace {
 
@@ -118,11 +119,16 @@ ChangesApplied applyChanges(const SetupFile* file, bool withOwnValues, const std
         }
         applied.fileValues = std::move(fromFile.values);
     }
-    for (const auto& setting : settings)
-        if (auto refused = applySetting(setting, shown.target)) {
+    for (const auto& setting : settings) {
+        // In the table's form under the interval table the settings before it left.
+        const Assignment entered{setting.name,
+                                 enteredText(setting.name, setting.value, wordsContext(shown.target.data.wide)).text};
+        if (auto refused = applySetting(entered, shown.target)) {
             applied.refusals = {*refused};
             return applied;
         }
+        applied.settings.push_back(entered);
+    }
     if (auto refused = askDialogQuestions(settings, shown.target, prompter)) applied.refusals = {*refused};
     return applied;
 }

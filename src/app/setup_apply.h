@@ -39,6 +39,8 @@ struct ChangesApplied {
     std::vector<std::string> refusals;
     // The file's values considered, to check they read back after the send.
     std::vector<Assignment> fileValues;
+    // The settings as taken: words as their codes, numbers written plainly.
+    std::vector<Assignment> settings;
 
     bool taken() const { return refusals.empty(); }
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -14,6 +15,7 @@
 #include "decoders.h"
 #include "entry_checks.h"
 #include "encodings.h"
+#include "value_descriptions.h"
 
 using nlohmann::json;
 using encodings::dateText;
@@ -88,6 +90,15 @@ json settingsJson(const std::vector<Assignment>& values) {
     return settings;
 }
 
+// The words of each coded value beside its code, for a person reading the
+// file; the codes stay what is read back.
+json settingWordsJson(const std::vector<Assignment>& values, const LoggerWideSettings& wide) {
+    json words = json::object();
+    for (const auto& v : values)
+        if (auto text = codeWords(v.name, v.value, wordsContext(wide))) words[v.name] = *text;
+    return words;
+}
+
 }  // namespace
 
 json recordJson(const RecordPlace& shown, const LoggerSetup& record0, const LoggerWideSettings& wide) {
@@ -95,7 +106,9 @@ json recordJson(const RecordPlace& shown, const LoggerSetup& record0, const Logg
     j["index"] = shown.channel;
     j["controller"] = shown.controller;
     j["image"] = imageLines(*shown.record);
-    j["settings"] = settingsJson(recordValues(*shown.record, shown.channel, shown.controller, record0, wide));
+    const auto values = recordValues(*shown.record, shown.channel, shown.controller, record0, wide);
+    j["settings"] = settingsJson(values);
+    j["settingWords"] = settingWordsJson(values, wide);
     return j;
 }
 
@@ -161,6 +174,7 @@ json setupJson(const std::vector<RecordPlace>& records, const LoggerSetup& recor
         {"records", list},
         {"loggerWide", wideSettingsJson(wide, record0)},
         {"settings", settingsJson(loggerWideValues(record0, wide))},
+        {"settingWords", settingWordsJson(loggerWideValues(record0, wide), wide)},
     };
 }
 
@@ -251,9 +265,21 @@ Reason unknownRecordValue(const std::string& name, bool controller) {
     return quotedKey(name) + " is not a value that can be set";
 }
 
-Reason readSettings(const json& object, const std::string& where, std::vector<Assignment>& out,
+// Where a setup's settings are read: the place for a message about the file,
+// the record prefix of a value's name, the interval table of its words, and
+// the first value refused (a value the file gives in no form the value
+// takes), which is told as a refused value, not as a damaged file.
+struct SettingsPlace {
+    std::string where;   // "record 1: ", or empty
+    std::string prefix;  // "ch1.", or empty
+    const WordsContext& context;
+    Reason& refusedValue;
+};
+
+Reason readSettings(const json& object, const SettingsPlace& place, std::vector<Assignment>& out,
                     const std::function<Reason(const std::string&)>& unknown,
                     const std::function<int(const std::string&)>& rank) {
+    const std::string& where = place.where;
     const auto it = object.find("settings");
     if (it == object.end()) return where + "\"settings\" is missing";
     if (!it->is_object()) return where + "\"settings\" is not an object";
@@ -263,14 +289,21 @@ Reason readSettings(const json& object, const std::string& where, std::vector<As
         // the setters take as nothing entered too.
         if (value.is_null() && isUnknowableValue(name)) continue;
         if (!value.is_string()) return where + quotedKey(name) + " is not a text but " + asWritten(value);
-        out.push_back({name, value.get<std::string>()});
+        const EnteredText entered = enteredText(name, value.get<std::string>(), place.context);
+        if (entered.refusal) {
+            place.refusedValue = "value refused: " + printableText(place.prefix + name) + "=\"" +
+                                 printableExcerpt(entered.text) + "\": " + *entered.refusal;
+            return place.refusedValue;
+        }
+        out.push_back({name, entered.text});
     }
     std::stable_sort(out.begin(), out.end(),
                      [&](const Assignment& a, const Assignment& b) { return rank(a.name) < rank(b.name); });
     return {};
 }
 
-Reason readRecord(const json& r, SetupFile& file, std::set<int>& seen) {
+Reason readRecord(const json& r, const WordsContext& context, Reason& refusedValue, SetupFile& file,
+                  std::set<int>& seen) {
     if (!r.is_object()) return "a record is not an object but " + asWritten(r);
     SetupFileRecord record{};
     const auto index = r.find("index");
@@ -286,7 +319,7 @@ Reason readRecord(const json& r, SetupFile& file, std::set<int>& seen) {
     const bool isController = record.controller;
     const std::string where = "record " + std::to_string(record.index) + ": ";
     if (auto why = readSettings(
-            r, where, record.values,
+            r, {where, "ch" + std::to_string(record.index) + ".", context, refusedValue}, record.values,
             [isController](const std::string& n) {
                 return isRecordValueName(n, isController) ? Reason() : unknownRecordValue(n, isController);
             },
@@ -297,13 +330,26 @@ Reason readRecord(const json& r, SetupFile& file, std::set<int>& seen) {
     return {};
 }
 
-Reason readSetup(const json& j, SetupFile& file) {
+// The interval table the file's logger used, which its interval words
+// follow; nothing when the file does not say.
+std::optional<WordsContext> intervalTable(const json& j) {
+    const auto wide = j.find("loggerWide");
+    if (wide == j.end() || !wide->is_object()) return std::nullopt;
+    WordsContext context;
+    if (!readInt(*wide, "startStopMode", context.startStopMode).empty() ||
+        !readInt(*wide, "fastestStartStopMs", context.fastestStartStopMs).empty())
+        return std::nullopt;
+    return context;
+}
+
+Reason readSetup(const json& j, SetupFile& file, Reason& refusedValue) {
     if (!j.is_object()) return "it is not a JSON object";
     const auto format = j.find("format");
     if (format == j.end()) return "it has no \"format\" (not a setup file)";
-    if (!format->is_number_integer() || format->get<long long>() != SetupFileFormat)
-        return "its format " + asWritten(*format) + " is not format " + std::to_string(SetupFileFormat) +
-               ", the one this program reads";
+    if (!format->is_number_integer() || format->get<long long>() < OldestSetupFileFormat ||
+        format->get<long long>() > SetupFileFormat)
+        return "its format " + asWritten(*format) + " is not format " + std::to_string(OldestSetupFileFormat) +
+               " to " + std::to_string(SetupFileFormat) + ", the ones this program reads";
     for (auto [key, out] : {std::pair<const char*, int*>{"family", &file.family},
                             {"channelCount", &file.channelCount},
                             {"controllerMode", &file.controllerMode},
@@ -311,13 +357,15 @@ Reason readSetup(const json& j, SetupFile& file) {
         if (auto why = readInt(j, key, *out); !why.empty()) return why;
     const auto records = j.find("records");
     if (records == j.end() || !records->is_array()) return "\"records\" is missing or not a list";
+    file.words = intervalTable(j);
+    const WordsContext context = file.words.value_or(WordsContext{});
     std::set<int> seen;
     for (const auto& r : *records)
-        if (auto why = readRecord(r, file, seen); !why.empty()) return why;
+        if (auto why = readRecord(r, context, refusedValue, file, seen); !why.empty()) return why;
     std::sort(file.records.begin(), file.records.end(),
               [](const SetupFileRecord& a, const SetupFileRecord& b) { return a.index < b.index; });
     return readSettings(
-        j, "", file.loggerWide,
+        j, {"", "", context, refusedValue}, file.loggerWide,
         [](const std::string& n) { return isLoggerWideValueName(n) ? Reason() : quotedKey(n) + " is not a value that can be set"; },
         loggerWideValueRank);
 }
@@ -372,7 +420,10 @@ SetupFileRead parseSetupFile(const std::string& text) {
     if (j.is_discarded()) return {std::nullopt, "not a setup file: it is not valid JSON"};
     if (!duplicate.empty()) return {std::nullopt, "not a setup file: " + duplicate};
     SetupFile file;
-    if (auto why = readSetup(j, file); !why.empty()) return {std::nullopt, "not a setup file: " + why};
+    Reason refusedValue;
+    if (auto why = readSetup(j, file, refusedValue); !why.empty())
+        return refusedValue.empty() ? SetupFileRead{std::nullopt, "not a setup file: " + why}
+                                    : SetupFileRead{std::nullopt, refusedValue, {}, true};
     return {std::move(file), {}};
 }
 
@@ -420,45 +471,51 @@ std::vector<Assignment> flatValues(const SetupFile& file) {
 
 namespace {
 
-std::string shownText(const std::optional<std::string>& value) {
+std::string shownText(const std::string& name, const std::optional<std::string>& value,
+                      const std::optional<WordsContext>& context) {
     if (!value) return "(none)";
-    return value->empty() ? "\"\"" : printableText(*value);
+    return value->empty() ? "\"\"" : printableText(valueWords(name, *value, context));
 }
 
 }  // namespace
 
 std::string differenceLine(const std::string& name, const std::optional<std::string>& from,
-                           const std::optional<std::string>& to) {
-    return printableText(name) + ": " + shownText(from) + " -> " + shownText(to);
+                           const std::optional<std::string>& to, const std::optional<WordsContext>& fromContext,
+                           const std::optional<WordsContext>& toContext) {
+    return printableText(name) + ": " + shownText(name, from, fromContext) + " -> " + shownText(name, to, toContext);
 }
 
-namespace {
-
-std::optional<std::string> valueOf(const std::vector<Assignment>& values, const std::string& name) {
-    auto it = std::find_if(values.begin(), values.end(), [&](const Assignment& v) { return v.name == name; });
-    if (it == values.end()) return std::nullopt;
-    return it->value;
-}
-
-}  // namespace
-
-std::vector<std::string> setupDifferences(const SetupFile& from, const SetupFile& to) {
+std::vector<std::string> setupDifferences(const SetupShapeNumbers& fromShape, const std::vector<Assignment>& before,
+                                          const SetupShapeNumbers& toShape, const std::vector<Assignment>& after,
+                                          const std::optional<WordsContext>& fromWords,
+                                          const std::optional<WordsContext>& toWords) {
+    static const char* const shapeNames[] = {"family", "channelCount", "controllerMode", "firmwareNumber"};
     std::vector<std::string> lines;
-    for (auto [name, a, b] : {std::tuple<const char*, int, int>{"family", from.family, to.family},
-                              {"channelCount", from.channelCount, to.channelCount},
-                              {"controllerMode", from.controllerMode, to.controllerMode},
-                              {"firmwareNumber", from.firmwareNumber, to.firmwareNumber}})
-        if (a != b) lines.push_back(std::string(name) + ": " + std::to_string(a) + " -> " + std::to_string(b));
-    const auto before = flatValues(from);
-    const auto after = flatValues(to);
-    std::vector<std::string> names;
+    for (std::size_t i = 0; i < fromShape.size(); ++i)
+        if (fromShape[i] != toShape[i])
+            lines.push_back(std::string(shapeNames[i]) + ": " + std::to_string(fromShape[i]) + " -> " +
+                            std::to_string(toShape[i]));
+    // Names in the order they first appear, looked up by name: a history
+    // compares many versions of a few hundred values each.
+    std::map<std::string, std::pair<const std::string*, const std::string*>> held;
+    std::vector<const std::string*> names;
     for (const auto* list : {&before, &after})
-        for (const auto& v : *list)
-            if (std::find(names.begin(), names.end(), v.name) == names.end()) names.push_back(v.name);
-    for (const auto& name : names) {
-        const auto a = valueOf(before, name);
-        const auto b = valueOf(after, name);
-        if (a != b) lines.push_back(differenceLine(name, a, b));
+        for (const auto& v : *list) {
+            auto [entry, added] = held.try_emplace(v.name, nullptr, nullptr);
+            if (added) names.push_back(&entry->first);
+            (list == &before ? entry->second.first : entry->second.second) = &v.value;
+        }
+    auto optional = [](const std::string* text) { return text ? std::optional<std::string>(*text) : std::nullopt; };
+    for (const auto* name : names) {
+        const auto& [a, b] = held.at(*name);
+        if (!a || !b || *a != *b) lines.push_back(differenceLine(*name, optional(a), optional(b), fromWords, toWords));
     }
     return lines;
+}
+
+std::vector<std::string> setupDifferences(const SetupFile& from, const SetupFile& to) {
+    return setupDifferences({from.family, from.channelCount, from.controllerMode, from.firmwareNumber},
+                            flatValues(from),
+                            {to.family, to.channelCount, to.controllerMode, to.firmwareNumber}, flatValues(to),
+                            from.words, to.words);
 }

@@ -10,87 +10,9 @@
 #include "setup_apply.h"
 #include "string_ids.h"
 #include "string_table.h"
+#include "value_descriptions.h"
 
 namespace {
-
-struct Label {
-    const char* name;
-    const char* words;
-};
-
-constexpr Label Labels[] = {
-    {"sensorKind", "Sensor kind"},
-    {"analogueType", "Analogue input type"},
-    {"pulseType", "Pulse input type"},
-    {"memoryAction", "Memory when full"},
-    {"rangeText", "Analogue range"},
-    {"offsetText", "Analogue offset"},
-    {"flowFactor", "Flow factor"},
-    {"pulseValue", "Value per pulse"},
-    {"meterTotal", "Meter total"},
-    {"displayOptions", "Display options"},
-    {"pulseAlarmMode", "Pulse alarm mode"},
-    {"pulseValueA", "Pulse alarm value A"},
-    {"pulseValueB", "Pulse alarm value B"},
-    {"pulseDelay", "Pulse alarm delay"},
-    {"analogueAlarmMode", "Analogue alarm mode"},
-    {"analogueValueA", "Analogue alarm value A"},
-    {"analogueValueB", "Analogue alarm value B"},
-    {"analogueDelay", "Analogue alarm delay"},
-    {"clockTrim", "Clock trim"},
-    {"controllerParam1", "Controller option 1"},
-    {"controllerParam2", "Controller option 2"},
-    {"controllerParam3", "Controller option 3 (flow profile)"},
-    {"controllerParam4", "Controller option 4"},
-    {"controllerTimeText", "Averaging time"},
-    {"controllerSetpointText", "Target"},
-    {"controllerLimitText", "Minimum pressure"},
-    {"loggerIdText", "Identity"},
-    {"locationText", "Location"},
-    {"alarmNumber", "Alarm number"},
-    {"prePowerTime", "Transducer pre-power time (s)"},
-    {"startTime", "Logging start time"},
-    {"startDate", "Logging start date"},
-    {"loggingInterval", "Logging interval"},
-    {"samplingInterval", "Sampling interval"},
-    {"hostNumber", "Host number"},
-    {"callType", "Call type"},
-    {"fullSms", "Full SMS"},
-    {"callInOn", "Call-in on"},
-    {"routingNumber", "Routing number"},
-    {"trigger", "Call-in trigger"},
-    {"firstCallInTime", "First call-in time"},
-    {"secondCallInTime", "Second call-in time"},
-    {"messagesLeft", "Messages left"},
-    {"randomHours", "Random hours"},
-    {"hubListen", "Hub listening time"},
-    {"callInDays", "Call-in days"},
-};
-
-// Numbered values: the stem's words and how the number reads.
-struct NumberedLabel {
-    const char* stem;
-    const char* words;
-    bool hour;  // the number is an hour of the day
-};
-
-constexpr NumberedLabel NumberedLabels[] = {
-    {"pulseHighProfile", "Pulse high alarm profile", true},
-    {"pulseLowProfile", "Pulse low alarm profile", true},
-    {"analogueHighProfile", "Analogue high alarm profile", true},
-    {"analogueLowProfile", "Analogue low alarm profile", true},
-    {"controllerDate", "Summer time date", false},
-    {"profileTime", "Profile point time", false},
-    {"profileFlow", "Profile point flow", false},
-    {"profilePressure", "Profile point pressure", false},
-};
-
-std::string numberedName(const NumberedLabel& label, int number) {
-    char text[64];
-    if (label.hour) std::snprintf(text, sizeof text, "%s, %02d:00 to %02d:00", label.words, number, (number + 1) % 24);
-    else std::snprintf(text, sizeof text, "%s %d", label.words, number + 1);  // counted from 1 on the pages
-    return text;
-}
 
 // The groups of change flags, for a raised flag no differing value explains.
 struct FlagGroup {
@@ -156,12 +78,6 @@ std::optional<long> wholeNumber(const std::string& text) {
     return std::stol(text);
 }
 
-// Entry `index` of a list of `size` page texts starting at string `first`.
-std::optional<std::string> listText(int first, long index, long size) {
-    if (index < 0 || index >= size) return std::nullopt;
-    return strings::loadString(first + static_cast<int>(index));
-}
-
 bool isAlarmValue(const std::string& name) {
     for (const char* stem : {"pulseValueA", "pulseValueB", "analogueValueA", "analogueValueB"})
         if (name == stem) return true;
@@ -195,8 +111,9 @@ std::string callInDaysWords(const std::string& days) {
     return text.empty() ? "none" : text;
 }
 
-// The words of a value whose `set` text is a code; nothing for a value that
-// reads the same on its page, or a code outside its list.
+// The words of a value whose `set` text is a code, or of an alarm value in
+// the input's units; nothing for a value that reads the same on its page, or
+// a code outside its list.
 std::optional<std::string> codeWords(const std::string& name, long code, const PageContext& c) {
     const LoggerWideSettings& w = c.wide;
     if (c.record && isAlarmValue(name)) return alarmValueWords(name, code, c);
@@ -204,23 +121,7 @@ std::optional<std::string> codeWords(const std::string& name, long code, const P
         if (code > 255) return std::nullopt;
         return encodings::alarmDelayText(static_cast<std::uint8_t>(code), w.intervalMs());
     }
-    if (name == "pulseAlarmMode" || name == "analogueAlarmMode") {
-        static const char* const Modes[] = {"Off", "On", "On, profiling"};
-        if (code > 2) return std::nullopt;
-        return std::string(Modes[code]);
-    }
-    if (name == "analogueType") return encodings::analogueTypeName(static_cast<int>(code));
-    if (name == "pulseType") return encodings::pulseTypeName(static_cast<int>(code));
-    if (name == "memoryAction") return listText(strings::MemActionFirst, code, 2);
-    if (name == "callType") return listText(strings::CallTypeFirst, code, 2);
-    if (name == "trigger") return listText(strings::TriggerFirst, code, 3);
-    if (name == "callInOn" || name == "fullSms") return std::string(code != 0 ? "On" : "Off");
-    if (name == "loggingInterval" || name == "samplingInterval") {
-        if (code > 7) return std::nullopt;
-        const int intervalCode = encodings::intervalCodeAtPosition(static_cast<int>(code), w.startStopMode);
-        return encodings::intervalText(intervalCode, w.startStopMode, w.fastestStartStopMs);
-    }
-    return std::nullopt;
+    return ::codeWords(name, std::to_string(code), wordsContext(w));
 }
 
 // A value as its page shows it: durations as hh:mm:ss, modes and lists in
@@ -228,9 +129,10 @@ std::optional<std::string> codeWords(const std::string& name, long code, const P
 std::string pageWords(const std::string& name, const std::string& value, const PageContext& c) {
     if (value.empty()) return "(empty)";
     if (name == "callInDays") return callInDaysWords(value);
+    const std::string plain = valueWords(name, value, wordsContext(c.wide));
     const auto code = wholeNumber(value);
-    if (!code) return value;
-    return codeWords(name, *code, c).value_or(value);
+    if (!code) return plain;
+    return codeWords(name, *code, c).value_or(plain);
 }
 
 // Lines for the values that differ, then one per raised flag none of them explains.
@@ -265,15 +167,8 @@ const SetupFileRecord* recordAt(const SetupFile& file, int index) {
 }  // namespace
 
 std::string plainName(const std::string& name) {
-    for (const auto& label : Labels)
-        if (name == label.name) return label.words;
-    for (const auto& label : NumberedLabels)
-        if (startsWith(name, label.stem)) {
-            const std::string digits = name.substr(std::string(label.stem).size());
-            if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
-                return numberedName(label, std::stoi(digits));
-        }
-    return name;
+    const auto description = describeValue(name);
+    return description ? description->plainName : name;
 }
 
 std::vector<ReviewGroup> reviewChanges(const SetupFile& asRead, const std::vector<RecordPlace>& places,

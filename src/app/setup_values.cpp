@@ -10,6 +10,7 @@
 #include "image_layout.h"
 #include "link_block.h"
 #include "shown_setup.h"
+#include "value_descriptions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,21 +71,28 @@ using TextCheck = std::function<std::optional<std::string>(const std::string&)>;
 
 // A setter and the rule of the texts it takes; a setter without a rule of
 // its own refuses with a pointer to the value list.
+// A whole number's lowest and highest value, for the widgets' limits.
+using WholeRange = std::optional<std::pair<long, long>>;
+
 struct RecordSetter {
     using Apply = std::function<bool(LoggerSetup&, const std::string&, SetContext&)>;
     template <typename F,
               typename = std::enable_if_t<std::is_invocable_r_v<bool, F&, LoggerSetup&, const std::string&, SetContext&>>>
-    RecordSetter(F apply, TextCheck check = {}) : apply(std::move(apply)), check(std::move(check)) {}
+    RecordSetter(F apply, TextCheck check = {}, WholeRange range = {})
+        : apply(std::move(apply)), check(std::move(check)), range(range) {}
     Apply apply;
     TextCheck check;
+    WholeRange range;
 };
 struct WideSetter {
     using Apply = std::function<bool(LoggerWideSettings&, const std::string&)>;
     template <typename F,
               typename = std::enable_if_t<std::is_invocable_r_v<bool, F&, LoggerWideSettings&, const std::string&>>>
-    WideSetter(F apply, TextCheck check = {}) : apply(std::move(apply)), check(std::move(check)) {}
+    WideSetter(F apply, TextCheck check = {}, WholeRange range = {})
+        : apply(std::move(apply)), check(std::move(check)), range(range) {}
     Apply apply;
     TextCheck check;
+    WholeRange range;
 };
 
 // Which records a value belongs to. `set` takes any record value on any
@@ -153,7 +161,7 @@ RecordSetter recordNumber(long low, long high, Apply apply) {
                 else apply(r, *v);
                 return true;
             },
-            wholeRange(low, high)};
+            wholeRange(low, high), std::make_pair(low, high)};
 }
 
 template <typename Apply>
@@ -163,7 +171,7 @@ WideSetter wideNumber(long low, long high, Apply apply) {
                 if (v) apply(w, *v);
                 return v.has_value();
             },
-            wholeRange(low, high)};
+            wholeRange(low, high), std::make_pair(low, high)};
 }
 
 template <typename Get>
@@ -510,6 +518,9 @@ const std::vector<RecordValue>& recordTable() {
 
 // ---- the logger-wide table -------------------------------------------------
 
+// The logger keeps the messages left in one byte.
+constexpr int MostMessagesLeft = 255;
+
 std::optional<std::string> intervalPosition(int code, int startStopMode) {
     const int position = encodings::intervalPositionOfCode(code, startStopMode);
     if (position < 0 || position > 7) return std::nullopt;
@@ -572,11 +583,11 @@ const std::vector<WideValue>& wideTable() {
          [](LoggerWideSettings& w, const std::string& t) { return w.setSecondCallInTime(t); }},
         {"messagesLeft",
          [](R0, W w) -> Text {
-             if (!wholeNumber(w.messagesLeft, 0, 255)) return std::nullopt;
+             if (!wholeNumber(w.messagesLeft, 0, MostMessagesLeft)) return std::nullopt;
              return w.messagesLeft;
          },
          WideSetter{[](LoggerWideSettings& w, const std::string& t) { return w.setMessagesLeft(t); },
-                    wholeRange(0, 255)}},
+                    wholeRange(0, MostMessagesLeft), std::make_pair(0L, long(MostMessagesLeft))}},
         {"randomHours", [](R0, W w) -> Text { return number(w.randomHours); },
          wideNumber(0, 3, [](LoggerWideSettings& w, long v) { w.setRandomHours(int(v)); })},
         {"hubListen", [](R0, W w) -> Text { return number(w.hubListen); },
@@ -659,8 +670,11 @@ Verdict verdictOf(const WideValue& entry, const LoggerSetup& record0, const Logg
 bool listed(const Verdict& verdict) { return !verdict || verdict->standing == Standing::Locked; }
 
 // Sets a record value after its rule and its offer: nothing, or why not.
-std::optional<std::string> setRecordEntry(const RecordValue& entry, const std::string& name, const std::string& text,
+std::optional<std::string> setRecordEntry(const RecordValue& entry, const std::string& name, const std::string& given,
                                           const RecordPlace& place, SettingTarget& target) {
+    const EnteredText entered = enteredText(name, given, wordsContext(target.data.wide));
+    if (entered.refusal) return refusalMessage(name, given, *entered.refusal);
+    const std::string& text = entered.text;
     const ValueContext context{target.records[0], target.data.wide, place.channel};
     if (const auto verdict = verdictOf(entry, *place.record, context)) return refusedFor(name, verdict->reason);
     const bool same = entry.get && entry.get(*place.record, context) == text;
@@ -670,10 +684,12 @@ std::optional<std::string> setRecordEntry(const RecordValue& entry, const std::s
     return runSetter(entry.set, name, text, *place.record, text, setContext);
 }
 
-std::optional<std::string> setWideEntry(const WideValue& entry, const std::string& name, const std::string& text,
+std::optional<std::string> setWideEntry(const WideValue& entry, const std::string& name, const std::string& given,
                                         const LoggerSetup& record0, LoggerWideSettings& wide) {
+    const EnteredText entered = enteredText(name, given, wordsContext(wide));
+    if (entered.refusal) return refusalMessage(name, given, *entered.refusal);
     if (const auto verdict = verdictOf(entry, record0, wide)) return refusedFor(name, verdict->reason);
-    return runSetter(entry.set, name, text, wide, text);
+    return runSetter(entry.set, name, entered.text, wide, entered.text);
 }
 
 // The place of record `index` of a target: an offline setup's one record is
@@ -753,30 +769,17 @@ std::optional<std::string> applySetting(const Assignment& a, SettingTarget& targ
 
 namespace {
 
-// The values the dial-back dialog keeps together.
-const char* const CallInSettings[] = {"callInPeriod", "hostNumber",       "callType",       "fullSms",
-                                      "callInOn",     "routingNumber",    "trigger",        "firstCallInTime",
-                                      "secondCallInTime", "messagesLeft", "randomHours",    "hubListen",
-                                      "callInDays"};
-
 bool isCallInSetting(const std::string& name) {
-    return std::find(std::begin(CallInSettings), std::end(CallInSettings), name) != std::end(CallInSettings);
+    const auto description = describeValue(name);
+    return description && description->group == ValueGroup::CallIn;
 }
-
-// The values each input's alarm dialog keeps; indexed names without their index.
-const char* const PulseAlarmSettings[] = {"pulseAlarmMode", "pulseValueA", "pulseValueB", "pulseDelay",
-                                          "pulseHighProfile", "pulseLowProfile"};
-const char* const AnalogueAlarmSettings[] = {"analogueAlarmMode", "analogueValueA", "analogueValueB",
-                                             "analogueDelay", "analogueHighProfile", "analogueLowProfile"};
 
 // The alarm mode of the input whose alarm dialog keeps this record value, if any.
 std::optional<int> alarmModeOf(const std::string& value, const LoggerSetup& record) {
-    const std::string name = value.substr(0, value.find_first_of("0123456789"));
-    auto among = [&name](const auto& names) {
-        return std::find(std::begin(names), std::end(names), name) != std::end(names);
-    };
-    if (among(PulseAlarmSettings)) return record.pulseAlarmMode();
-    if (among(AnalogueAlarmSettings)) return record.analogueAlarmMode();
+    const auto description = describeValue(value);
+    if (!description) return std::nullopt;
+    if (description->group == ValueGroup::PulseAlarm) return record.pulseAlarmMode();
+    if (description->group == ValueGroup::AnalogueAlarm) return record.analogueAlarmMode();
     return std::nullopt;
 }
 
@@ -835,6 +838,7 @@ std::string settingNames() {
         else it->last = index;
     }
     for (const auto& r : ranges) names += " " + r.stem + r.first + (r.first == r.last ? "" : ".." + r.last);
+    names += "\ncoded values take their code or its words:\n" + codedValueWords();
     return names;
 }
 
@@ -884,6 +888,12 @@ bool sameValue(const std::string& a, const std::string& b) {
     const bool fraction = a.find('.') != std::string::npos || b.find('.') != std::string::npos;
     if (!fraction || !decimalNumber(a) || !decimalNumber(b)) return false;
     return std::strtod(a.c_str(), nullptr) == std::strtod(b.c_str(), nullptr);
+}
+
+std::optional<std::pair<long, long>> wholeNumberRange(const std::string& name) {
+    if (const RecordValue* entry = findRecordValue(name)) return entry->set.range;
+    if (const WideValue* entry = findWideValue(name)) return entry->set.range;
+    return std::nullopt;
 }
 
 bool isUnknowableValue(const std::string& name) {

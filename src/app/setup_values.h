@@ -86,6 +86,10 @@ int loggerWideValueRank(const std::string& name);
 // ("100.00" and "100.0"), as a value shown with other digits reads.
 bool sameValue(const std::string& a, const std::string& b);
 
+// The lowest and highest whole number a value takes (no record prefix), for
+// a widget's limits; nothing for a value that is not a whole number.
+std::optional<std::pair<long, long>> wholeNumberRange(const std::string& name);
+
 // Values the logger never reports (the controller's target and minimum
 // pressure): unknown until entered, and then held as an empty text.
 bool isUnknowableValue(const std::string& name);

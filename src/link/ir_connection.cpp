@@ -75,7 +75,6 @@ int IrConnection::poll() {
 
 void IrConnection::refreshShownClock() {
     std::lock_guard<std::mutex> lock(block_.dataMutex);
-    sendreplacements::copyClockBytes(pollImage_, records_[0]);
     // The window may still show the logger edited before this one came to the
     // head; its clock is not this logger's.
     if (LoggerSetup::sameLogger(block_.records[0], pollImage_))
@@ -86,25 +85,25 @@ int IrConnection::fullRead() {
     block_.requests.reset(Request::Refresh);
     progress_.open(ReadProgressRange, ProgressKind::Reading);
     int progress = 0;
-    block_.beginFullRead(pollImage_, lastImage_, wide_);
+    LinkBlock::beginFullRead(pollImage_, lastImage_, read_);
     if (!decodeLoggerOrEnd(lastImage_)) return IrIdle;
 
     if (!lastImage_.isMultiChannelFamily()) {
-        records_[0].copyImageFrom(lastImage_);
+        read_.records[0].copyImageFrom(lastImage_);
         progress_.close();
-        block_.publishFullRead(records_, wide_);
+        block_.publishFullRead(read_);
         return IrFullReadDone;
     }
 
-    const int current = wide_.currentChannel;
-    records_[static_cast<std::size_t>(current)].copyImageFrom(lastImage_);
+    const int current = read_.wide.currentChannel;
+    read_.records[static_cast<std::size_t>(current)].copyImageFrom(lastImage_);
     bool good = true;
     for (int channel = 0; good && channel < lastImage_.channelCount(); ++channel) {
         progress_.setPosition(++progress);
-        if (channel != current) good = readChannel(channel, records_[static_cast<std::size_t>(channel)]);
+        if (channel != current) good = readChannel(channel, read_.records[static_cast<std::size_t>(channel)]);
     }
     if (good && lastImage_.controllerMode() != 0)
-        good = readChannel(LinkBlock::ControllerRecord, records_[LinkBlock::ControllerRecord]);
+        good = readChannel(LinkBlock::ControllerRecord, read_.records[LinkBlock::ControllerRecord]);
     progress_.setPosition(++progress);
     if (good) {
         // Leave the logger on the channel it was showing.
@@ -113,7 +112,7 @@ int IrConnection::fullRead() {
     }
     if (good) {
         // Record 0 is only decoded when it was read whole.
-        if (!decodeLoggerOrEnd(records_[0])) return IrIdle;
+        if (!decodeLoggerOrEnd(read_.records[0])) return IrIdle;
         good = readOptionalBlocks(progress);
     }
     progress_.close();
@@ -123,7 +122,7 @@ int IrConnection::fullRead() {
         block_.requests.set(Request::Refresh);
         return IrIdle;
     }
-    block_.publishFullRead(records_, wide_);
+    block_.publishFullRead(read_);
     return IrFullReadDone;
 }
 
@@ -140,7 +139,7 @@ bool IrConnection::selectAndReadBlock(const std::string& command, LoggerSetup& r
 
 bool IrConnection::readOptionalBlocks(int& progress) {
     return ::readOptionalBlocks(
-        records_[0], wide_,
+        read_.records[0], read_.wide,
         [this](const OptionalBlock& optional, LoggerSetup& lines) {
             return selectAndReadBlock(memoryBlockCommand(optional.block), lines, optional.block.lines);
         },
@@ -150,7 +149,7 @@ bool IrConnection::readOptionalBlocks(int& progress) {
 bool IrConnection::pause(int ms) { return clock_.pause(std::chrono::milliseconds(ms), block_.requests); }
 
 bool IrConnection::decodeLoggerOrEnd(const LoggerSetup& record) {
-    programEnded_ = !::decodeLoggerOrEnd(record, wide_, progress_, block_.host);
+    programEnded_ = !::decodeLoggerOrEnd(record, read_.wide, progress_, block_.host);
     return !programEnded_;
 }
 

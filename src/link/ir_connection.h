@@ -11,7 +11,7 @@
 #include "link_thread.h"
 #include "link_progress.h"
 #include "logger_setup.h"
-#include "logger_wide_settings.h"
+#include "setup_document.h"
 
 // The infra-red link thread. One step per poll request: look for a logger,
 // read the whole setup of every channel when a new logger answers or a
@@ -68,6 +68,6 @@ private:
     LinkProgress progress_;
     LoggerSetup lastImage_;
     LoggerSetup pollImage_;
-    std::array<LoggerSetup, LinkBlock::RecordCount> records_;
-    LoggerWideSettings wide_;
+    // The read in progress, begun afresh by every full read.
+    SetupDocument read_;
 };

@@ -5,13 +5,16 @@
 #include "string_ids.h"
 #include "string_table.h"
 
-void LinkBlock::publishFullRead(const std::array<LoggerSetup, RecordCount>& read, const LoggerWideSettings& wide) {
+void LinkBlock::publishFullRead(const SetupDocument& read) {
     std::lock_guard<std::mutex> lock(dataMutex);
-    if (!LoggerSetup::sameLogger(records[0], read[0])) ++loggerGeneration;
+    if (!LoggerSetup::sameLogger(records[0], read.records[0])) ++loggerGeneration;
     if (!replaced) replaced = ReplacedSetup{records, session.wide};
-    for (std::size_t i = 0; i < records.size(); ++i) records[i].copyImageFrom(read[i]);
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].copyImageFrom(read.records[i]);
+    showLoggerWide(read.wide);
+}
+
+void LinkBlock::showLoggerWide(const LoggerWideSettings& wide) {
     LoggerWideSettings& shown = session.wide;
-    // What the window itself sets about the session stays the window's.
     const auto clockOffset = shown.clockOffset;
     const int modemVariant = shown.modemVariant;
     shown = wide;
@@ -19,13 +22,10 @@ void LinkBlock::publishFullRead(const std::array<LoggerSetup, RecordCount>& read
     shown.modemVariant = modemVariant;
 }
 
-void LinkBlock::beginFullRead(const LoggerSetup& polled, LoggerSetup& current, LoggerWideSettings& wide) {
-    {
-        std::lock_guard<std::mutex> lock(dataMutex);
-        wide = session.wide;
-    }
+void LinkBlock::beginFullRead(const LoggerSetup& polled, LoggerSetup& current, SetupDocument& read) {
+    read = SetupDocument{};
     current.copyImageFrom(polled);
-    takeCurrentChannel(current, wide);
+    takeCurrentChannel(current, read.wide);
 }
 
 bool decodeLoggerOrEnd(const LoggerSetup& record, LoggerWideSettings& wide, LinkProgress& progress, LinkHost& host) {

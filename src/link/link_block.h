@@ -12,6 +12,7 @@
 #include "link_requests.h"
 #include "logger_setup.h"
 #include "session_data.h"
+#include "setup_document.h"
 
 
 // How the last Send Command went on the link, for the report of a send that
@@ -42,24 +43,25 @@ struct SendLog {
 // the mutex before it posts, and the window reads or edits them only while it
 // holds the mutex. The requests carry their own lock.
 struct LinkBlock {
-    static constexpr int RecordCount = 4;
-    // Element 3 doubles as the pressure controller's record.
-    static constexpr int ControllerRecord = 3;
+    static constexpr int RecordCount = SetupDocument::RecordCount;
+    static constexpr int ControllerRecord = SetupDocument::ControllerRecord;
 
     LinkBlock(SessionData& sessionData, LinkHost& linkHost) : session(sessionData), host(linkHost) {}
 
     std::unique_lock<std::mutex> lockData() { return std::unique_lock<std::mutex>(dataMutex); }
 
-    // Shows a complete read: the images and the decoded logger-wide settings
-    // replace the shown ones under the data mutex; the clock offset and the
-    // modem flag stay what the window set. What they replaced is kept in
-    // `replaced` unless an earlier read's is still kept there.
-    void publishFullRead(const std::array<LoggerSetup, RecordCount>& read, const LoggerWideSettings& wide);
-    // The start of a link thread's full read: the logger-wide values as shown
-    // (block values the logger does not send again stay as they were), and
-    // the polled image as the record of the logger's current channel, which
-    // it names.
-    void beginFullRead(const LoggerSetup& polled, LoggerSetup& current, LoggerWideSettings& wide);
+    // Shows a complete read: its images and logger-wide values replace the
+    // shown ones under the data mutex (showLoggerWide). What they replaced is
+    // kept in `replaced` unless an earlier read's is still kept there.
+    void publishFullRead(const SetupDocument& read);
+    // Replaces the shown logger-wide values whole by those of a read, a load
+    // or the edits a user kept; the clock offset and the modem flag stay, as
+    // they are the session's, not the logger's. Call with `dataMutex` held.
+    void showLoggerWide(const LoggerWideSettings& wide);
+    // The start of a link thread's full read: an empty document, nothing of
+    // the logger shown before, with the polled image as the record of the
+    // logger's current channel, which it names.
+    static void beginFullRead(const LoggerSetup& polled, LoggerSetup& current, SetupDocument& read);
 
     std::mutex dataMutex;
     std::array<LoggerSetup, RecordCount> records;

@@ -178,7 +178,6 @@ int ModemConnection::idle() {
 int ModemConnection::poll() {
     if (!modem_.ReadInfoParts(pollImage_, PollParts)) return failWith(strings::PollInternalsWarning);
     std::lock_guard<std::mutex> lock(block_.dataMutex);
-    sendreplacements::copyClockBytes(pollImage_, records_[0]);
     sendreplacements::copyClockBytes(pollImage_, block_.records[0]);
     return ModemConnectedIdle;
 }
@@ -242,14 +241,14 @@ int ModemConnection::fullRead() {
     if (!pause(AfterDataBufferPauseMs)) return ModemConnectedReading;
     if (!modem_.ReadInfoParts(pollImage_, HayesModem::InfoParts)) return failWith(strings::CantReadLoggerDataWarning);
     progress_.setPosition(++progress);
-    block_.beginFullRead(pollImage_, lastImage_, wide_);
+    LinkBlock::beginFullRead(pollImage_, lastImage_, read_);
     if (!decodeLoggerOrEnd(lastImage_)) return ModemConnectedReading;
 
     if (!lastImage_.isMultiChannelFamily()) {
-        records_[0].copyImageFrom(lastImage_);
+        read_.records[0].copyImageFrom(lastImage_);
     } else {
-        const int current = wide_.currentChannel;
-        records_[static_cast<std::size_t>(current)].copyImageFrom(lastImage_);
+        const int current = read_.wide.currentChannel;
+        read_.records[static_cast<std::size_t>(current)].copyImageFrom(lastImage_);
         for (int channel = 0; channel < lastImage_.channelCount(); ++channel) {
             progress_.setPosition(++progress);
             if (channel == current) continue;
@@ -263,13 +262,13 @@ int ModemConnection::fullRead() {
             return ModemTimeOut;
         // The modem connection always leaves the logger on channel 0.
         if (!returnToChannelZero()) return ModemTimeOut;
-        if (!decodeLoggerOrEnd(records_[0])) return ModemConnectedReading;
+        if (!decodeLoggerOrEnd(read_.records[0])) return ModemConnectedReading;
         if (!readOptionalBlocks()) return ModemTimeOut;
         if (!returnToChannelZero()) return ModemTimeOut;
     }
     progress_.close();
     block_.requests.reset(Request::Refresh);
-    block_.publishFullRead(records_, wide_);
+    block_.publishFullRead(read_);
     return ModemFullReadDone;
 }
 
@@ -279,7 +278,7 @@ bool ModemConnection::readChannelFrames(int channel, int changeWarning, int fram
                                static_cast<std::uint8_t>(channel)))
         return recordWarning(frameWarning);
     modem_.SendFrame(modemframe::DataBufferKind, 0, 0, dataBuffer_);
-    if (!modem_.ReadInfoParts(records_[static_cast<std::size_t>(channel)], HayesModem::InfoParts))
+    if (!modem_.ReadInfoParts(read_.records[static_cast<std::size_t>(channel)], HayesModem::InfoParts))
         return recordWarning(internalsWarning);
     return true;
 }
@@ -294,14 +293,14 @@ bool ModemConnection::returnToChannelZero() {
 
 bool ModemConnection::readOptionalBlocks() {
     // A failed read keeps the warning recorded before it.
-    return ::readOptionalBlocks(records_[0], wide_, [this](const OptionalBlock& optional, LoggerSetup& lines) {
+    return ::readOptionalBlocks(read_.records[0], read_.wide, [this](const OptionalBlock& optional, LoggerSetup& lines) {
         return modem_.ReadMemory(lines, optional.modemStart, optional.modemBlocks, optional.block.address,
                                  optional.block.lines);
     });
 }
 
 bool ModemConnection::decodeLoggerOrEnd(const LoggerSetup& record) {
-    programEnded_ = !::decodeLoggerOrEnd(record, wide_, progress_, block_.host);
+    programEnded_ = !::decodeLoggerOrEnd(record, read_.wide, progress_, block_.host);
     return !programEnded_;
 }
 

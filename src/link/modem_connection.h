@@ -11,7 +11,7 @@
 #include "link_thread.h"
 #include "link_progress.h"
 #include "logger_setup.h"
-#include "logger_wide_settings.h"
+#include "setup_document.h"
 
 // The modem link thread. It runs the modem dialogue and the full read by
 // itself, posting its state at every pass; once connected (state 24) it waits
@@ -101,8 +101,8 @@ private:
     modemframe::DataBuffer dataBuffer_{};
     LoggerSetup lastImage_;
     LoggerSetup pollImage_;
-    std::array<LoggerSetup, LinkBlock::RecordCount> records_;
-    LoggerWideSettings wide_;
+    // The read in progress, begun afresh by every full read.
+    SetupDocument read_;
     // The listen dialogue of the fixed-line form.
     bool greetingTimeSet_ = false;
     std::time_t nextGreeting_ = 0;

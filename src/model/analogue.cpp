@@ -44,7 +44,7 @@ bool analogueRowConfigured(const LoggerSetup& setup) {
 Calibration calibrationFromImage(const LoggerSetup& s) {
     Calibration cal = calibrationOfLine(s, CalibrationLine);
     cal.zero = readWord(s, 1, 12);
-    cal.kneeIsRange = s.byteAt(4, 2) == FittedVoltageSensor;
+    cal.kneeIsRange = image_layout::imageByte(s, image_layout::Sensor) == FittedVoltageSensor;
     cal.wideRange = s.byteAt(CalibrationLine, 9) >= 16;
     return cal;
 }
@@ -84,13 +84,13 @@ std::optional<ImageReading> readingFromImage(const LoggerSetup& s, CountSource s
             raw = readWord(s, 2, 10);
             break;
         case CountSource::Mean: {
-            const long samples = s.byteAt(0, 11);
+            const long samples = image_layout::imageByte(s, image_layout::MeanSamples);
             if (samples == 0) return std::nullopt;
             cal = calibrationOfLine(s, 5);
             cal.zero = readWord(s, 4, 8);
             cal.knee = cal.range = 1;
             cal.mean = true;
-            raw = (static_cast<long>(readWord(s, 0, 8)) * 256 + samples / 2 + s.byteAt(0, 10)) /
+            raw = (static_cast<long>(readWord(s, 0, 8)) * 256 + samples / 2 + image_layout::imageByte(s, image_layout::MeanSumLow)) /
                   samples;
             break;
         }

@@ -137,8 +137,8 @@ std::uint8_t alarmModeBits(std::uint8_t stored, int mode, bool multiChannel) {
 void queueAlarms(LoggerSetup& r, SessionData& session) {
     const bool multi = r.isMultiChannelFamily();
     Command c(opcode::Alarms);
-    const std::uint8_t analogueBits = alarmModeBits(r.byteAt(5, 4), r.analogueAlarmMode(), multi);
-    r.setByte(5, 4, analogueBits);
+    const std::uint8_t analogueBits = alarmModeBits(imageByte(r, AnalogueAlarmBits), r.analogueAlarmMode(), multi);
+    setImageByte(r, AnalogueAlarmBits, analogueBits);
     c.byte(analogueBits | 0x80);
     if (session.wide.modemVariant != 0) c.byte(0x00);
     sendAndStore(c, r, 5, 6, static_cast<std::uint8_t>(r.analogueValueA() >> 8));
@@ -146,7 +146,7 @@ void queueAlarms(LoggerSetup& r, SessionData& session) {
     sendAndStore(c, r, 5, 8, static_cast<std::uint8_t>(r.analogueValueB() >> 8));
     sendAndStore(c, r, 5, 9, static_cast<std::uint8_t>(r.analogueValueB() & 0xFF));
     sendAndStore(c, r, 5, 10, r.analogueDelay());
-    sendAndStore(c, r, 5, 11, alarmModeBits(r.byteAt(5, 11), r.pulseAlarmMode(), multi));
+    sendAndStore(c, r, PulseAlarmBits.line, PulseAlarmBits.byte, alarmModeBits(imageByte(r, PulseAlarmBits), r.pulseAlarmMode(), multi));
     sendAndStore(c, r, 5, 12, static_cast<std::uint8_t>(r.pulseValueA() >> 8));
     sendAndStore(c, r, 5, 13, static_cast<std::uint8_t>(r.pulseValueA() & 0xFF));
     sendAndStore(c, r, 6, 2, static_cast<std::uint8_t>(r.pulseValueB() >> 8));
@@ -231,7 +231,7 @@ void queueCallIn(LoggerSetup& r, SessionData& session) {
     const int firmwareNumber = firmwareOf(r, session);
 
     const auto first = timeOf(w.firstCallInTime);
-    std::uint8_t days = r.byteAt(8, 4) & 0x80;
+    std::uint8_t days = imageByte(r, CallInDays) & 0x80;
     if (firmwareNumber > firmware::TwoTimesTrigger) days = w.trigger == 2 ? 0x80 : 0x00;
     for (int k = 0; k < 7; ++k)
         if (w.callInDays[static_cast<std::size_t>(k)] != 0)
@@ -248,7 +248,7 @@ void queueCallIn(LoggerSetup& r, SessionData& session) {
     std::uint8_t random = byteOf(w.randomHours);
     if (firmwareNumber > firmware::HubBits)
         random = static_cast<std::uint8_t>(
-            (((r.byteAt(9, 11) & 0xFC) | (w.randomHours & 3)) & 0x3F) | ((w.hubListen & 3) << 6));
+            (((imageByte(r, RandomHours) & 0xFC) | (w.randomHours & 3)) & 0x3F) | ((w.hubListen & 3) << 6));
     std::uint8_t callFlags = static_cast<std::uint8_t>(w.routingNumber & 0x0F);
     if (w.fullSms != 0) callFlags |= 0x80;
     if (w.callType == 1) callFlags |= 0x40;
@@ -333,14 +333,14 @@ void queueStart(LoggerSetup& r, SessionData& session) {
 // set-point back.
 void queueControllerOptions(LoggerSetup& r, int controllerMode, SessionData& session) {
     std::uint8_t options =
-        static_cast<std::uint8_t>((r.byteAt(0, 12) & 0x0C) | ((r.controllerParam(4) & 7) << 4));
+        static_cast<std::uint8_t>((imageByte(r, ControllerOptions) & 0x0C) | ((r.controllerParam(4) & 7) << 4));
     if (r.controllerParam(2) == 0) options |= 0x01;
     if (r.controllerParam(3) == 0) options |= 0x02;
     if (r.controllerParam(1) == 0) options |= 0x80;
     Command c(opcode::ControllerOptions);
-    sendAndStore(c, r, 0, 12, options);
+    sendAndStore(c, r, ControllerOptions.line, ControllerOptions.byte, options);
     if (controllerMode == 1) {
-        c.byte(r.byteAt(4, 12));
+        c.byte(imageByte(r, ControllerModeOneByte));
         sendAndStore(c, r, 4, 13, byteOf(std::atoi(r.controllerSetpointText().c_str())));
     } else {
         const std::uint16_t count =
@@ -445,7 +445,7 @@ void buildLoggerCommands(LoggerSetup& r, SessionData& session) {
     if (w.samplingIntervalChanged) {
         Command c(opcode::SamplingInterval);
         sendAndStore(c, r, 1, 7,
-                     intervalByte(r.byteAt(1, 7), w.samplingIntervalCode, w.startStopMode));
+                     intervalByte(imageByte(r, SamplingInterval), w.samplingIntervalCode, w.startStopMode));
         c.bytes(r, 1, 8, 9).bytes(r, 2, 12, 13).bytes(r, 7, 13, 13).queueOn(session);
     }
     if (w.clockSetRequested) Command(opcode::SetClock).queueOn(session);

@@ -90,12 +90,12 @@ void decodeCapabilities(const LoggerSetup& r, LoggerWideSettings& w) {
 void decodeCallIn(const LoggerSetup& r, LoggerWideSettings& w, int firmwareNumber) {
     w.hostNumber.clear();
     if (appendText(r, 8, 5, 13, w.hostNumber)) appendText(r, 9, 2, 8, w.hostNumber);
-    w.firstCallInTime = encodings::timeText(r.byteAt(8, 3), r.byteAt(8, 2));
-    w.secondCallInTime = encodings::timeText(r.byteAt(9, 10), r.byteAt(9, 9));
-    const std::uint8_t days = r.byteAt(8, 4);
+    w.firstCallInTime = encodings::timeText(imageByte(r, FirstCallInHour), imageByte(r, FirstCallInMinute));
+    w.secondCallInTime = encodings::timeText(imageByte(r, SecondCallInHour), imageByte(r, SecondCallInMinute));
+    const std::uint8_t days = imageByte(r, CallInDays);
     for (int k = 0; k < 7; ++k) w.callInDays[static_cast<std::size_t>(k)] = (days >> (6 - k)) & 1;
 
-    const std::uint8_t random = r.byteAt(9, 11);
+    const std::uint8_t random = imageByte(r, RandomHours);
     w.randomHours = random;
     if (firmwareNumber > firmware::HubBits) {
         w.randomHours = random & 3;
@@ -103,7 +103,7 @@ void decodeCallIn(const LoggerSetup& r, LoggerWideSettings& w, int firmwareNumbe
         w.randomHours = 3;
         w.callInChanged = 1;  // the corrected value goes out with the next send
     }
-    const std::uint8_t callFlags = r.byteAt(9, 12);
+    const std::uint8_t callFlags = imageByte(r, CallFlags);
     w.routingNumber = callFlags & 0x0F;
     w.fullSms = (callFlags >> 7) & 1;
     const bool hub = (random & 0x20) != 0 && firmwareNumber > firmware::HubBits;
@@ -117,7 +117,7 @@ void decodeCallIn(const LoggerSetup& r, LoggerWideSettings& w, int firmwareNumbe
     else
         w.trigger = 1;
     w.callInOn = (callFlags & 0x10) == 0 ? 1 : 0;
-    w.messagesLeft = formatText("%u", r.byteAt(9, 13));
+    w.messagesLeft = formatText("%u", imageByte(r, MessagesLeft));
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ SetupCheck decodeLogger(const LoggerSetup& r, LoggerWideSettings& w) {
     const std::uint8_t config = r.byteAt(ConfigLine, ConfigByte);
     w.startStopMode = config & 8;
     w.loggingIntervalCode = config & 7;
-    w.samplingIntervalCode = r.byteAt(1, 7) & 7;
+    w.samplingIntervalCode = imageByte(r, SamplingInterval) & 7;
 
     w.startTimeText = encodings::timeText(r.byteAt(StartLine, 3), r.byteAt(StartLine, 2));
     const auto start = encodings::checkDate(
@@ -180,10 +180,10 @@ void decodeChannel(LoggerSetup& r, const LoggerWideSettings& w) {
     r.loggerIdText_ = decodeIdentity(r);
     r.clockTrim_ = r.byteAt(StartLine, ClockTrimByte);
 
-    const std::uint8_t sensor = r.byteAt(4, 2);
+    const std::uint8_t sensor = imageByte(r, Sensor);
     r.analogueFitted_ = sensor >> 7;
     r.sensorKind_ = r.analogueFitted_ != 0 ? sensor & 0x7F : 1;
-    r.analogueType_ = r.analogueFitted_ != 0 ? r.byteAt(4, 3) : 2;
+    r.analogueType_ = r.analogueFitted_ != 0 ? imageByte(r, AnalogueType) : 2;
     const int inputs = (r.byteAt(ConfigLine, ConfigByte) >> 4) & 3;
     if (inputs == 0 || inputs == 3) r.analogueType_ = 0;
 
@@ -224,14 +224,14 @@ void decodeAlarms(LoggerSetup& r, LoggerWideSettings& w) {
     r.pulseValueB_ = readWord(r, 6, 2);
     r.analogueValueA_ = readWord(r, 5, 6);
     r.analogueValueB_ = readWord(r, 5, 8);
-    r.pulseDelay_ = r.byteAt(6, 4);
-    r.analogueDelay_ = r.byteAt(5, 10);
-    if (r.byteAt(6, 5) == 0) {
+    r.pulseDelay_ = imageByte(r, PulseDelay);
+    r.analogueDelay_ = imageByte(r, AnalogueDelay);
+    if (imageByte(r, AlarmNumberFirst) == 0) {
         r.pulseAlarmMode_ = r.analogueAlarmMode_ = 0;
         return;
     }
-    r.pulseAlarmMode_ = alarmModeOfBits(r.byteAt(5, 11), r.isMultiChannelFamily());
-    r.analogueAlarmMode_ = alarmModeOfBits(r.byteAt(5, 4), r.isMultiChannelFamily());
+    r.pulseAlarmMode_ = alarmModeOfBits(imageByte(r, PulseAlarmBits), r.isMultiChannelFamily());
+    r.analogueAlarmMode_ = alarmModeOfBits(imageByte(r, AnalogueAlarmBits), r.isMultiChannelFamily());
     std::string number;
     if (appendText(r, 6, 5, 13, number)) appendText(r, 7, 2, 10, number);
     if (!r.isMultiChannelFamily()) number = number.substr(0, 9) + " ... ";
@@ -252,12 +252,12 @@ void decodeController(LoggerSetup& r) {
     r.controllerSetpointText_.clear();
     r.controllerLimitText_.clear();
 
-    const std::uint8_t p = r.byteAt(0, 12);
+    const std::uint8_t p = imageByte(r, ControllerOptions);
     r.controllerParams_[1] = (p & 0x01) == 0 ? 1 : 0;
     r.controllerParams_[2] = (p & 0x02) == 0 ? 1 : 0;
     r.controllerParams_[0] = (p & 0x80) == 0 ? 1 : 0;
     r.controllerParams_[3] = (p >> 4) & 7;
-    r.controllerDuration_ = r.byteAt(0, 11);
+    r.controllerDuration_ = imageByte(r, ControllerDuration);
     r.controllerTimeText_ = encodings::controllerDurationText(r.controllerDuration_);
 
     for (int i = 0; i < LoggerSetup::ProfilePointCount; ++i) {
@@ -318,7 +318,7 @@ void decodeSignalRecord(const LoggerSetup& s, LoggerWideSettings& w) {
 void decodeCounters(const LoggerSetup& s, LoggerWideSettings& w) {
     w.messageCountA = readWord(s, 0, 2);
     w.messageCountB = readWord(s, 0, 4);
-    w.lastError = s.byteAt(0, 6);
+    w.lastError = imageByte(s, LastError);
 }
 
 void decodeHubRecords(const LoggerSetup& s, LoggerWideSettings& w) {
@@ -345,12 +345,12 @@ void takeCurrentChannel(const LoggerSetup& r, LoggerWideSettings& w) {
 }
 
 CalendarTime loggerClock(const LoggerSetup& r, LoggerWideSettings& w) {
-    const encodings::DateParts date{r.byteAt(0, 5), r.byteAt(0, 6), r.byteAt(0, 7)};
+    const encodings::DateParts date{imageByte(r, ClockDay), imageByte(r, ClockMonth), imageByte(r, ClockYear)};
     if (!encodings::isValidDate(date)) w.clockSetRequested = 1;
     const int second = r.firmwareNumber(w) == 0 ? 0 : r.byteAt(ConfigLine, 8);
     // Out-of-range parts of a bad clock carry as a calendar does; the set request
     // puts the logger right at the next send.
     w.clockReference = CalendarTime::fromParts(encodings::fullYearOfClock(date.year2), date.month,
-                                               date.day, r.byteAt(0, 3), r.byteAt(0, 2), second);
+                                               date.day, imageByte(r, ClockHour), imageByte(r, ClockMinute), second);
     return w.clockReference;
 }

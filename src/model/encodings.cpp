@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image_layout.h"
 #include "logger_setup.h"
 #include "string_ids.h"
 #include "string_table.h"
@@ -310,11 +311,12 @@ const std::array<long, 16> PulseDivisorTable{1000,   10000,   12500, 25000, 5000
                                              500,    1000,    1250,  10000};
 
 long pulseDivisor(const LoggerSetup& setup) {
-    const std::uint8_t select = setup.byteAt(1, 6);
+    const std::uint8_t select = image_layout::imageByte(setup, image_layout::PulseSelect);
     if ((select & 0x10) == 0) return PulseDivisorTable[select & 0x0F];
-    const long custom = (static_cast<long>(setup.byteAt(2, 2) & 0x7F) << 23) +
-                        (static_cast<long>(setup.byteAt(2, 3)) << 15) +
-                        (static_cast<long>(setup.byteAt(2, 4) & 0x7F) << 8) + setup.byteAt(2, 5);
+    const auto at = [&setup](int i) {
+        return static_cast<long>(setup.byteAt(image_layout::CustomDivisorFirst.line, image_layout::CustomDivisorFirst.byte + i));
+    };
+    const long custom = ((at(0) & 0x7F) << 23) + (at(1) << 15) + ((at(2) & 0x7F) << 8) + at(3);
     return custom == 0 ? 10000 : custom;
 }
 

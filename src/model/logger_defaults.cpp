@@ -54,8 +54,8 @@ void LoggerSetup::applyDefaults(LoggerWideSettings& wide, SetupHost& host) {
     setMeterTotalText("0.0");
     for (int i = 0; i < PayloadSize; ++i)
         setByte(CalibrationLine, PayloadFirst + i, DefaultCalibration[static_cast<std::size_t>(i)]);
-    setByte(4, 2, 1);
-    setByte(4, 3, 1);
+    setImageByte(*this, Sensor, 1);
+    setImageByte(*this, AnalogueType, 1);
     for (int line = LocationLine; line <= ExtraLine; ++line)
         for (int byte = PayloadFirst; byte <= PayloadLast; ++byte) setByte(line, byte, 0);
     locationText_ = DefaultLocation;

@@ -48,8 +48,8 @@ int LoggerSetup::firmwareNumber(const LoggerWideSettings& wide) const {
 }
 
 int LoggerSetup::controllerMode() const {
-    if (!isMultiChannelFamily() || byteAt(5, 2) != 255) return 0;
-    switch (byteAt(5, 3)) {
+    if (!isMultiChannelFamily() || imageByte(*this, ControllerModeMark) != 255) return 0;
+    switch (imageByte(*this, ControllerModeCode)) {
         case 252:
             return 1;
         case 254:
@@ -79,7 +79,7 @@ int LoggerSetup::channelAlarmBits(int channel, const LoggerWideSettings& wide) c
         return (byteAt(FamilyLine, ChannelsFittedByte) >> (2 * channel)) & 3;
     }
     if (firmwareNumber(wide) <= firmware::BothAlarmInputsUpTo) return 3;
-    return (byteAt(2, 6) & 0x10) != 0 ? 2 : 1;
+    return (imageByte(*this, Configuration) & 0x10) != 0 ? 2 : 1;
 }
 
 bool LoggerSetup::hasAlarmInput(const LoggerWideSettings& wide) const {
@@ -164,23 +164,22 @@ void LoggerSetup::encodeConfiguration() {
     const bool pulse = pulseType_ != 0;
     const bool analogue = analogueType_ != 0;
     const int inputs = pulse && analogue ? 0x20 : pulse ? 0x00 : analogue ? 0x10 : 0x30;
-    setByte(2, 6, static_cast<std::uint8_t>((byteAt(2, 6) & 0x0F) | inputs));
+    setImageByte(*this, Configuration, static_cast<std::uint8_t>((imageByte(*this, Configuration) & 0x0F) | inputs));
 
     if (pulseType_ >= 2) {
-        setByte(13, 4, 'X');
-        setByte(13, 5, static_cast<std::uint8_t>(pulseType_));
+        setImageByte(*this, ExtendedPulseMark, 'X');
+        setImageByte(*this, ExtendedPulseType, static_cast<std::uint8_t>(pulseType_));
     } else {
         for (int byte = 4; byte <= 13; ++byte) setByte(13, byte, 0);
     }
-    if (analogueFitted_ != 0) setByte(4, 3, static_cast<std::uint8_t>(analogueType_));
+    if (analogueFitted_ != 0) setImageByte(*this, AnalogueType, static_cast<std::uint8_t>(analogueType_));
     if (analogueType_ == 5 || analogueType_ == 6) {
-        setByte(
-            13, 2,
-            static_cast<std::uint8_t>((analogueZero_ >> 8) | (analogueZeroNegative_ ? 0x80 : 0)));
-        setByte(13, 3, static_cast<std::uint8_t>(analogueZero_ & 0xFF));
+        setImageByte(*this, AnalogueZeroHigh,
+                     static_cast<std::uint8_t>((analogueZero_ >> 8) | (analogueZeroNegative_ ? 0x80 : 0)));
+        setImageByte(*this, AnalogueZeroLow, static_cast<std::uint8_t>(analogueZero_ & 0xFF));
     } else {
-        setByte(13, 2, 0);
-        setByte(13, 3, 0);
+        setImageByte(*this, AnalogueZeroHigh, 0);
+        setImageByte(*this, AnalogueZeroLow, 0);
     }
 }
 
@@ -257,7 +256,7 @@ bool LoggerSetup::tryEncodeScaling(const std::string& rangeText, const std::stri
         return true;  // other kinds have no scaling of their own
     }
     analogueFitted_ = 1;
-    setByte(4, 2, static_cast<std::uint8_t>(0x80 | (sensorKind_ & 0x7F)));
+    setImageByte(*this, Sensor, static_cast<std::uint8_t>(0x80 | (sensorKind_ & 0x7F)));
     return true;
 }
 
@@ -280,7 +279,7 @@ void LoggerSetup::setAnalogueType(int type) {
 void LoggerSetup::setSensorKind(int kind) {
     if (kind == sensorKind_) return;
     sensorKind_ = kind;
-    if (analogueFitted_ != 0) setByte(4, 2, static_cast<std::uint8_t>(0x80 | (kind & 0x7F)));
+    if (analogueFitted_ != 0) setImageByte(*this, Sensor, static_cast<std::uint8_t>(0x80 | (kind & 0x7F)));
     tryEncodeScaling(rangeText_, offsetText_);
     encodeConfiguration();
     markCalibrationGroup();
@@ -316,10 +315,11 @@ bool LoggerSetup::setOffsetText(const std::string& text) {
 
 bool LoggerSetup::setPulseDivisor(long divisor) {
     if (divisor <= 0 || divisor > MaxCustomDivisor) return false;
-    if (divisor == encodings::pulseDivisor(*this) && (byteAt(1, 6) & 0x10) != 0) return true;
+    if (divisor == encodings::pulseDivisor(*this) && (imageByte(*this, PulseSelect) & 0x10) != 0) return true;
     const auto bytes = encodings::customDivisorBytes(divisor);
-    setByte(1, 6, static_cast<std::uint8_t>(byteAt(1, 6) | 0x10));
-    for (int i = 0; i < 4; ++i) setByte(2, 2 + i, bytes[static_cast<std::size_t>(i)]);
+    setImageByte(*this, PulseSelect, static_cast<std::uint8_t>(imageByte(*this, PulseSelect) | 0x10));
+    for (int i = 0; i < 4; ++i)
+        setByte(CustomDivisorFirst.line, CustomDivisorFirst.byte + i, bytes[static_cast<std::size_t>(i)]);
     flags_.pulseScaleChanged = 1;
     return true;
 }
@@ -334,8 +334,8 @@ bool LoggerSetup::setMeterTotalText(const std::string& text) {
     bool differs = false;
     for (int i = 0; i < 6; ++i) {
         const std::uint8_t b = (*bytes)[static_cast<std::size_t>(i)];
-        if (byteAt(0, 8 + i) != b) differs = true;
-        setByte(0, 8 + i, b);
+        if (byteAt(MeterTotalFirst.line, MeterTotalFirst.byte + i) != b) differs = true;
+        setByte(MeterTotalFirst.line, MeterTotalFirst.byte + i, b);
     }
     if (differs) flags_.meterTotalChanged = 1;
     return true;

@@ -18,6 +18,9 @@ struct RegisterValue {
     std::string name;
     std::string value;
     bool own = false;
+    // Changes on its own (the meter total): a read that differs from the
+    // last version only in such values is a sighting of that version.
+    bool drifts = false;
 };
 
 // The shape a setup has; a setup of another shape cannot be made to comply.
@@ -75,6 +78,25 @@ struct VersionSummary {
     bool readBack = true;
     int commandsSent = 0;
     int commandsAcknowledged = 0;
+    // Later reads that held what this version holds, and when the last was.
+    int sightings = 0;
+    std::string lastSighted;
+};
+
+// A version with its shape and values, as History compares them.
+struct VersionValues {
+    VersionSummary summary;
+    SetupShape shape;
+    std::vector<RegisterValue> values;
+};
+
+// What became of a stored read or send.
+struct StoreOutcome {
+    int number = 0;         // the version it is, or the one it was a sighting of
+    bool sighting = false;  // it held what the last version holds: kept as a sighting
+    // Set when the logger read differs in its fixed properties (shape,
+    // firmware, modem number) from the last one that went by its identity.
+    std::string warning;
 };
 
 struct StoredVersion {
@@ -101,6 +123,19 @@ struct ComplianceEntry {
 struct ComplianceReport {
     std::vector<ComplianceEntry> differing;    // loggers whose last read differs from their intended setup
     std::vector<LoggerSummary> notReadSince;  // with a date: loggers not read since it
+    std::vector<LoggerSummary> noIntended;    // loggers without an intended setup
+    // What was checked: every logger in scope, and those that match.
+    int loggers = 0;
+    int matching = 0;
+};
+
+// Who changed an intended setup or a group, or deleted a logger, and when.
+struct AuditEntry {
+    std::string takenAt;
+    std::string login;
+    std::string action;  // "intend", "group", "ungroup", "delete"
+    std::string subject;
+    std::string detail;
 };
 
 struct IntendedSetup {
@@ -119,36 +154,61 @@ struct RegisterError {
 // RegisterError.
 class FleetRegister {
 public:
-    // Opens (creating an SQLite file and its folder on first use) and brings
-    // the schema up to date.
-    static std::unique_ptr<FleetRegister> open(const RegisterAddress& address);
+    // Opens and brings the schema up to date. An SQLite file that does not
+    // exist is created (mode 0600, with its folder) only when mayCreate; a
+    // file that is not a register is refused untouched. A register of a
+    // newer program that this one may read but not write opens read-only.
+    static std::unique_ptr<FleetRegister> open(const RegisterAddress& address, bool mayCreate = true);
     ~FleetRegister();
     FleetRegister(const FleetRegister&) = delete;
     FleetRegister& operator=(const FleetRegister&) = delete;
 
     const RegisterAddress& address() const { return address_; }
     int schemaVersion();
+    // False for a register of a newer program that this one may only read;
+    // readOnlyReason() says so in one line.
+    bool writable() const { return readOnlyReason_.empty(); }
+    const std::string& readOnlyReason() const { return readOnlyReason_; }
+    // Who the register's audit names: the database login, else the user's.
+    const std::string& login() const { return login_; }
 
-    // Stores a version and returns its number in the logger's history (1, 2 ...).
-    int storeVersion(const NewVersion& version);
+    // Stores a version: a read that holds what the logger's last version
+    // holds (every value but those that change on their own) becomes a
+    // sighting of it, with what did change.
+    StoreOutcome keepVersion(const NewVersion& version);
+    // Several versions in one transaction, as keepVersion keeps each (for
+    // filling a register in bulk).
+    std::vector<StoreOutcome> keepVersions(const std::vector<NewVersion>& versions);
+    // keepVersion's number in the logger's history (1, 2 ...).
+    int storeVersion(const NewVersion& version) { return keepVersion(version).number; }
 
     std::vector<LoggerSummary> loggers();
     // The logger's versions, oldest first; empty when it is not known.
     std::vector<VersionSummary> versions(const std::string& identity);
+    // The versions with their shape and values, oldest first, in one query.
+    std::vector<VersionValues> versionValues(const std::string& identity);
     std::optional<StoredVersion> version(const std::string& identity, int number);
     bool knows(const std::string& identity);
+    // A group that has an intended setup or a logger in it.
+    bool knowsGroup(const std::string& group);
+    // Deletes a known logger with its versions and sightings; the audit keeps a line.
+    void deleteLogger(const std::string& identity);
+    std::vector<AuditEntry> audit();
 
     void intend(const std::string& identity, const IntendedSetup& setup);
     void intendGroup(const std::string& group, const IntendedSetup& setup);
-    // Puts loggers in a group (a logger is in at most one); an empty group
-    // name takes them out.
+    // Puts a known logger in a group (a logger is in at most one); an empty
+    // group name takes it out. An unknown logger is refused.
     void setGroup(const std::string& identity, const std::string& group);
     // The setup a logger should hold: its own, else its group's.
     std::optional<IntendedSetup> intended(const std::string& identity);
+    // An intended setup as it was stored, by the number the audit names;
+    // earlier ones stay.
+    std::optional<IntendedSetup> intendedByNumber(int number);
 
-    // Loggers (of a group, when given) whose last read differs from the
-    // setup they should hold, and with notReadSince ("2026-12-01") those
-    // not read since.
+    // Every logger (of a group, when given) checked: those whose last read
+    // differs from the setup they should hold, those without one, and with
+    // notReadSince ("2026-12-01") those not read since.
     ComplianceReport compliance(const std::string& group, const std::string& notReadSince);
 
     soci::session& session() { return *sql_; }
@@ -158,9 +218,16 @@ private:
     template <typename Work>
     auto inTransaction(Work work);
     RegisterError fault(const std::string& doing, const std::exception& e) const;
+    StoreOutcome storeIn(soci::session& sql, const NewVersion& version);
+    // Throws the read-only reason for a register this program may not write.
+    void requireWritable(const std::string& doing) const;
+    void noteAudit(soci::session& sql, const std::string& action, const std::string& subject,
+                   const std::string& detail);
 
     RegisterAddress address_;
     std::unique_ptr<soci::session> sql_;
+    std::string readOnlyReason_;
+    std::string login_;
 };
 
 const char* versionKindText(VersionKind kind);
@@ -174,3 +241,6 @@ std::vector<ValueDifference> intendedDifferences(const SetupShape& readShape, co
 // FNV-1a over the values that are not own, in order: equal setups give equal
 // digests, so compliance compares one column before it compares values.
 std::string valuesDigest(const std::vector<RegisterValue>& values);
+
+// The user running the program.
+std::string systemLogin();

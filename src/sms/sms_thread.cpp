@@ -95,10 +95,12 @@ bool SmsThread::decode() {
         pending_.record().loadSetupInto(shown);
         LoggerSetup& received = pending_.receivedSetup();
         received.copyImageFrom(shown);
-        LoggerWideSettings& wide = block_.session.wide;
+        // A load is a setup of its own: nothing of one shown before stays.
+        LoggerWideSettings wide;
         takeCurrentChannel(shown, wide);
         check = decodeLogger(received, wide);
         decodeChannel(received, wide);
+        block_.showLoggerWide(wide);
     }
     if (!continueAfterCheck(check, block_.host)) return false;
     state_ = SmsReady;

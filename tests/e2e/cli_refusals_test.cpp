@@ -38,6 +38,15 @@ std::vector<BadValue> badValues() {
         {"ch0.locationText", "Stra\xc3\x9f" "e", "character 5 (\\xc3) is not ASCII"},
         {"prePowerTime", "garbage", "\"garbage\" is not a number"},
         {"prePowerTime", "500", "between 0 and 126"},
+        // One number grammar for every value: other forms are refused by name.
+        {"ch0.pulseValue", "+2.5", "a \"+\" sign is not taken"},
+        {"ch0.pulseValue", " 2.5", "blanks are not taken"},
+        {"ch0.pulseValue", "0x10", "hexadecimal is not taken"},
+        {"ch0.pulseValue", "0x1p1", "hexadecimal is not taken"},
+        {"ch0.pulseValue", "2.5e0", "an exponent is not taken"},
+        {"ch0.pulseValue", std::string("2.5\0junk", 8), "character 4 (\\x00) is a NUL", true},
+        {"prePowerTime", "+5", "a \"+\" sign is not taken"},
+        {"loggingInterval", "7 min", "is neither a code nor the words of one"},
     };
 }
 
@@ -108,6 +117,34 @@ TEST_F(Refusals, ApplyRefusesAFileWithABadValueBeforeAnythingIsSent) {
         expectRefused(cli({"apply", path, "--with-identity"}), bad, 1);
     }
     expectNothingSent();
+}
+
+// A number written another way, or a coded value given by its words, is the
+// value itself: a file that says what the logger holds sends nothing and
+// reads back whole, and `set` sends the code.
+TEST_F(Refusals, TheSameValueWrittenAnotherWayIsTheSameValue) {
+    const ProgramResult read = cli({"read"});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const json setup = json::parse(read.out);
+    json file = setup;
+    const std::string pulseValue = setup["records"][0]["settings"]["pulseValue"];
+    file["records"][0]["settings"]["pulseValue"] = "00" + pulseValue;
+    file["settings"]["prePowerTime"] = "0" + setup["settings"]["prePowerTime"].get<std::string>();
+    file["settings"]["loggingInterval"] = setup["settingWords"]["loggingInterval"];
+    TempDir dir;
+    const std::string path = dir / "same.json";
+    writeFileText(path, file.dump());
+    const ProgramResult applied = cli({"apply", path});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    expectNothingSent();
+
+    const ProgramResult set = cli({"set", "loggingInterval=" + setup["settingWords"]["loggingInterval"].get<std::string>(),
+                                   "callType=SMS"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    const json after = json::parse(set.out);
+    EXPECT_EQ(after["settings"]["loggingInterval"], setup["settings"]["loggingInterval"]);
+    EXPECT_EQ(after["settings"]["callType"], "1");
+    EXPECT_EQ(after["settingWords"]["callType"], "SMS");
 }
 
 // In SMS mode nothing is sent either way: what must not happen is a pending

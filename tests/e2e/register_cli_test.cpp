@@ -3,9 +3,11 @@
 // history, on a real SQLite file and on a real PostgreSQL server.
 #include <gtest/gtest.h>
 
+#include <soci/soci.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <memory>
@@ -82,7 +84,7 @@ protected:
     }
 
     ProgramResult cli(const SimProcess* sim, std::vector<std::string> args) {
-        args.insert(args.begin(), {"--register", store_->uri()});
+        args.insert(args.begin(), {"--register", store_->uri(), "--create-register"});
         if (sim) args.insert(args.begin(), {"-C" + sim->linkPath(), "--timeout", "60", "--yes"});
         return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortestLinkPauses});
     }
@@ -102,6 +104,55 @@ protected:
     std::string folder_;
 };
 
+// An intended setup is held to the value table's forms as `apply` is: a
+// value written another way is the value the logger holds (nothing differs),
+// and a form no value takes is refused by name and nothing is stored.
+TEST_P(RegisterCli, IntendTakesTheTablesFormsAndRefusesTheOthers) {
+    using namespace std::string_literals;
+    auto a = startLogger("NW0001");
+    const std::string readPath = readTo(*a, "read.json");
+    std::ifstream in(readPath);
+    const nlohmann::json read = nlohmann::json::parse(in);
+    const std::string pulseValue = read["records"][0]["settings"]["pulseValue"];
+    const std::string intervalWords = read["settingWords"]["loggingInterval"];
+    struct Case {
+        const char* name;  // a logger-wide name, or one of record 0 with "ch0."
+        std::string given;
+        const char* reason;  // nullptr: taken as the value the logger holds
+    } cases[] = {
+        {"loggingInterval", intervalWords, nullptr},
+        {"ch0.pulseValue", "00" + pulseValue, nullptr},
+        {"ch0.pulseValue", "+" + pulseValue, "a \"+\" sign is not taken"},
+        {"ch0.pulseValue", " " + pulseValue, "blanks are not taken"},
+        {"ch0.pulseValue", "0x10", "hexadecimal is not taken"},
+        {"ch0.pulseValue", "0x1p1", "hexadecimal is not taken"},
+        {"ch0.pulseValue", pulseValue + "\0junk"s, "(\\x00) is a NUL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.given);
+        nlohmann::json file = read;
+        const std::string name = c.name;
+        if (name.rfind("ch0.", 0) == 0) file["records"][0]["settings"][name.substr(4)] = c.given;
+        else file["settings"][name] = c.given;
+        const std::string path = folder_ + "/intended.json";
+        std::ofstream(path) << file.dump(2);
+        const auto intended = cli(nullptr, {"intend", "NW0001", path});
+        if (c.reason) {
+            EXPECT_EQ(intended.exitCode, 1) << intended.err;
+            EXPECT_NE(intended.err.find("value refused: " + name), std::string::npos) << intended.err;
+            EXPECT_NE(intended.err.find(c.reason), std::string::npos) << intended.err;
+        } else {
+            expectDone(intended);
+        }
+        // What is stored (the read itself, or the value written another way)
+        // does not differ from the logger as read.
+        const auto compliance = cli(nullptr, {"compliance"});
+        EXPECT_EQ(compliance.exitCode, 0) << compliance.out << compliance.err;
+        EXPECT_EQ(compliance.out, "");
+        expectDone(cli(nullptr, {"intend", "NW0001", readPath}));
+    }
+}
+
 TEST_P(RegisterCli, ComplianceFindsTheChangedValueAndRemediateTakesItBack) {
     auto a = startLogger("NW0001");
     auto b = startLogger("NW0002");
@@ -113,12 +164,13 @@ TEST_P(RegisterCli, ComplianceFindsTheChangedValueAndRemediateTakesItBack) {
     expectDone(cli(nullptr, {"group", "standard", "NW0002"}));
     auto compliance = cli(nullptr, {"compliance"});
     EXPECT_EQ(compliance.exitCode, 0) << compliance.out << compliance.err;
-    EXPECT_EQ(compliance.out, "");
+    EXPECT_EQ(compliance.out, "2 loggers: 2 match, 0 differ, 0 have no intended setup\n");
 
     expectDone(cli(a.get(), {"set", "ch0.pulseValue=2.5"}));
     compliance = cli(nullptr, {"compliance"});
     EXPECT_EQ(compliance.exitCode, 1) << compliance.err;
-    EXPECT_EQ(lines(compliance.out), std::vector<std::string>{"NW0001: ch0.pulseValue: 2.500 -> 1.000"});
+    EXPECT_EQ(lines(compliance.out), (std::vector<std::string>{"NW0001: ch0.pulseValue: 2.500 -> 1.000",
+                                                               "2 loggers: 1 match, 1 differ, 0 have no intended setup"}));
     const auto json = nlohmann::json::parse(cli(nullptr, {"compliance", "--json"}).out);
     ASSERT_EQ(json["differing"].size(), 1u);
     EXPECT_EQ(json["differing"][0]["differences"],
@@ -135,24 +187,28 @@ TEST_P(RegisterCli, ComplianceFindsTheChangedValueAndRemediateTakesItBack) {
     expectDone(cli(a.get(), {"remediate", "NW0001"}));
     compliance = cli(nullptr, {"compliance"});
     EXPECT_EQ(compliance.exitCode, 0) << compliance.out;
-    EXPECT_EQ(compliance.out, "");
+    EXPECT_EQ(compliance.out, "2 loggers: 2 match, 0 differ, 0 have no intended setup\n");
 
     const auto history = cli(nullptr, {"history", "NW0001"});
     expectDone(history);
     std::vector<std::string> kinds;
     std::vector<std::string> changes;
+    std::vector<std::string> sightings;
     for (const auto& line : lines(history.out)) {
-        if (line.rfind('\t', 0) == 0) changes.push_back(line.substr(1));
-        else kinds.push_back(line.substr(line.find('\t', line.find('\t') + 1) + 1, 4));
+        if (line.rfind("\t(read again", 0) == 0) sightings.push_back(line);
+        else if (line.rfind('\t', 0) == 0) changes.push_back(line.substr(1));
+        else kinds.push_back(tabFields(line).at(2));
     }
-    // read, set (read, send), remediate (read, send)
-    EXPECT_EQ(kinds, (std::vector<std::string>{"read", "read", "send", "read", "send"}));
+    // read; set: a read holding the first version (a sighting of it), the
+    // send; remediate: a read holding what the send left, the send.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"read", "send", "send"})) << history.out;
     EXPECT_EQ(changes, (std::vector<std::string>{"(first version)", "ch0.pulseValue: 1.000 -> 2.500",
                                                  "ch0.pulseValue: 2.500 -> 1.000"}));
-    const auto diff = cli(nullptr, {"history", "NW0001", "--diff", "1", "3"});
+    EXPECT_EQ(sightings.size(), 2u) << history.out;
+    const auto diff = cli(nullptr, {"history", "NW0001", "--diff", "1", "2"});
     EXPECT_EQ(diff.exitCode, 1);
     EXPECT_EQ(diff.out, "ch0.pulseValue: 1.000 -> 2.500\n");
-    const auto shown = cli(nullptr, {"history", "NW0001", "--show", "3"});
+    const auto shown = cli(nullptr, {"history", "NW0001", "--show", "2"});
     expectDone(shown);
     EXPECT_EQ(nlohmann::json::parse(shown.out)["records"][0]["settings"]["pulseValue"], "2.500");
 
@@ -181,11 +237,12 @@ TEST_P(RegisterCli, TwoFrontEndsStoringAtOnceLoseNothing) {
     first.join();
     second.join();
     EXPECT_EQ(failuresA + failuresB, 0);
+    // Each logger holds what it held at its first read: one version, read again twice.
     for (const char* id : {"NW0001", "NW0002"}) {
-        const auto history = cli(nullptr, {"history", id});
-        int versions = 0;
-        for (const auto& line : lines(history.out)) versions += line.rfind('\t', 0) != 0 ? 1 : 0;
-        EXPECT_EQ(versions, Reads) << id << "\n" << history.out;
+        const auto history = cli(nullptr, {"history", id, "--json"});
+        const auto versions = nlohmann::json::parse(history.out);
+        ASSERT_EQ(versions.size(), 1u) << id << "\n" << history.out;
+        EXPECT_EQ(versions[0]["sightings"], Reads - 1) << id << "\n" << history.out;
     }
 }
 
@@ -224,10 +281,12 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
     const std::string intendedPath = folder_ + "/intended.json";
     std::ofstream(intendedPath) << intended.dump(2);
     expectDone(cli(nullptr, {"intend", "NW0001", intendedPath}));
-    const std::vector<std::string> differing{"NW0001: ch0.pulseAlarmMode: 0 -> 1", "NW0001: loggingInterval: 7 -> 5"};
+    // The register keeps no interval table beside a difference: intervals stay codes.
+    const std::vector<std::string> differing{"NW0001: ch0.pulseAlarmMode: Off -> On", "NW0001: loggingInterval: 7 -> 5"};
     auto compliance = cli(nullptr, {"compliance"});
     EXPECT_EQ(compliance.exitCode, 1) << compliance.err;
-    EXPECT_EQ(lines(compliance.out), differing);
+    const std::string summary = "1 logger: 0 match, 1 differ, 0 have no intended setup";
+    EXPECT_EQ(lines(compliance.out), (std::vector<std::string>{differing[0], differing[1], summary}));
 
     expectDone(sms({"remediate", "NW0001"}));
     const auto bytes = readFileBytes(folders.recordPath);
@@ -256,14 +315,16 @@ TEST_P(RegisterCli, RemediateInSmsModeLeavesExactlyTheDifferingValuesPending) {
     EXPECT_EQ(report.find("\nLocation\r\n"), std::string::npos) << report;
 
     compliance = cli(nullptr, {"compliance"});
-    EXPECT_EQ(lines(compliance.out), differing) << "a pending setup is not yet what the logger holds";
+    EXPECT_EQ(lines(compliance.out), (std::vector<std::string>{differing[0], differing[1], summary}))
+        << "a pending setup is not yet what the logger holds";
     const auto history = cli(nullptr, {"history", "NW0001"});
     expectDone(history);
     std::vector<std::string> kinds;
     for (const auto& line : lines(history.out))
         if (line.rfind('\t', 0) != 0) kinds.push_back(tabFields(line).at(2));
-    // The load before each run, then the pending setup remediate left.
-    EXPECT_EQ(kinds, (std::vector<std::string>{"read", "read", "pending"})) << history.out;
+    // The load before the first run (the one before remediate held the same
+    // and is a sighting of it), then the pending setup remediate left.
+    EXPECT_EQ(kinds, (std::vector<std::string>{"read", "pending"})) << history.out;
 }
 
 // A send the link cuts is kept as the user was told: the commands the link
@@ -307,6 +368,110 @@ TEST_P(RegisterCli, ASendTheLinkCutIsKeptWithTheCountsOfItsReport) {
     EXPECT_NE(history.out.find(told), std::string::npos) << history.out;
 }
 
+// Answers about what the register does not hold are refused, each with its
+// own status and a line naming what was missing, and nothing is made of them.
+TEST_P(RegisterCli, WhatTheRegisterDoesNotHoldIsRefusedAndNothingIsMadeOfIt) {
+    auto a = startLogger("NW0001");
+    ASSERT_TRUE(a->running());
+    readTo(*a, "a.json");
+    expectDone(cli(a.get(), {"set", "ch0.pulseValue=2.5"}));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* told;
+    };
+    const Case cases[] = {
+        {{"group", "north", "NW0001", "NW9O01"}, 1, "holds no logger NW9O01; nothing was changed"},
+        {{"ungroup", "NW9O01"}, 1, "holds no logger NW9O01"},
+        {{"delete", "NW9O01"}, 1, "holds no logger NW9O01"},
+        {{"compliance", "--group", "nrth"}, 2, "holds no group nrth"},
+        {{"compliance", "--not-read-since", "2026-02-31"}, 2, "that the calendar has: 2026-02-31"},
+        {{"history", "NW0001", "--diff", "1", "9"}, 2, "NW0001 has no version 9 (its versions are 1 to 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const auto result = cli(nullptr, c.args);
+        EXPECT_EQ(result.exitCode, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.told), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    const auto loggers = cli(nullptr, {"history", "--json"});
+    ASSERT_EQ(nlohmann::json::parse(loggers.out).size(), 1u) << loggers.out;
+    EXPECT_EQ(nlohmann::json::parse(loggers.out)[0]["group"], "") << "the group was not changed for anyone";
+}
+
+TEST_P(RegisterCli, ComplianceSaysWhatItCheckedAndDeletingALoggerIsAudited) {
+    auto a = startLogger("NW0001");
+    auto b = startLogger("NW0002");
+    ASSERT_TRUE(a->running() && b->running());
+    const std::string file = readTo(*a, "a.json");
+    readTo(*b, "b.json");
+    expectDone(cli(nullptr, {"intend", "NW0001", file}));
+    expectDone(cli(nullptr, {"intend", "NW0003", file}));
+    const auto compliance = cli(nullptr, {"compliance", "--not-read-since", "2000-01-01"});
+    EXPECT_EQ(compliance.exitCode, 1) << compliance.err;
+    EXPECT_EQ(lines(compliance.out),
+              (std::vector<std::string>{"NW0003: never read", "NW0002: no intended setup",
+                                        "NW0003: not read since 2000-01-01 (last seen never)",
+                                        "3 loggers: 1 match, 0 differ, 1 never read, 1 has no intended setup, "
+                                        "1 not read since 2000-01-01"}));
+    const auto json = nlohmann::json::parse(cli(nullptr, {"compliance", "--json"}).out);
+    EXPECT_EQ(json["summary"]["loggers"], 3);
+    EXPECT_EQ(json["noIntendedSetup"][0]["logger"], "NW0002");
+
+    expectDone(cli(nullptr, {"group", "north", "NW0002"}));
+    expectDone(cli(nullptr, {"delete", "NW0002"}));
+    EXPECT_EQ(cli(nullptr, {"history", "NW0002"}).exitCode, 1);
+    const auto audit = cli(nullptr, {"history", "--audit"});
+    expectDone(audit);
+    std::vector<std::string> actions;
+    for (const auto& line : lines(audit.out)) {
+        const auto fields = tabFields(line);
+        ASSERT_GE(fields.size(), 4u) << line;
+        EXPECT_FALSE(fields[1].empty()) << "who: " << line;
+        actions.push_back(fields[2] + " " + fields[3]);
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"intend NW0001", "intend NW0003", "group NW0002", "delete NW0002"}));
+    // The first intended setup can be had again by its number.
+    const std::string detail = tabFields(lines(audit.out)[0]).at(4);
+    const auto intended = cli(nullptr, {"history", "--intended", detail.substr(detail.rfind(' ') + 1)});
+    expectDone(intended);
+    EXPECT_EQ(nlohmann::json::parse(intended.out)["records"][0]["settings"]["pulseValue"], "1.000");
+}
+
+TEST_P(RegisterCli, HistoryAsJsonAndCsvKeepsEachTextExactly) {
+    auto a = startLogger("NW0001");
+    ASSERT_TRUE(a->running());
+    readTo(*a, "a.json");
+    expectDone(cli(a.get(), {"set", "ch0.locationText=Mill Lane, \"North\""}));
+    const auto json = nlohmann::json::parse(cli(nullptr, {"history", "NW0001", "--json"}).out);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[1]["kind"], "send");
+    EXPECT_EQ(json[1]["changes"], nlohmann::json::array({"ch0.locationText: Mill Lane PRV -> Mill Lane, \"North\""})) << json.dump();
+
+    const auto csv = cli(nullptr, {"history", "NW0001", "--csv"});
+    expectDone(csv);
+    const auto rows = lines(csv.out);
+    ASSERT_EQ(rows.size(), 3u) << csv.out;
+    EXPECT_EQ(rows[0], "number,taken at,kind,identity,link,login,program version,commands,sightings,last sighted,changes\r");
+    EXPECT_EQ(rows[2].rfind("2,", 0), 0u) << rows[2];
+    EXPECT_NE(rows[2].find(",\"ch0.locationText: Mill Lane PRV -> Mill Lane, \"\"North\"\"\"\r"), std::string::npos) << rows[2];
+}
+
+// A logger that holds its intended setup is not woken for a send of nothing.
+TEST_P(RegisterCli, RemediatingALoggerThatCompliesSendsNothing) {
+    auto a = startLogger("NW0001");
+    ASSERT_TRUE(a->running());
+    expectDone(cli(nullptr, {"intend", "NW0001", readTo(*a, "a.json")}));
+    const std::size_t before = a->commands().size();
+    const auto result = cli(a.get(), {"remediate", "NW0001"});
+    EXPECT_EQ(result.exitCode, 6) << "nothing was done: " << result.err;
+    EXPECT_NE(result.err.find("NW0001 already holds its intended setup; nothing was sent"), std::string::npos)
+        << result.err;
+    for (std::size_t i = before; i < a->commands().size(); ++i)
+        EXPECT_FALSE(settingCommand(a->commands()[i])) << a->commands()[i];
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterCli, ::testing::Values(RegisterEngine::Sqlite, RegisterEngine::Postgres),
                          [](const auto& info) { return std::string(engineName(info.param)); });
 
@@ -332,12 +497,74 @@ TEST(RegisterFaultCli, ReadGoesOnWithOneLineNamingTheRegister) {
         args.push_back("read");
         const auto result = runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortestLinkPauses});
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(nlohmann::json::parse(result.out)["format"], 1);
+        EXPECT_EQ(nlohmann::json::parse(result.out)["format"], 2);
         ASSERT_EQ(lines(result.err).size(), 1u) << result.err;
         EXPECT_EQ(result.err.rfind("loggerconfig-cli: register ", 0), 0u) << result.err;
         EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << result.err;
     }
     std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+}
+
+// Where the register file is: one that does not exist is made only when
+// asked for, and a relative path is refused with what it would mean.
+class RegisterFileCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/registerfilecliXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+    static ProgramResult run(std::vector<std::string> args) {
+        return runProgram(LOGGERCONFIG_CLI_PATH, args, std::chrono::seconds(90), {ShortestLinkPauses});
+    }
+    std::string folder_;
+};
+
+TEST_F(RegisterFileCli, AMistypedRegisterIsRefusedAndMadeOnlyWithCreateRegister) {
+    const std::string typo = folder_ + "/typo/register.sqlite";
+    const auto refused = run({"--register", typo, "compliance"});
+    EXPECT_EQ(refused.exitCode, 5) << refused.err;
+    EXPECT_NE(refused.err.find("no register file"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/typo"));
+
+    const auto relative = run({"--register", "register.sqlite", "compliance"});
+    EXPECT_EQ(relative.exitCode, 2) << relative.err;
+    EXPECT_NE(relative.err.find("it would mean " + (std::filesystem::current_path() / "register.sqlite").string()),
+              std::string::npos)
+        << relative.err;
+
+    const auto made = run({"--register", typo, "--create-register", "compliance"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out, "0 loggers: 0 match, 0 differ, 0 have no intended setup\n");
+}
+
+// A register of a newer program that may be read but not written: the read
+// goes on and says so once; with --register-required nothing is sent.
+TEST_F(RegisterFileCli, ARegisterThisProgramMayNotWriteIsToldOnceAndRequiredEndsTheRun) {
+    const std::string file = folder_ + "/register.sqlite";
+    {
+        auto fleet = FleetRegister::open({RegisterEngine::Sqlite, file, file});
+        fleet->session() << "update register_schema set version = 99, readable_from = 1, writable_from = 99";
+    }
+    SimProcess::Options options;
+    options.setupPath = sample("single_channel.ini");
+    options.replyDelayMs = 0;
+    options.baud = SimProcess::FastLineBaud;
+    SimProcess sim(options);
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const auto read = run({"-C" + sim.linkPath(), "--timeout", "60", "--register", file, "read"});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    ASSERT_EQ(lines(read.err).size(), 1u) << read.err;
+    EXPECT_NE(read.err.find("may read it but not write to it"), std::string::npos) << read.err;
+    EXPECT_EQ(run({"--register", file, "history"}).exitCode, 0);
+
+    const std::size_t before = sim.commands().size();
+    const auto required = run({"-C" + sim.linkPath(), "--timeout", "60", "--yes", "--register", file,
+                               "--register-required", "set", "ch0.pulseValue=2.5"});
+    EXPECT_EQ(required.exitCode, 5) << required.err;
+    for (std::size_t i = before; i < sim.commands().size(); ++i)
+        EXPECT_FALSE(settingCommand(sim.commands()[i])) << sim.commands()[i];
 }
 
 }  // namespace

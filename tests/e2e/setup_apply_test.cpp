@@ -151,9 +151,9 @@ TEST_F(SetupFiles, ABadFileIsRefusedBeforeTheLoggerIsReached) {
     auto b = startSim("single_channel.ini");
     const std::string path = folder_ + "/bad.json";
     files_.push_back(path);
-    std::ofstream(path) << "{\"format\": 2}";
+    std::ofstream(path) << "{\"format\": 3}";
     const auto result = cli(b.get(), {"apply", path});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("format 2 is not format 1"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("format 3 is not format 1 to 2"), std::string::npos) << result.err;
     EXPECT_TRUE(b->commands().empty());
 }

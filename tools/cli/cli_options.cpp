@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include "entry_checks.h"
+#include "fleet_views.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +45,7 @@ std::optional<CliAction> actionNamed(const std::string& word) {
         {"history", CliAction::History},     {"intend", CliAction::Intend},
         {"group", CliAction::Group},         {"ungroup", CliAction::Ungroup},
         {"compliance", CliAction::Compliance}, {"remediate", CliAction::Remediate},
+        {"delete", CliAction::Delete},
         {"ports", CliAction::Ports},
     };
     for (const auto& [name, action] : actions)
@@ -61,7 +63,11 @@ std::string takeOperands(CliOptions& opt) {
             if (!ops.empty()) opt.logger = ops[0];
             if ((opt.showVersion || !opt.diffVersions.empty()) && opt.logger.empty())
                 return "--show and --diff need a logger";
-            if (opt.showVersion && !opt.diffVersions.empty()) return "give --show or --diff, not both";
+            if ((opt.showVersion != 0) + !opt.diffVersions.empty() + opt.audit + (opt.intendedNumber != 0) +
+                    (opt.json || opt.csv) > 1)
+                return "give one of --show, --diff, --audit, --intended, --json and --csv";
+            if ((opt.audit || opt.intendedNumber) && !opt.logger.empty())
+                return "--audit and --intended take no logger";
             return {};
         case CliAction::Intend:
             if (opt.group.empty() && ops.size() != 2) return "intend needs a logger and a setup file";
@@ -75,6 +81,10 @@ std::string takeOperands(CliOptions& opt) {
             return {};
         case CliAction::Ungroup: return ops.empty() ? "ungroup needs at least one logger" : "";
         case CliAction::Compliance: return ops.empty() ? "" : "compliance takes no logger (use --group)";
+        case CliAction::Delete:
+            if (ops.size() != 1) return "delete needs one logger";
+            opt.logger = ops[0];
+            return {};
         case CliAction::Remediate:
             if (ops.size() != 1) return "remediate needs one logger";
             opt.logger = ops[0];
@@ -98,10 +108,12 @@ const char* cliUsage() {
            "                        | apply FILE [--with-identity] | remediate LOGGER\n"
            "       loggerconfig-cli diff A.json B.json\n"
            "       loggerconfig-cli ports\n"
-           "       loggerconfig-cli [--register URI|FILE] [--accept-inline-password]\n"
-           "                        history [LOGGER [--show V | --diff V1 [V2]]]\n"
+           "       loggerconfig-cli [--register URI|FILE] [--accept-inline-password] [--create-register]\n"
+           "                        [--register-required]\n"
+           "                        history [LOGGER [--show V | --diff V1 [V2]]] [--json | --csv]\n"
+           "                        | history --audit | history --intended N\n"
            "                        | intend LOGGER FILE | intend --group NAME FILE\n"
-           "                        | group NAME LOGGER... | ungroup LOGGER...\n"
+           "                        | group NAME LOGGER... | ungroup LOGGER... | delete LOGGER\n"
            "                        | compliance [--group NAME] [--json] [--not-read-since YYYY-MM-DD]\n"
            "       loggerconfig-cli -h|--help|--version\n"
            "  Without -C, -P or -F the port is $LOGGERCONFIG_PORT, else port 1 (/dev/ttyS0).\n"
@@ -111,12 +123,13 @@ const char* cliUsage() {
            "  --dry-run       read the logger, list the changes and the commands, send nothing\n"
            "  ports           list the serial devices and whether this user may open them\n"
            "  Reads and sends are kept in the register (--register, else $LOGGERCONFIG_REGISTER,\n"
-           "  else ~/.local/share/loggerconfig/register.sqlite) unless --no-register is given.\n";
+           "  else ~/.local/share/loggerconfig/register.sqlite) unless --no-register is given.\n"
+           "  A register file other than that one is made only with --create-register.\n";
 }
 
 bool registerOnly(CliAction action) {
     return action == CliAction::History || action == CliAction::Intend || action == CliAction::Group ||
-           action == CliAction::Ungroup || action == CliAction::Compliance;
+           action == CliAction::Ungroup || action == CliAction::Compliance || action == CliAction::Delete;
 }
 
 namespace {
@@ -124,7 +137,7 @@ namespace {
 // Options that take a value: "--timeout 5" and "--timeout=5" alike.
 bool takesValue(const std::string& option) {
     static const char* const valued[] = {"--register", "--group", "--not-read-since", "--show",
-                                         "--retries",  "--timeout", "--view"};
+                                         "--retries",  "--timeout", "--view",           "--intended"};
     return std::find(std::begin(valued), std::end(valued), option) != std::end(valued);
 }
 
@@ -186,8 +199,20 @@ CliParseResult parseCliArguments(const std::vector<std::string>& given) {
             opt.acceptInlinePassword = true;
         } else if (a == "--no-register") {
             opt.noRegister = true;
+        } else if (a == "--create-register") {
+            opt.createRegister = true;
+        } else if (a == "--register-required") {
+            opt.registerRequired = true;
         } else if (a == "--json") {
             opt.json = true;
+        } else if (a == "--csv") {
+            opt.csv = true;
+        } else if (a == "--audit") {
+            opt.audit = true;
+        } else if (a == "--intended") {
+            auto value = next();
+            if (!value || !parseCount(*value, 1, 1000000000, opt.intendedNumber))
+                return fail("--intended needs the number of an intended setup");
         } else if (a == "--group" || a == "--not-read-since") {
             auto value = next();
             if (!value || value->empty()) return fail(a + (a == "--group" ? " needs a group name" : " needs a date"));
@@ -256,10 +281,18 @@ CliParseResult parseCliArguments(const std::vector<std::string>& given) {
     if (const std::string problem = takeOperands(opt); !problem.empty()) return fail(problem);
     if ((opt.showVersion || !opt.diffVersions.empty()) && opt.action != CliAction::History)
         return fail("--show and --diff belong to history");
-    if ((opt.json || !opt.notReadSince.empty()) && opt.action != CliAction::Compliance)
-        return fail("--json and --not-read-since belong to compliance");
-    if (opt.noRegister && (registerOnly(opt.action) || opt.action == CliAction::Remediate))
-        return fail("--no-register cannot go with an action of the register");
+    if (opt.json && opt.action != CliAction::Compliance && opt.action != CliAction::History)
+        return fail("--json belongs to compliance and history");
+    if (!opt.notReadSince.empty() && opt.action != CliAction::Compliance)
+        return fail("--not-read-since belongs to compliance");
+    if (!opt.notReadSince.empty() && !isRegisterDate(opt.notReadSince))
+        return fail("--not-read-since needs a date as YYYY-MM-DD that the calendar has: " +
+                    printableExcerpt(opt.notReadSince));
+    if ((opt.csv || opt.audit || opt.intendedNumber) && opt.action != CliAction::History)
+        return fail("--csv, --audit and --intended belong to history");
+    if (opt.noRegister &&
+        (registerOnly(opt.action) || opt.action == CliAction::Remediate || opt.createRegister || opt.registerRequired))
+        return fail("--no-register cannot go with an action or an option of the register");
     return {opt, {}};
 }
 
@@ -283,7 +316,7 @@ const char* exitStatusText() {
            "    2  usage: the command line (an unknown option or value name, a missing operand)\n"
            "    3  the serial port could not be opened\n"
            "    4  a send broke part-way after the logger took some values (each is listed)\n"
-           "    5  the register could not be used\n"
+           "    5  the register could not be used (with --register-required, also by a read or a send)\n"
            "    6  a question was answered No, or nothing was done\n"
            "   75  the logger or the modem did not answer (try later)\n"
            "  130  interrupted (Ctrl-C or SIGTERM), after the report of what was sent\n"

@@ -12,9 +12,12 @@
 // Send: read, then Send Command with nothing changed (as pressing the button
 // right after a read).
 // Remediate: apply the logger's intended setup from the register as apply
-// applies a file. History, Intend, Group, Ungroup and Compliance only reach
-// the register. Ports lists the serial devices and reaches no logger.
-enum class CliAction { Read, Set, Send, DeletePending, Apply, Diff, History, Intend, Group, Ungroup, Compliance, Remediate, Ports };
+// applies a file. History, Intend, Group, Ungroup, Compliance and Delete (a
+// logger and its versions) only reach the register. Ports lists the serial
+// devices and reaches no logger.
+enum class CliAction {
+    Read, Set, Send, DeletePending, Apply, Diff, History, Intend, Group, Ungroup, Compliance, Remediate, Delete, Ports
+};
 enum class PendingViewChoice { Ask, Pending, Current };
 
 struct CliOptions {
@@ -38,12 +41,17 @@ struct CliOptions {
     std::string registerUri;            // --register (else LOGGERCONFIG_REGISTER, else the user's file)
     bool acceptInlinePassword = false;  // --accept-inline-password
     bool noRegister = false;            // --no-register: keep no version of this run
+    bool createRegister = false;        // --create-register: an SQLite file that does not exist is made
+    bool registerRequired = false;      // --register-required: a register fault ends the run
     std::vector<std::string> operands;  // the register actions' loggers, group and file
     std::string logger;                 // history LOGGER, intend LOGGER, remediate LOGGER
     std::string group;                  // intend --group, compliance --group, group NAME
     int showVersion = 0;                // history LOGGER --show V
     std::vector<int> diffVersions;      // history LOGGER --diff V1 [V2]
-    bool json = false;                  // compliance --json
+    bool json = false;                  // compliance, history --json
+    bool csv = false;                   // history --csv
+    bool audit = false;                 // history --audit: who changed intended setups and groups
+    int intendedNumber = 0;             // history --intended N: an intended setup as stored
     std::string notReadSince;           // compliance --not-read-since DATE
 };
 

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     }
     if (registerOnly(options.action)) return runRegisterAction(options, *fleet.address);
     if (options.action == CliAction::Remediate) {
-        IntendedFile intended = intendedFileOf(options.logger, *fleet.address);
+        IntendedFile intended = intendedFileOf(options, *fleet.address);
         if (!intended.file) return intended.status;
         options.setupFile = std::move(intended.file);
     }
@@ -146,15 +146,21 @@ int main(int argc, char** argv) {
     const bool offline = session.mode() == RunMode::Sms || session.mode() == RunMode::Archive;
     host.showStep(std::string("reaching the logger through ") + modeWords(session.mode()) +
                   (offline ? commandLine.filePath : session.portName()));
-    if (fleet.address)
-        session.keeper().keepIn(*fleet.address, linkText(commandLine), [&host](const std::string& line) {
-            host.writeLine("loggerconfig-cli: " + line);
-        });
+    const auto limit = started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance;
+    if (fleet.address) {
+        session.keeper().keepIn(
+            *fleet.address, linkText(commandLine),
+            [&host](const std::string& line) { host.writeLine("loggerconfig-cli: " + line); },
+            mayCreateRegister(options, *fleet.address));
+        // A register that must keep the run is opened before the logger is reached.
+        if (options.registerRequired && !session.keeper().fleetRegister()) return stopAndExit(session, limit, Register);
+    }
     const OfflineRun::SessionState state{[&session] { return session.pendingView(); },
                                          [&session] { return session.loadFailure(); },
                                          &session.keeper()};
     const int status = offline ? OfflineRun(session.block(), session.data(), host, options, session.mode(), state).run()
                                : OnlineRun(session, host, options).run();
     host.endProgress();
-    return stopAndExit(session, started + std::chrono::seconds(options.timeoutSeconds) + EndingAllowance, status);
+    const bool registerFailed = options.registerRequired && session.keeper().faulted();
+    return stopAndExit(session, limit, registerFailed ? Register : status);
 }

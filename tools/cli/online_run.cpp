@@ -8,6 +8,7 @@
 #include "after_send.h"
 #include "setup_review.h"
 
+#include "fleet_views.h"
 #include "link_events.h"
 #include "register_actions.h"
 #include "send_command.h"
@@ -42,8 +43,16 @@ int OnlineRun::run() {
     shown_ = loadShownSetup(session_.block(), ShownLoad::FullRead, std::time(nullptr));
     RegisterKeeper& keeper = session_.keeper();
     keeper.keepRead(session_.block(), ShownLoad::FullRead, std::time(nullptr));
+    // A register that must keep the run and did not keep its read sees no send.
+    if (options_.registerRequired && keeper.faulted()) return exit_status::Register;
     const bool apply = options_.action == CliAction::Apply || options_.action == CliAction::Remediate;
     if (options_.action == CliAction::Remediate && !readLogger()) return fail(error_, status_);
+    if (options_.action == CliAction::Remediate && holdsIntendedSetup()) {
+        printSetup();
+        std::cerr << "loggerconfig-cli: " << options_.logger << " already holds its intended setup; nothing was sent"
+                  << std::endl;
+        return exit_status::NothingDone;
+    }
     const bool sends = options_.action == CliAction::Set || options_.action == CliAction::Send || apply;
     if (sends) {
         if (!applyAndSend()) return fail(error_, status_);
@@ -134,7 +143,7 @@ bool OnlineRun::applyAndSend() {
     }
     if (options_.dryRun) return true;
     std::vector<Assignment> changed = applied_;
-    changed.insert(changed.end(), options_.assignments.begin(), options_.assignments.end());
+    changed.insert(changed.end(), applied.settings.begin(), applied.settings.end());
     brokenSendWatch_.noteSend(block, send, std::move(changed));
     sendsEndedBefore_ = block.sendLog.sendsEnded;
     session_.keeper().noteSend(block, ShownLoad::FullRead);
@@ -147,6 +156,19 @@ bool OnlineRun::readLogger() {
     auto lock = session_.block().lockData();
     error_ = otherLoggerMessage(session_.block().records[0], options_.logger);
     return error_.empty();
+}
+
+bool OnlineRun::holdsIntendedSetup() {
+    LinkBlock& block = session_.block();
+    auto lock = block.lockData();
+    const SetupFile now = currentSetup(shownPlaces(block, ShownLoad::FullRead), block.records[0], session_.data().wide);
+    const SetupShape shape{now.family, now.channelCount, now.controllerMode, now.firmwareNumber};
+    IntendedSetup intended = intendedSetup(*options_.setupFile, {});
+    // The logger's own values (identity, location ...) are never part of what it should hold.
+    intended.values.erase(std::remove_if(intended.values.begin(), intended.values.end(),
+                                         [](const RegisterValue& v) { return v.own; }),
+                          intended.values.end());
+    return intendedDifferences(shape, registerValues(now), intended).empty();
 }
 
 bool OnlineRun::appliedValuesReadBack() {

@@ -25,6 +25,8 @@ public:
 private:
     bool waitForFullRead(const char* what);
     bool readLogger();
+    // remediate: the logger as read already holds every value of its intended setup.
+    bool holdsIntendedSetup();
     bool applyAndSend();
     bool appliedValuesReadBack();
     bool waitForSendAndReRead();

@@ -10,13 +10,18 @@
 
 // The register a run keeps its versions in: --register, else the
 // LOGGERCONFIG_REGISTER variable, else the user's own file. Nothing (and no
-// error) with --no-register.
+// error) with --no-register. A register file given by a relative path is
+// refused with the full path it would mean.
 RegisterChoice chooseRegister(const CliOptions& options);
+
+// An SQLite register file that does not exist is made for the user's own
+// file, or with --create-register; any other is a mistyped path.
+bool mayCreateRegister(const CliOptions& options, const RegisterAddress& address);
 
 // Exit status of the register actions beyond those every action has.
 constexpr int RegisterUnavailable = 5;
 
-// history, intend, group, ungroup and compliance. The exit status; on
+// history, intend, group, ungroup, delete and compliance. The exit status; on
 // failure one line has gone to standard error.
 int runRegisterAction(const CliOptions& options, const RegisterAddress& address);
 
@@ -26,7 +31,7 @@ struct IntendedFile {
     std::optional<SetupFile> file;
     int status = 0;
 };
-IntendedFile intendedFileOf(const std::string& logger, const RegisterAddress& address);
+IntendedFile intendedFileOf(const CliOptions& options, const RegisterAddress& address);
 
 // Why a remediation must not go on: the logger reached is not the one named
 // (empty when it is).

@@ -109,8 +109,11 @@ bool ViewerThread::fill() {
         auto lock = block_.lockData();
         LoggerSetup& shown = block_.records[0];
         reader_.record().loadSetupInto(shown);
-        takeCurrentChannel(shown, block_.session.wide);
-        check = decodeLogger(shown, block_.session.wide);
+        // A load is a setup of its own: nothing of one shown before stays.
+        LoggerWideSettings wide;
+        takeCurrentChannel(shown, wide);
+        check = decodeLogger(shown, wide);
+        block_.showLoggerWide(wide);
     }
     if (!continueAfterCheck(check, block_.host)) return false;
     state_ = ArchiveLoaded;

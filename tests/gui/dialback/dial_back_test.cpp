@@ -406,8 +406,9 @@ void DialBackTest::callTypeShowsSmsControls() {
 }
 
 void DialBackTest::messagesLeftIsNormalisedWhenLeft() {
-    const std::pair<QString, QString> cases[] = {{"", "0"}, {"101", "100"}, {"999", "100"}, {"100", "100"},
-                                                 {"7", "7"}};
+    // The most the logger's byte holds, as `set` and setup files take it.
+    const std::pair<QString, QString> cases[] = {{"", "0"}, {"101", "101"}, {"256", "255"}, {"999", "255"},
+                                                 {"255", "255"}, {"7", "7"}};
     Logger logger(900);
     DialBackDialog dialog(logger.shown());
     dialog.show();

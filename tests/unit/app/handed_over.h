@@ -30,20 +30,18 @@ private:
 };
 
 // What a link thread does with a finished read before it posts the state that
-// announces it: starting from the shown logger-wide values (those the logger
-// does not send again stay), the current channel, the logger-wide values
-// decoded and checked, the images published into the block. False when the
-// link thread would have refused the setup.
+// announces it, through the link's own steps: an empty document that takes
+// the current channel from the first record, the logger-wide values decoded
+// and checked, the document published into the block. False when the link
+// thread would have refused the setup.
 inline bool handOverRead(LinkBlock& block, const std::array<LoggerSetup, LinkBlock::RecordCount>& read) {
-    LoggerWideSettings wide;
-    {
-        auto lock = block.lockData();
-        wide = block.session.wide;
-    }
+    SetupDocument document;
+    LoggerSetup polled;
+    LinkBlock::beginFullRead(read[0], polled, document);
+    for (std::size_t i = 0; i < read.size(); ++i) document.records[i].copyImageFrom(read[i]);
     LinkProgress progress(block.host);
-    takeCurrentChannel(read[0], wide);
-    if (!decodeLoggerOrEnd(read[0], wide, progress, block.host)) return false;
-    block.publishFullRead(read, wide);
+    if (!decodeLoggerOrEnd(read[0], document.wide, progress, block.host)) return false;
+    block.publishFullRead(document);
     return true;
 }
 

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
+
+#include "entry_checks.h"
 
 using nlohmann::json;
 
@@ -56,7 +59,7 @@ TEST(SetupFileRead, ForeignOrDamagedFilesAreRefusedWithTheReason) {
     } cases[] = {
         {"not an object", [](json& j) { j = json::array(); }, "not a JSON object"},
         {"no format", [](json& j) { j.erase("format"); }, "no \"format\""},
-        {"another format", [](json& j) { j["format"] = 2; }, "format 2 is not format 1"},
+        {"a later format", [](json& j) { j["format"] = 3; }, "format 3 is not format 1 to 2"},
         {"format as text", [](json& j) { j["format"] = "1"; }, "format \"1\" is not format 1"},
         {"shape missing", [](json& j) { j.erase("channelCount"); }, "\"channelCount\" is missing"},
         {"shape of the wrong type", [](json& j) { j["controllerMode"] = "0"; }, "\"controllerMode\" is not a whole"},
@@ -280,4 +283,91 @@ TEST(SetupFileText, TablesOfNumbersStayOnOneLine) {
               "  \"name\": \"Mill \xef\xbf\xbd Lane\"\n"
               "}");
     EXPECT_EQ(nlohmann::json::parse(text)["alarmProfiles"], j["alarmProfiles"]);
+
+// A setup file is read in the value table's form: words become codes,
+// numbers are written plainly, and what no form takes names the value.
+TEST(SetupFileRead, ValuesEnterInTheTablesForm) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string given;
+        const char* readAs;  // nullptr: the file is refused
+        const char* reason;
+    } cases[] = {
+        {"loggingInterval", "15 min", "1", nullptr},
+        {"loggingInterval", "5min", "2", nullptr},
+        {"callType", "SMS", "1", nullptr},
+        {"messagesLeft", "05", "5", nullptr},
+        {"messagesLeft", "-0", "0", nullptr},
+        {"messagesLeft", "+5", nullptr, "value refused: messagesLeft=\"+5\": a \"+\" sign is not taken"},
+        {"messagesLeft", " 5", nullptr, "blanks are not taken"},
+        {"messagesLeft", "0x10", nullptr, "hexadecimal is not taken"},
+        {"messagesLeft", "3\0x"s, nullptr, "is a NUL"},
+        {"alarmNumber", "0770\0junk"s, nullptr, "is a NUL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + printableText(c.given));
+        json j = goodSetup();
+        j["settings"][c.name] = c.given;
+        const auto read = parseSetupFile(j.dump());
+        if (!c.readAs) {
+            EXPECT_FALSE(read.file.has_value());
+            EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
+            continue;
+        }
+        ASSERT_TRUE(read.file.has_value()) << read.error;
+        const auto& wide = read.file->loggerWide;
+        const auto it = std::find_if(wide.begin(), wide.end(), [&](const Assignment& a) { return a.name == c.name; });
+        ASSERT_NE(it, wide.end());
+        EXPECT_EQ(it->value, c.readAs);
+    }
+}
+
+// The words of an interval follow the interval table the file's logger used.
+TEST(SetupFileRead, IntervalWordsFollowTheFilesIntervalTable) {
+    json startStop = goodSetup();
+    startStop["loggerWide"] = {{"startStopMode", 8}, {"fastestStartStopMs", 100}};
+    startStop["settings"]["loggingInterval"] = "15 min";
+    const auto refused = parseSetupFile(startStop.dump());
+    EXPECT_FALSE(refused.file.has_value());
+    EXPECT_NE(refused.error.find("value refused: loggingInterval=\"15 min\""), std::string::npos) << refused.error;
+    startStop["settings"]["loggingInterval"] = "0.1 sec";
+    const SetupFile file = parsed(startStop);
+    EXPECT_EQ(file.loggerWide.back().value, "7");
+}
+
+// Files written before the words were added still load, and a file written
+// now carries each coded value's words beside its code.
+TEST(SetupFileWords, CodesKeepTheirPlaceAndGainTheirWords) {
+    json formatOne = goodSetup();
+    formatOne["format"] = 1;
+    EXPECT_EQ(parsed(formatOne).loggerWide.back().value, "1");
+
+    LoggerSetup record;
+    LoggerWideSettings wide;
+    wide.callType = 1;
+    const json setup = setupJson({{0, &record, false}}, record, wide);
+    EXPECT_EQ(setup["format"], 2);
+    EXPECT_EQ(setup["settings"]["callType"], "1");
+    EXPECT_EQ(setup["settingWords"]["callType"], "SMS");
+    EXPECT_FALSE(setup["settingWords"].contains("hostNumber"));
+    const json& record0 = setup["records"][0];
+    ASSERT_TRUE(record0.contains("settingWords"));
+    for (const auto& [name, words] : record0["settingWords"].items())
+        EXPECT_EQ(words, codeWords(name, record0["settings"][name].get<std::string>(), wordsContext(wide))) << name;
+    EXPECT_TRUE(parseSetupFile(setup.dump()).file.has_value());
+}
+
+// diff and history speak the pages' words for coded values.
+TEST(SetupDiff, CodedValuesDifferInTheirWords) {
+    json before = goodSetup();
+    before["loggerWide"] = {{"startStopMode", 0}, {"fastestStartStopMs", 1000}};
+    before["settings"]["callType"] = "0";
+    json other = before;
+    other["settings"]["loggingInterval"] = "2";
+    other["settings"]["callType"] = "1";
+    EXPECT_EQ(setupDifferences(parsed(before), parsed(other)),
+              (std::vector<std::string>{"loggingInterval: 15 min -> 5 min", "callType: Data -> SMS"}));
+    // A file that does not give its interval table keeps its intervals as codes.
+    EXPECT_EQ(setupDifferences(parsed(goodSetup()), parsed(other)).front(), "loggingInterval: 1 -> 5 min");
 }

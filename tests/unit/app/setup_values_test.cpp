@@ -7,6 +7,7 @@
 #include "decoders.h"
 #include "encodings.h"
 #include "image_builder.h"
+#include "value_descriptions.h"
 #include "quiet_answers.h"
 
 using namespace test_image;
@@ -211,9 +212,9 @@ TEST(SetPageValues, ARefusalNamesTheValueTheTextAndTheRule) {
         // Every ranged number names its range, whichever table it is in.
         {"ch0.pulseDelay", "300",
          "value refused: ch0.pulseDelay=\"300\": it is out of range; the value must be a whole number between 0 and 255"},
-        {"ch0.pulseAlarmMode", "on",
-         "value refused: ch0.pulseAlarmMode=\"on\": \"on\" is not a whole number; the value must be a whole number "
-         "between 0 and 2"},
+        {"ch0.pulseAlarmMode", "sometimes",
+         "value refused: ch0.pulseAlarmMode=\"sometimes\": \"sometimes\" is neither a code nor the words of one: "
+         "0 \"Off\", 1 \"On\", 2 \"On, profiling\""},
         {"ch1.displayOptions", "256",
          "value refused: ch1.displayOptions=\"256\": it is out of range; the value must be a whole number between 0 and "
          "255"},
@@ -552,4 +553,119 @@ TEST(RefusalBeforeReading, NamesAndRulesThatHoldOnEveryLogger) {
     const auto far = refusalBeforeReading({"frobnicate", "1"});
     ASSERT_TRUE(far);
     EXPECT_EQ(far->message.find("did you mean"), std::string::npos) << "no name is near enough to offer";
+
+namespace {
+
+// The value a name reads as after `set` on the fixture.
+std::optional<std::string> readsAs(PageFixture& f, const std::string& name) {
+    if (auto rec = splitRecordName(name))
+        return recordValue(rec->second, f.records[std::size_t(rec->first)], rec->first, f.records[0], f.data.wide);
+    return loggerWideValue(name, f.records[0], f.data.wide);
+}
+
+struct EntryCase {
+    const char* name;
+    std::string given;
+    const char* takenAs;  // the value as it then reads; nullptr: refused
+    const char* reason;   // a part of the refusal
+};
+
+void expectEntries(const std::vector<EntryCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.given);
+        PageFixture f;
+        const auto before = readsAs(f, c.name);
+        const auto refused = f.set(c.name, c.given);
+        if (c.takenAs) {
+            EXPECT_EQ(refused, std::nullopt);
+            const auto now = readsAs(f, c.name);
+            ASSERT_TRUE(now.has_value());
+            EXPECT_TRUE(sameValue(*now, c.takenAs)) << *now;
+        } else {
+            ASSERT_TRUE(refused.has_value());
+            EXPECT_NE(refused->find(c.reason), std::string::npos) << *refused;
+            EXPECT_EQ(readsAs(f, c.name), before);
+        }
+    }
+}
+
+}  // namespace
+
+// One grammar for every number a value takes, checked where the value
+// enters: another way of writing the same number is that number, and what
+// is not a plain decimal number is refused by name before anything changes.
+TEST(NumberForms, EveryNumberValueTakesOneGrammar) {
+    expectEntries({
+        {"messagesLeft", "05", "5", nullptr},
+        {"messagesLeft", "-0", "0", nullptr},
+        {"messagesLeft", "+5", nullptr, "a \"+\" sign is not taken"},
+        {"messagesLeft", " 5", nullptr, "blanks are not taken"},
+        {"messagesLeft", "5 ", nullptr, "blanks are not taken"},
+        {"messagesLeft", "0x10", nullptr, "hexadecimal is not taken"},
+        {"routingNumber", "1e1", nullptr, "an exponent is not taken"},
+        {"routingNumber", "2.0", nullptr, "\"2.0\" is not a whole number"},
+        {"ch0.pulseDelay", "007", "7", nullptr},
+        {"ch0.pulseValue", "02.50", "2.5", nullptr},
+        {"ch0.pulseValue", ".5", "0.5", nullptr},
+        {"ch0.pulseValue", "+2.5", nullptr, "a \"+\" sign is not taken"},
+        {"ch0.pulseValue", "0x10", nullptr, "hexadecimal is not taken"},
+        {"ch0.pulseValue", "0x1p1", nullptr, "hexadecimal is not taken"},
+        {"ch0.pulseValue", "2.5e0", nullptr, "an exponent is not taken"},
+        {"ch0.pulseValue", "-", nullptr, "\"-\" is not a number"},
+        {"prePowerTime", "005", "5", nullptr},
+        {"prePowerTime", "-0", "0", nullptr},
+    });
+}
+
+TEST(NumberForms, ANulInsideAnyValueIsRefused) {
+    using namespace std::string_literals;
+    expectEntries({
+        {"ch0.pulseValue", "2.5\0junk"s, nullptr, "is a NUL"},
+        {"messagesLeft", "3\0x"s, nullptr, "is a NUL"},
+        {"alarmNumber", "0770\0"s, nullptr, "is a NUL"},
+        {"ch0.locationText", "Mill\0Lane"s, nullptr, "is a NUL"},
+    });
+}
+
+// A coded value takes the words its page shows for a code, in any case and
+// with or without blanks, as well as the code.
+TEST(ValueWords, CodedValuesTakeTheirWords) {
+    PageFixture f;
+    const WordsContext context = wordsContext(f.data.wide);
+    const auto fifteen = [&] {
+        for (int code = 0; code < 8; ++code)
+            if (codeWords("loggingInterval", std::to_string(code), context) == "15 min") return std::to_string(code);
+        return std::string("none");
+    }();
+    expectEntries({
+        {"loggingInterval", "15 min", fifteen.c_str(), nullptr},
+        {"loggingInterval", "15MIN", fifteen.c_str(), nullptr},
+        {"callType", "SMS", "1", nullptr},
+        {"callType", "data", "0", nullptr},
+        {"trigger", "Time x 2", "2", nullptr},
+        {"callInOn", "Off", "0", nullptr},
+        {"ch0.pulseAlarmMode", "on, profiling", "2", nullptr},
+        {"ch0.pulseType", "1", "1", nullptr},
+        {"callType", "Fax", nullptr, "\"Fax\" is neither a code nor the words of one: 0 \"Data\", 1 \"SMS\""},
+        {"loggingInterval", "7 min", nullptr, "\"15 min\""},
+    });
+}
+
+// Every value the table lists is described: a plain name for review and
+// history, and the form of its texts.
+TEST(ValueWords, EveryListedValueHasADescription) {
+    PageFixture f;
+    std::vector<Assignment> values = loggerWideValues(f.records[0], f.data.wide);
+    const auto record = recordValues(f.records[0], 0, false, f.records[0], f.data.wide);
+    values.insert(values.end(), record.begin(), record.end());
+    ASSERT_FALSE(values.empty());
+    for (const auto& v : values) {
+        const auto description = describeValue(v.name);
+        ASSERT_TRUE(description.has_value()) << v.name;
+        EXPECT_NE(description->plainName, v.name);
+    }
+    EXPECT_EQ(describeValue("pulseHighProfile3")->plainName, "Pulse high alarm profile, 03:00 to 04:00");
+    EXPECT_EQ(describeValue("ch3.profileTime0")->plainName, "Profile point time 1");
+    EXPECT_FALSE(describeValue("pulseHighProfile").has_value());
+    EXPECT_FALSE(describeValue("firmwareA").has_value());
 }

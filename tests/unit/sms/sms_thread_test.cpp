@@ -122,6 +122,23 @@ TEST_F(SmsThreadRun, ABlankMarkerLoadsTheRecordWithoutADialog) {
     EXPECT_EQ(log.lines[0].second, LineKind::Good);
 }
 
+// A record file holds no numbers, counters or alarm number of the logger: a
+// load shows none of those of the setup shown before it.
+TEST_F(SmsThreadRun, ALoadKeepsNothingOfTheSetupShownBefore) {
+    writeFileBytes(recordPath, recordFile(3, 0x20, 0));
+    session.wide.alarmNumber = "07700900111";
+    session.wide.voiceNumber = "447700900123";
+    session.wide.messageCountA = 42;
+    session.wide.lastError = 3;
+    onWaits({});
+    runThread();
+
+    EXPECT_EQ(session.wide.alarmNumber, "");
+    EXPECT_EQ(session.wide.voiceNumber, "");
+    EXPECT_EQ(session.wide.messageCountA, 0);
+    EXPECT_EQ(session.wide.lastError, 0);
+}
+
 TEST_F(SmsThreadRun, SendCreatesThePendingSetupAndLoadsAgain) {
     const auto record = recordFile(3, 0x20, 0);
     writeFileBytes(recordPath, record);

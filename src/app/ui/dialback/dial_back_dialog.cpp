@@ -7,6 +7,7 @@
 #include "telephone_entry.h"
 #include "hub_records_dialog.h"
 #include "line_chart.h"
+#include "setup_values.h"
 #include "signal_log.h"
 #include "string_ids.h"
 #include "time_edit.h"
@@ -387,8 +388,9 @@ void DialBackDialog::normaliseMessagesLeft() {
     const QString text = messagesLeft_->text();
     if (text.isEmpty())
         messagesLeft_->setText(QStringLiteral("0"));
-    else if (text.toInt() > MostMessages)
-        messagesLeft_->setText(QString::number(MostMessages));
+    else if (const long most = wholeNumberRange("messagesLeft").value_or(std::make_pair(0L, 0L)).second;
+             text.toLong() > most)
+        messagesLeft_->setText(QString::number(most));
 }
 
 bool DialBackDialog::confirmWarnings() {

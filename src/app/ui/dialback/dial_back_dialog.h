@@ -69,7 +69,6 @@ public:
         HubListenLabelId = 1933,
     };
     static constexpr int MessagesLeftLength = 3;
-    static constexpr int MostMessages = 100;
     static constexpr int TwoTimesFirmware = 0x360;  // "Time x 2" is offered above it
 
     explicit DialBackDialog(const DialBackShown& shown, QWidget* parent = nullptr);

@@ -135,6 +135,24 @@ TEST_F(ViewerThreadRun, LoadsTheArchiveIntoTheShownSetup) {
     EXPECT_TRUE(launcher.launches.empty());
 }
 
+// An archive holds no numbers, counters or alarm number of the logger: a
+// load shows none of those of the setup shown before it.
+TEST_F(ViewerThreadRun, ALoadKeepsNothingOfTheSetupShownBefore) {
+    writeFileBytes(archivePath, patternRecord(21));
+    session.wide.alarmNumber = "07700900111";
+    session.wide.voiceNumber = "447700900123";
+    session.wide.messageCountA = 42;
+    session.wide.lastError = 3;
+    RecordingLauncher launcher;
+    onWaits({});
+    runThread(launcher);
+
+    EXPECT_EQ(session.wide.alarmNumber, "");
+    EXPECT_EQ(session.wide.voiceNumber, "");
+    EXPECT_EQ(session.wide.messageCountA, 0);
+    EXPECT_EQ(session.wide.lastError, 0);
+}
+
 TEST_F(ViewerThreadRun, AMissingArchiveShowsAnAllZeroSetup) {
     RecordingLauncher launcher;
     onWaits({});
