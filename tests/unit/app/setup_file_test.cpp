@@ -283,6 +283,7 @@ TEST(SetupFileText, TablesOfNumbersStayOnOneLine) {
               "  \"name\": \"Mill \xef\xbf\xbd Lane\"\n"
               "}");
     EXPECT_EQ(nlohmann::json::parse(text)["alarmProfiles"], j["alarmProfiles"]);
+}
 
 // A setup file is read in the value table's form: words become codes,
 // numbers are written plainly, and what no form takes names the value.

@@ -553,6 +553,7 @@ TEST(RefusalBeforeReading, NamesAndRulesThatHoldOnEveryLogger) {
     const auto far = refusalBeforeReading({"frobnicate", "1"});
     ASSERT_TRUE(far);
     EXPECT_EQ(far->message.find("did you mean"), std::string::npos) << "no name is near enough to offer";
+}
 
 namespace {
 
