@@ -971,6 +971,10 @@ std::optional<EarlyRefusal> refusalBeforeReading(const Assignment& a) {
         if (!entry) return unknownName(a.name);
         check = &entry->set.check;
     }
+    // A coded value's words depend on the logger (its interval table): they
+    // wait for the read.
+    const auto description = describeValue(a.name);
+    if (description && description->coded) return std::nullopt;
     if (*check)
         if (const auto problem = (*check)(a.value)) return EarlyRefusal{false, refusalMessage(a.name, a.value, *problem)};
     return std::nullopt;

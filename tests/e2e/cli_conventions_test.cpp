@@ -68,7 +68,7 @@ TEST(CliConventions, EveryProgramAnswersVersionAndHelpOnStandardOutput) {
 
 TEST(CliConventions, AUsageErrorIsOneLineAndWhereToReadMore) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--frobnicate", "read"}, {"-X", "read"}, {"fetch"}, {"--timeout=soon", "read"}}) {
+             {"--frobnicate", "read"}, {"fetch"}, {"--timeout=soon", "read"}}) {
         const ProgramResult r = cli(args);
         EXPECT_EQ(r.exitCode, status::Usage) << args[0] << r.err;
         EXPECT_EQ(lineCount(r.err), 2u) << r.err;

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         std::cerr << "loggerconfig-cli: only the first " << MaxArguments << " switches are read" << std::endl;
     CommandLine commandLine = parseArguments(programArgs, homeDirectories());
     if (commandLine.unknownSwitch) {
-        std::cerr << usageErrorText(oneLine(unknownSwitchMessage(commandLine.badArgument))) << std::endl;
+        std::cerr << usageErrorText(unknownSwitchMessage(commandLine.badArgument)) << std::endl;
         return Usage;
     }
     if (!commandLine.directoryFileError.empty()) {
