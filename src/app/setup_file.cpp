@@ -178,7 +178,48 @@ json setupJson(const std::vector<RecordPlace>& records, const LoggerSetup& recor
     };
 }
 
-std::string jsonText(const json& j) { return j.dump(2, ' ', false, json::error_handler_t::replace); }
+namespace {
+
+std::string scalarText(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+bool numberTable(const json& j) {
+    return j.is_array() && !j.empty() &&
+           std::all_of(j.begin(), j.end(), [](const json& element) { return element.is_number(); });
+}
+
+// Two spaces per level, except that an array of numbers (the bytes of a
+// table: alarm profiles, hub records) stays on one line, as a table reads.
+void writeJson(const json& j, int depth, std::string& out) {
+    const std::string inner(std::size_t(depth + 1) * 2, ' ');
+    const std::string outer(std::size_t(depth) * 2, ' ');
+    if (j.is_object() && !j.empty()) {
+        out += "{\n";
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            out += inner + scalarText(it.key()) + ": ";
+            writeJson(it.value(), depth + 1, out);
+            out += std::next(it) == j.end() ? "\n" : ",\n";
+        }
+        out += outer + "}";
+    } else if (j.is_array() && !j.empty() && !numberTable(j)) {
+        out += "[\n";
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            out += inner;
+            writeJson(*it, depth + 1, out);
+            out += std::next(it) == j.end() ? "\n" : ",\n";
+        }
+        out += outer + "]";
+    } else {
+        out += scalarText(j);
+    }
+}
+
+}  // namespace
+
+std::string jsonText(const json& j) {
+    std::string out;
+    writeJson(j, 0, out);
+    return out;
+}
 
 int loggerFamily(const LoggerSetup& record0) {
     constexpr int MultiChannelFamily = 23;

@@ -35,7 +35,8 @@ nlohmann::json wideSettingsJson(const LoggerWideSettings& wide, const LoggerSetu
 nlohmann::json setupJson(const std::vector<RecordPlace>& records, const LoggerSetup& record0,
                          const LoggerWideSettings& wide);
 
-// JSON text that never fails on bytes that are not UTF-8 (they are replaced).
+// JSON text that never fails on bytes that are not UTF-8 (they are replaced),
+// two spaces per level, an array of numbers (a table of bytes) on one line.
 std::string jsonText(const nlohmann::json& j);
 
 // The logger family of a setup: the family code of record 0, with the codes

@@ -926,6 +926,8 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 // what was meant; names compare without case.
 std::optional<std::string> nearestName(const std::string& typed) {
     const auto rec = splitRecordName(typed);
+    // A record's value given without its record.
+    if (!rec && findRecordValue(typed)) return "ch0." + typed;
     const std::string prefix = rec ? typed.substr(0, 4) : "ch0.";
     std::vector<std::string> names;
     for (const auto& value : recordTable()) names.push_back(prefix + value.name);
@@ -985,6 +987,10 @@ std::optional<EarlyRefusal> refusalBeforeReading(const Assignment& a) {
         if (!entry) return unknownName(a.name);
         check = &entry->set.check;
     }
+    // A coded value's words depend on the logger (its interval table): they
+    // wait for the read.
+    const auto description = describeValue(a.name);
+    if (description && description->coded) return std::nullopt;
     const EnteredText entered = enteredBeforeReading(a);
     if (entered.refusal) return EarlyRefusal{false, refusalMessage(a.name, a.value, *entered.refusal)};
     if (*check)

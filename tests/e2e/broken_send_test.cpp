@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <fstream>
 #include <future>
 #include <map>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "run_program.h"
 #include "sim_process.h"
@@ -19,6 +22,7 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 constexpr int PartlySentStatus = 4;
+constexpr int InterruptedStatus = 130;
 
 std::string sample(const std::string& name) { return std::string(LOGGER_SAMPLES_DIR) + "/" + name; }
 
@@ -135,3 +139,93 @@ INSTANTIATE_TEST_SUITE_P(Links, BrokenSend,
                          ::testing::Values(CutLink{"InfraRedHead", {}, {}},
                                            CutLink{"Modem", {"--modem"}, {"-P5550123"}}),
                          [](const ::testing::TestParamInfo<CutLink>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A stop signal to send during a send: Ctrl-C's SIGINT or a service
+// manager's SIGTERM, over either link.
+struct StopDuringSend {
+    const char* name;
+    std::vector<std::string> simArgs;
+    std::vector<std::string> cliArgs;
+    int signal;
+};
+
+void PrintTo(const StopDuringSend& stop, std::ostream* out) { *out << stop.name; }
+
+class StopSignal : public ::testing::TestWithParam<StopDuringSend> {};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// A stop signal in the middle of a `set` lets the command in flight finish,
+// then ends with the interrupted status and the report of what the logger
+// took; a fresh read shows exactly the values reported as acknowledged.
+TEST_P(StopSignal, EndsTheSendAfterTheCommandInFlightAndReportsWhatTheLoggerHolds) {
+    const StopDuringSend& stop = GetParam();
+    SimProcess::Options options;
+    options.setupPath = sample("multi_3ch_all_blocks.ini");
+    options.extraArgs = stop.simArgs;
+    // Slow answers leave time to stop the send half-way.
+    options.replyDelayMs = 150;
+    options.baud = SimProcess::FastLineBaud;
+    options.guardTimeMs = SimProcess::ShortGuardTimeMs;
+    SimProcess sim(options);
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const std::string link = sim.linkPath();
+
+    const std::vector<std::string> values = {"hostNumber=01632960001", "ch0.pulseDelay=7", "ch0.pulseValue=2.500",
+                                             "ch1.pulseDelay=9",        "ch1.pulseValue=3.500", "ch2.locationText=Far End"};
+    std::vector<std::string> args = {LOGGERCONFIG_CLI_PATH, "-C" + link};
+    args.insert(args.end(), stop.cliArgs.begin(), stop.cliArgs.end());
+    args.insert(args.end(), {"--timeout", "60", "--yes", "--no-register", "set"});
+    args.insert(args.end(), values.begin(), values.end());
+    const std::string errPath = ::testing::TempDir() + "stop-" + stop.name + "-" + std::to_string(::getpid()) + ".err";
+    BackgroundProgram run(args, {ShortLinkPauses}, errPath);
+    ASSERT_TRUE(run.started());
+
+    const auto settingCount = [&sim] {
+        const auto commands = sim.commands();
+        return std::count_if(commands.begin(), commands.end(), settingCommand);
+    };
+    // The logger-wide values take the first few commands: the stop comes once
+    // one of them is surely through.
+    constexpr int SettingsBeforeStop = 4;
+    const auto giveUp = SteadyClock::now() + std::chrono::seconds(60);
+    while (settingCount() < SettingsBeforeStop && SteadyClock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(settingCount(), SettingsBeforeStop) << fileText(errPath);
+    ASSERT_TRUE(run.signal(stop.signal));
+    const auto status = run.waitFor(std::chrono::seconds(20));
+    const std::string err = fileText(errPath);
+    std::remove(errPath.c_str());
+    ASSERT_TRUE(status) << err;
+    EXPECT_EQ(*status, InterruptedStatus) << err;
+    EXPECT_NE(err.find("the send was stopped"), std::string::npos) << err;
+
+    const auto acknowledged = reported(err, "  acknowledged:");
+    const auto notAcknowledged = reported(err, "not acknowledged:");
+    EXPECT_FALSE(acknowledged.empty()) << err;
+    EXPECT_FALSE(notAcknowledged.empty()) << err;
+    EXPECT_EQ(acknowledged.size() + notAcknowledged.size(), values.size()) << err;
+
+    std::vector<std::string> readArgs = {"-C" + link};
+    readArgs.insert(readArgs.end(), stop.cliArgs.begin(), stop.cliArgs.end());
+    readArgs.insert(readArgs.end(), {"--timeout", "60", "--no-register", "read"});
+    const ProgramResult after = runProgram(LOGGERCONFIG_CLI_PATH, readArgs, std::chrono::seconds(90), {ShortLinkPauses});
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    const json setup = json::parse(after.out);
+    for (const auto& [name, text] : acknowledged) EXPECT_EQ(valueIn(setup, name), text) << name;
+    for (const auto& [name, text] : notAcknowledged) EXPECT_NE(valueIn(setup, name), text) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, StopSignal,
+                         ::testing::Values(StopDuringSend{"CtrlCOverTheInfraRedHead", {}, {}, SIGINT},
+                                           StopDuringSend{"TermOverTheModem", {"--modem"}, {"-P5550123"}, SIGTERM}),
+                         [](const ::testing::TestParamInfo<StopDuringSend>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -192,7 +192,7 @@ TEST_F(InfraRedCli, FaultsThatNeverClearAreReportedNotHung) {
         startSim("single_channel.ini", {fault});
         const auto result = cli({"read"}, 1);
         EXPECT_FALSE(result.timedOut);
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 75) << "no answer: try later";
         EXPECT_NE(result.err.find("no logger answered within 1 s"), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty());
     }
@@ -208,7 +208,7 @@ TEST_F(InfraRedCli, TricklingLoggerIsStoppedByTheTimeLimit) {
     const auto result = cli({"read"}, Limit);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 75) << "no answer: try later";
     EXPECT_NE(result.err.find("no logger answered within " + std::to_string(Limit) + " s"), std::string::npos)
         << result.err;
     EXPECT_LT(took, std::chrono::seconds(Limit + 1));
@@ -223,7 +223,7 @@ TEST_F(InfraRedCli, DeviceThatDisappearsMidReadIsAnErrorNotACrash) {
     EXPECT_TRUE(sim_->control("close"));
     run.join();
     EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.exitCode, 75) << result.err;
     EXPECT_NE(result.err.find("no logger answered"), std::string::npos) << result.err;
 }
 
@@ -297,7 +297,7 @@ TEST_F(InfraRedCli, RefusedValueIsNamedAndNothingIsSent) {
 TEST_F(InfraRedCli, DuplicateIdentityAnsweredNoSendsNothing) {
     startSim("multi_4ch.ini");
     const auto result = cli({"set", "ch1.loggerIdText=NW0020"});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 6) << "answered No";
     EXPECT_NE(result.err.find("WARNING 101"), std::string::npos) << result.err;
     EXPECT_TRUE(withoutReads(commandsAfterRead(sim_->commands(), 4)).empty());
 }
@@ -323,7 +323,7 @@ TEST_F(InfraRedCli, UnacknowledgedCommandAnsweredNoStaysQueuedAndIsReported) {
     ASSERT_TRUE(sim_->waitForCommand("I", std::chrono::seconds(10)));
     ASSERT_TRUE(sim_->control("no-ack 1"));
     run.join();
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 6) << "answered No";
     EXPECT_NE(result.err.find("WARNING 201"), std::string::npos) << result.err;
     // Nothing was acknowledged: a failure, not a partial send. The command
     // that got no acknowledgement (the logger-wide one goes first) is named

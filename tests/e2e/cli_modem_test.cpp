@@ -154,7 +154,7 @@ TEST(ModemCli, PreCallGoesToTheModemAsAVoiceCallBeforeTheLoggerIsDialled) {
     ASSERT_TRUE(sim->running()) << sim->error();
     // The run ends by its own time limit in the pre-call's first 20 s wait.
     const auto result = cli(*sim, {"-P5550123*M0999", "read"}, 3);
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 75) << "no answer: try later";
     EXPECT_FALSE(result.timedOut);
     const auto log = sim->commands();
     EXPECT_TRUE(containsInOrder(log, {"ATZH0", "ATX0E0S0=1", "ATDT0999;"})) << ::testing::PrintToString(log);
@@ -177,7 +177,7 @@ TEST(ModemCli, TimeOutAnsweredNoEndsWithoutHangingUp) {
     auto sim = startSim("controller_mode1.ini", {"--modem"}, {"silent"});
     ASSERT_TRUE(sim->running()) << sim->error();
     const auto result = cli(*sim, {"-P5550123", "read"});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 6) << "answered No";
     EXPECT_FALSE(result.timedOut);
     EXPECT_NE(result.err.find("WARNING 302: Modem failed to respond."), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("-> No"), std::string::npos);

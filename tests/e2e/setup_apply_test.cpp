@@ -155,7 +155,7 @@ TEST_F(SetupFiles, ABadFileIsRefusedBeforeTheLoggerIsReached) {
     files_.push_back(path);
     std::ofstream(path) << "{\"format\": 3}";
     const auto result = cli(b.get(), {"apply", path});
-    EXPECT_EQ(result.exitCode, 1);  // a refused input file
+    EXPECT_EQ(result.exitCode, 1) << "refused input: the file";
     EXPECT_NE(result.err.find("format 3 is not format 1 to 2"), std::string::npos) << result.err;
     EXPECT_TRUE(b->commands().empty());
 }

@@ -17,7 +17,8 @@ void usage(std::ostream& out) {
     out << "usage: loggersim [--setup FILE] [--link PATH] [--log FILE] [--control FIFO]\n"
            "                 [--baud N] [--reply-delay-ms N] [--fault DIRECTIVE]...\n"
            "                 [--modem | --fixed-line] [--frame-header HHHHHH] [--guard-time-ms N]\n"
-           "                 [--exit-on-stdin-close]\n";
+           "                 [--exit-on-stdin-close]\n"
+           "       loggersim -h|--help|--version\n";
 }
 
 bool readInt(const char* text, int low, int high, int& out) {
@@ -66,16 +67,20 @@ bool parseArguments(int argc, char** argv, SimOptions& o) {
     return true;
 }
 
-bool helpAsked(int argc, char** argv) {
+bool asked(int argc, char** argv, const char* option) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0) return true;
+        if (std::strcmp(argv[i], option) == 0) return true;
     return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (helpAsked(argc, argv)) {
+    if (asked(argc, argv, "--version")) {
+        std::cout << "loggersim " << LOGGERCONFIG_VERSION << "\n";
+        return 0;
+    }
+    if (asked(argc, argv, "--help") || asked(argc, argv, "-h")) {
         usage(std::cout);
         std::cout << "A simulated data logger on a pseudo-terminal: prints the device path, then\n"
                      "answers there as a logger on the infra-red head (or behind a modem) does.\n"

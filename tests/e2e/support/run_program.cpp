@@ -136,6 +136,8 @@ BackgroundProgram::~BackgroundProgram() {
     }
 }
 
+bool BackgroundProgram::signal(int number) const { return pid_ > 0 && !ended_ && ::kill(pid_, number) == 0; }
+
 std::optional<int> BackgroundProgram::waitFor(std::chrono::milliseconds limit) {
     if (pid_ <= 0 || ended_) return std::nullopt;
     const auto end = std::chrono::steady_clock::now() + limit;

@@ -49,6 +49,8 @@ public:
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Sends a signal (SIGINT as Ctrl-C does, SIGTERM) while the program runs.
+    bool signal(int number) const;
     // The exit status (128 + the signal when a signal ended it) when the
     // program ended within the time, else nothing.
     std::optional<int> waitFor(std::chrono::milliseconds limit);

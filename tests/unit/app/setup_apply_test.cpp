@@ -1,5 +1,7 @@
 #include "setup_apply.h"
 
+#include "after_send.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +107,28 @@ TEST(SetupApply, AValueThatDoesNotReadBackIsNamed) {
     EXPECT_EQ(valuesNotReadBack(sent, shown.setup()),
               (std::vector<std::string>{"ch0.pulseValueA: \"300\" sent, \"0\" read back",
                                         "alarmNumber: \"0770\" sent, \"\" read back"}));
+}
+
+// The line that closes a send in the window and on the command line.
+TEST(AfterSendLine, CountsTheValuesAndSaysHowTheReadBackCompares) {
+    Shown shown;
+    shown.set("ch0.pulseValueA", "300");
+    shown.set("alarmNumber", "0770");
+    const SetupFile readBack = shown.setup();
+    const struct {
+        std::vector<Assignment> sent;
+        std::size_t unacknowledged;
+        std::string line;
+    } cases[] = {
+        {{{"ch0.pulseValueA", "300"}, {"alarmNumber", "0770"}}, 0, "Sent 2 values; read back: all match"},
+        {{{"alarmNumber", "0770"}}, 0, "Sent 1 value; read back: all match"},
+        {{{"alarmNumber", "0771"}, {"ch0.pulseValueA", "300"}},
+         0,
+         "Sent 2 values; read back: alarmNumber: \"0771\" sent, \"0770\" read back"},
+        {{{"alarmNumber", "0770"}}, 2, "Sent 1 value; 2 commands not acknowledged; read back: all match"},
+        {{}, 0, "Sent 0 values; read back: all match"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(afterSendLine(c.sent, readBack, c.unacknowledged), c.line);
 }
 
 TEST(SetupReview, ListsEachChangedValueByPageAndFlagsSentUnchanged) {

@@ -264,6 +264,30 @@ TEST(SetupFileName, SuggestionCarriesIdentityAndDate) {
     EXPECT_EQ(suggestedSetupFileName("", 2026, 1, 30), "logger_2026-01-30.json");
 }
 
+// A table of bytes reads as one line, not one byte per line; everything
+// else keeps one value per line, and the text reads back as it was.
+TEST(SetupFileText, TablesOfNumbersStayOnOneLine) {
+    const nlohmann::json j = {{"alarmProfiles", {{1, 2, 3}, {4, 5, 6}}},
+                              {"image", {"00ff", "0102"}},
+                              {"empty", nlohmann::json::array()},
+                              {"name", "Mill \xff Lane"}};
+    const std::string text = jsonText(j);
+    EXPECT_EQ(text,
+              "{\n"
+              "  \"alarmProfiles\": [\n"
+              "    [1,2,3],\n"
+              "    [4,5,6]\n"
+              "  ],\n"
+              "  \"empty\": [],\n"
+              "  \"image\": [\n"
+              "    \"00ff\",\n"
+              "    \"0102\"\n"
+              "  ],\n"
+              "  \"name\": \"Mill \xef\xbf\xbd Lane\"\n"
+              "}");
+    EXPECT_EQ(nlohmann::json::parse(text)["alarmProfiles"], j["alarmProfiles"]);
+}
+
 // A setup file is read in the value table's form: words become codes,
 // numbers are written plainly, and what no form takes names the value.
 TEST(SetupFileRead, ValuesEnterInTheTablesForm) {

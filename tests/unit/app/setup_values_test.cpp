@@ -522,6 +522,39 @@ TEST(ValueRule, SameValueComparesNumbersNotTexts) {
     EXPECT_FALSE(sameValue("07:30", "7:30"));
 }
 
+// What is refused before any logger is reached: names no logger holds, with
+// the nearest name when one is close, records no logger has, and texts a
+// value's own rule never takes. Everything else waits for the logger.
+TEST(RefusalBeforeReading, NamesAndRulesThatHoldOnEveryLogger) {
+    const struct {
+        Assignment setting;
+        bool refused;
+        bool unknownName;
+        const char* messagePart;
+    } cases[] = {
+        {{"ch0.locatoinText", "x"}, true, true, "did you mean ch0.locationText?"},
+        {{"ch2.pulsevalue", "1"}, true, true, "did you mean ch2.pulseValue?"},
+        {{"locationText", "x"}, true, true, "did you mean ch0.locationText?"},
+        {{"hostNumbr", "0123"}, true, true, "did you mean hostNumber?"},
+        {{"frobnicate", "1"}, true, true, "unknown setting: frobnicate"},
+        {{"ch7.locationText", "x"}, true, true, "no logger has a record 7"},
+        {{"ch0.locationText", std::string(29, 'x')}, true, false, "at most 24"},
+        {{"hostNumber", "01632 960001"}, true, false, "hostNumber"},
+        {{"ch0.locationText", "Mill Lane"}, false, false, ""},
+        {{"hostNumber", "01632960001"}, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = refusalBeforeReading(c.setting);
+        ASSERT_EQ(refusal.has_value(), c.refused) << c.setting.name << ": " << (refusal ? refusal->message : "");
+        if (!refusal) continue;
+        EXPECT_EQ(refusal->unknownName, c.unknownName) << c.setting.name;
+        EXPECT_NE(refusal->message.find(c.messagePart), std::string::npos) << refusal->message;
+    }
+    const auto far = refusalBeforeReading({"frobnicate", "1"});
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->message.find("did you mean"), std::string::npos) << "no name is near enough to offer";
+}
+
 namespace {
 
 // The value a name reads as after `set` on the fixture.

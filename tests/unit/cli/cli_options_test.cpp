@@ -54,3 +54,79 @@ TEST(CliOptions, MistakesAreClearErrors) {
         EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
     }
 }
+
+// What people type from other tools that talk to devices: a switch's value
+// after a blank, --option=value, the short forms, and options among the
+// settings of `set`.
+TEST(CliOptions, CommonOptionFormsAreTaken) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> programArgs;
+    } cases[] = {
+        {{"-C", "/dev/ttyUSB0", "read"}, {"-C/dev/ttyUSB0"}},
+        {{"-C/dev/ttyUSB0", "read"}, {"-C/dev/ttyUSB0"}},
+        {{"-C", "2", "-P", "5550123", "read"}, {"-C2", "-P5550123"}},
+        {{"-F", "/srv/data/00012.FMS", "-N", "read"}, {"-F/srv/data/00012.FMS", "-N"}},
+        {{"-V", "/etc/dirs.txt", "read"}, {"-V/etc/dirs.txt"}},
+        {{"-v", "read"}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto r = parse(c.args);
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(r.options->programArgs, c.programArgs) << c.args[0];
+        EXPECT_EQ(r.options->action, CliAction::Read);
+    }
+    const auto valued = parse({"--timeout=5", "--retries=0", "--view=pending", "read"});
+    ASSERT_TRUE(valued.options) << valued.error;
+    EXPECT_EQ(valued.options->timeoutSeconds, 5);
+    EXPECT_EQ(valued.options->retries, 0);
+    EXPECT_EQ(valued.options->view, PendingViewChoice::Pending);
+
+    EXPECT_TRUE(parse({"-h"}).options->help);
+    EXPECT_TRUE(parse({"-C1", "--version"}).options->version);
+    const auto set = parse({"set", "-q", "ch0.pulseDelay=7", "--dry-run"});
+    ASSERT_TRUE(set.options) << set.error;
+    EXPECT_TRUE(set.options->quiet);
+    EXPECT_TRUE(set.options->dryRun);
+    EXPECT_EQ(set.options->assignments.size(), 1u);
+    EXPECT_TRUE(parse({"-v", "read"}).options->verbose);
+}
+
+TEST(CliOptions, OptionFormsThatCannotBeMeantAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* errorPart;
+    } cases[] = {
+        {{"--yes=1", "read"}, "--yes takes no value"},
+        {{"--timeout=", "read"}, "--timeout"},
+        {{"-q", "-v", "read"}, "not both"},
+        {{"--dry-run", "read"}, "--dry-run belongs to"},
+        {{"ports", "extra"}, "unexpected"},
+    };
+    for (const auto& c : cases) {
+        const auto r = parse(c.args);
+        EXPECT_FALSE(r.options) << c.errorPart;
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(usageErrorText("no action given"),
+              "loggerconfig-cli: no action given\nTry 'loggerconfig-cli --help' for more information.");
+}
+
+// LOGGERCONFIG_PORT stands in for a -C that was not given, never for one
+// that was.
+TEST(CliOptions, DefaultPortComesFromTheEnvironmentOnlyWhenNoneIsNamed) {
+    using Args = std::vector<std::string>;
+    struct Case {
+        Args given;
+        const char* port;
+        Args expected;
+    } cases[] = {
+        {{}, "/dev/ttyUSB0", {"-C/dev/ttyUSB0"}},
+        {{"-P5550123"}, "/dev/ttyUSB1", {"-C/dev/ttyUSB1", "-P5550123"}},
+        {{"-C2"}, "/dev/ttyUSB0", {"-C2"}},
+        {{"-c/dev/ttyACM0"}, "/dev/ttyUSB0", {"-c/dev/ttyACM0"}},
+        {{"-N"}, nullptr, {"-N"}},
+        {{}, "", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(withDefaultPort(c.given, c.port), c.expected);
+}

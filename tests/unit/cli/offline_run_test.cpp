@@ -136,17 +136,18 @@ TEST_F(OfflineRunTest, RefusedRunsFailAndWriteNothing) {
         const char* name;
         std::vector<std::uint8_t> record;
         CliOptions options;
+        int status;  // nothing to do, or refused input
     } cases[] = {
         {"delete without a pending setup", recordFile(0x20, 0),
-         optionsFor(CliAction::DeletePending, {}, PendingViewChoice::Pending)},
+         optionsFor(CliAction::DeletePending, {}, PendingViewChoice::Pending), 6},
         {"set while the pending setup is shown", recordFile(0x01, 7),
-         optionsFor(CliAction::Set, {{"alarmNumber", "1"}}, PendingViewChoice::Pending)},
-        {"unknown setting", recordFile(0x20, 0), optionsFor(CliAction::Set, {{"nonsense", "1"}})},
+         optionsFor(CliAction::Set, {{"alarmNumber", "1"}}, PendingViewChoice::Pending), 1},
+        {"unknown setting", recordFile(0x20, 0), optionsFor(CliAction::Set, {{"nonsense", "1"}}), 1},
     };
     for (const auto& c : cases) {
         writeFileBytes(recordPath, c.record);
         const auto before = readFileBytes(recordPath);
-        EXPECT_EQ(runSms(c.options).status, 1) << c.name;
+        EXPECT_EQ(runSms(c.options).status, c.status) << c.name;
         EXPECT_EQ(readFileBytes(recordPath), before) << c.name;
         EXPECT_TRUE(directoryNames(delay).empty()) << c.name;
     }
@@ -171,9 +172,10 @@ TEST_F(OfflineRunTest, ACreateThatWritesNothingFailsAtOnceAndKeepsNoPendingVersi
         bool yes;  // the overwrite question's answer
         bool receiptMissing;
         std::string told;
+        int status;  // answered No, or the write failed
     } cases[] = {
-        {"overwrite declined", true, false, false, "Nothing was written: the pending setup stays as it was."},
-        {"receipt directory missing", false, true, true, "The pending setup was not written."},
+        {"overwrite declined", true, false, false, "Nothing was written: the pending setup stays as it was.", 6},
+        {"receipt directory missing", false, true, true, "The pending setup was not written.", 1},
     };
     for (const auto& c : cases) {
         const auto record = recordFile(c.pendingOnDisk ? 0x01 : 0x20, 7);
@@ -188,7 +190,7 @@ TEST_F(OfflineRunTest, ACreateThatWritesNothingFailsAtOnceAndKeepsNoPendingVersi
         const RunResult r = runSms(options, false, &keeper);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(options.timeoutSeconds / 2))
             << c.name;
-        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_NE(r.err.find(c.told), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(readFileBytes(recordPath), record) << c.name;
         EXPECT_TRUE(directoryNames(delay).empty()) << c.name;
@@ -248,6 +250,7 @@ TEST_F(OfflineRunTest, BadInputsFailWithOneLineAndChangeNothing) {
         std::function<void()> arrange;
         std::function<RunResult()> run;
         std::string message;
+        int status = 1;  // refused input, unless there was nothing to do
     } cases[] = {
         {"read of a missing record file", [] {}, [this] { return runSms(optionsFor(CliAction::Read, {})); },
          "Could not read " + recordPath + ": No such file or directory"},
@@ -280,7 +283,7 @@ TEST_F(OfflineRunTest, BadInputsFailWithOneLineAndChangeNothing) {
          "Could not write " + recordPath + ": the file is write-protected; it was left as it is"},
         {"-N and delete without a pending setup", writeRecord(recordFile(0x20, 0)),
          [this] { return runSms(optionsFor(CliAction::DeletePending, {}, PendingViewChoice::Pending), true); },
-         "no pending setup is shown"},
+         "no pending setup is shown", 6},
         {"read of a short archive", [&archive] { writeFileBytes(archive, std::vector<std::uint8_t>(100, 0)); },
          [this, &archive] { return runArchive(optionsFor(CliAction::Read, {}), archive); },
          "Could not read " + archive + ": the file has 100 bytes; a record file has exactly 380"},
@@ -301,7 +304,7 @@ TEST_F(OfflineRunTest, BadInputsFailWithOneLineAndChangeNothing) {
         const auto recordBefore = bytesOf(recordPath);
         const auto archiveBefore = bytesOf(archive);
         const RunResult r = c.run();
-        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.err.rfind("loggerconfig-cli: " + c.message, 0), 0u) << c.name << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.name;
