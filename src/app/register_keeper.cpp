@@ -127,7 +127,10 @@ void RegisterKeeper::write(NewVersion version) {
     version.link = link_;
     try {
         const StoreOutcome outcome = fleet->keepVersion(version);
-        if (!outcome.warning.empty() && tell_) tell_(outcome.warning);
+        if (!outcome.warning.empty()) {
+            if (warn_) warn_(outcome.warning);
+            else if (tell_) tell_(outcome.warning);
+        }
     } catch (const RegisterError& e) {
         failed(e.message);
     }

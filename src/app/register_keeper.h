@@ -55,6 +55,9 @@ public:
     void keepIn(RegisterAddress address, std::string link, Teller tell, bool mayCreate = true);
     // Keeps nothing from now on.
     void keepNothing();
+    // Where a kept read's warning goes (a logger that differs from the last one
+    // of its identity in fixed properties); the teller of keepIn when unset.
+    void onWarning(Teller warn) { warn_ = std::move(warn); }
     // The register may hold the run no later than `deadline`: opening it and
     // each statement wait on the database only as long as is left (a run
     // bounded by a time limit), and one with no time left is told as failed.
@@ -127,6 +130,7 @@ private:
     std::optional<RegisterAddress> address_;
     std::string link_;
     Teller tell_;
+    Teller warn_;
     std::unique_ptr<FleetRegister> register_;
     bool mayCreate_ = true;
     bool failed_ = false;

@@ -987,10 +987,6 @@ std::optional<EarlyRefusal> refusalBeforeReading(const Assignment& a) {
         if (!entry) return unknownName(a.name);
         check = &entry->set.check;
     }
-    // A coded value's words depend on the logger (its interval table): they
-    // wait for the read.
-    const auto description = describeValue(a.name);
-    if (description && description->coded) return std::nullopt;
     const EnteredText entered = enteredBeforeReading(a);
     if (entered.refusal) return EarlyRefusal{false, refusalMessage(a.name, a.value, *entered.refusal)};
     if (*check)

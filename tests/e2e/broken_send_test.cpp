@@ -208,10 +208,14 @@ TEST_P(StopSignal, EndsTheSendAfterTheCommandInFlightAndReportsWhatTheLoggerHold
     EXPECT_NE(err.find("the send was stopped"), std::string::npos) << err;
 
     const auto acknowledged = reported(err, "  acknowledged:");
-    const auto notAcknowledged = reported(err, "not acknowledged:");
+    // A value sent in part or not at all is not what the logger holds; one
+    // whose acknowledgement was cut off may be held or not.
+    auto notHeld = reported(err, "  not sent:");
+    notHeld.merge(reported(err, "  half-written:"));
+    const auto notConfirmed = reported(err, "  not confirmed:");
     EXPECT_FALSE(acknowledged.empty()) << err;
-    EXPECT_FALSE(notAcknowledged.empty()) << err;
-    EXPECT_EQ(acknowledged.size() + notAcknowledged.size(), values.size()) << err;
+    EXPECT_FALSE(notHeld.empty()) << err;
+    EXPECT_EQ(acknowledged.size() + notHeld.size() + notConfirmed.size(), values.size()) << err;
 
     std::vector<std::string> readArgs = {"-C" + link};
     readArgs.insert(readArgs.end(), stop.cliArgs.begin(), stop.cliArgs.end());
@@ -220,7 +224,7 @@ TEST_P(StopSignal, EndsTheSendAfterTheCommandInFlightAndReportsWhatTheLoggerHold
     ASSERT_EQ(after.exitCode, 0) << after.err;
     const json setup = json::parse(after.out);
     for (const auto& [name, text] : acknowledged) EXPECT_EQ(valueIn(setup, name), text) << name;
-    for (const auto& [name, text] : notAcknowledged) EXPECT_NE(valueIn(setup, name), text) << name;
+    for (const auto& [name, text] : notHeld) EXPECT_NE(valueIn(setup, name), text) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, StopSignal,

@@ -239,8 +239,9 @@ TEST(InfraRedCliStart, UnknownSwitchOrPortIsErrorOneOhTwo) {
         SCOPED_TRACE(argument);
         const auto result = runProgram(LOGGERCONFIG_CLI_PATH, {argument, "read"}, std::chrono::seconds(10));
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.err.find("ERROR 102: Command line arguments not known. \n Program will now close. Letter" +
-                                  std::string(argument)),
+        // One line: the message box's line break becomes a space.
+        EXPECT_NE(result.err.find("ERROR 102: Command line arguments not known. Program will now close. Letter" +
+                                  std::string(argument) + "\n"),
                   std::string::npos)
             << result.err;
     }

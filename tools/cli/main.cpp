@@ -123,7 +123,10 @@ int main(int argc, char** argv) {
         std::cerr << "loggerconfig-cli: only the first " << MaxArguments << " switches are read" << std::endl;
     CommandLine commandLine = parseArguments(programArgs, homeDirectories());
     if (commandLine.unknownSwitch) {
-        std::cerr << usageErrorText(messageLine(unknownSwitchMessage(commandLine.badArgument))) << std::endl;
+        // The window's message box breaks the text in two; a usage error is one line.
+        std::string message = unknownSwitchMessage(commandLine.badArgument);
+        for (std::size_t at; (at = message.find(" \n ")) != std::string::npos;) message.replace(at, 3, " ");
+        std::cerr << usageErrorText(messageLine(message)) << std::endl;
         return Usage;
     }
     if (!commandLine.directoryFileError.empty()) {

@@ -32,6 +32,9 @@ void WindowRegister::useSetting(const RegisterSetting& setting) {
                choice.address) {
         keeper.keepIn(*choice.address, linkText(run_.session->commandLine()),
                       [this](const std::string& line) { tell(line); });
+        // A warning about the logger read belongs beside its register status,
+        // not in a box that stops the engineer at every read.
+        keeper.onWarning([this](const std::string& line) { readWarning_ = QString::fromStdString(line); });
     } else {
         keeper.keepNothing();
         tell(choice.error + "; the work on the logger goes on without a register");
@@ -50,6 +53,7 @@ ShownLoad WindowRegister::shownLoad() const { return run_.offline() ? ShownLoad:
 void WindowRegister::keepShown(ShownLoad load) {
     // A file that could not be read shows no logger's setup.
     if (!run_.session || !run_.setupFilled() || !run_.session->loadFailure().empty()) return;
+    readWarning_.clear();
     run_.session->keeper().keepShown(*run_.link, load, std::time(nullptr));
     showIntendedStatus();
 }
@@ -81,8 +85,10 @@ void WindowRegister::dropSend() {
 void WindowRegister::showIntendedStatus() {
     if (!run_.session) return;
     const IntendedStatus status = run_.session->keeper().intendedStatus();
-    status_.setText(QString::fromStdString(intendedStatusText(status)));
-    QString tip;
+    QString text = QString::fromStdString(intendedStatusText(status));
+    if (!readWarning_.isEmpty()) text += QStringLiteral("; ") + readWarning_;
+    status_.setText(text);
+    QString tip = readWarning_.isEmpty() ? QString() : readWarning_ + QLatin1Char('\n');
     for (const auto& line : status.differences) tip += QString::fromStdString(line) + QLatin1Char('\n');
     status_.setToolTip(tip.trimmed());
 }

@@ -56,4 +56,6 @@ private:
     const WindowContext& run_;
     SetupFileActions& setupFiles_;
     QLabel& status_;
+    // The warning the register gave about the logger last kept; empty when none.
+    QString readWarning_;
 };
