@@ -3,7 +3,6 @@
 // through Load Setup and the review, Send Command puts it back on the logger,
 // the intended-setup status follows the register, and a register that cannot
 // be used is told once while the work on the logger goes on.
-#include "activity_filter.h"
 #include "dialog_answerer.h"
 #include "fleet_views.h"
 #include "history_dialog.h"
@@ -16,6 +15,7 @@
 #include "stored_setup.h"
 #include "window_register.h"
 #include "window_run.h"
+#include "window_test_home.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,25 +53,12 @@ private:
     void waitForRead(WindowRun& run);
     void sendAndWaitForReadBack(WindowRun& run);
 
-    AppFlags flags_;
-    std::unique_ptr<ActivityFilter> activity_;
-    std::unique_ptr<QTemporaryDir> config_;
+    std::unique_ptr<WindowTestHome> home_;
 };
 
-void RegisterWindowTest::init() {
-    flags_ = AppFlags{};
-    activity_ = std::make_unique<ActivityFilter>(flags_);
-    qApp->installEventFilter(activity_.get());
-    // The window's settings go to a folder of this test, never the user's.
-    config_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", config_->path().toUtf8());
-    qunsetenv("LOGGERCONFIG_REGISTER");
-}
+void RegisterWindowTest::init() { home_ = std::make_unique<WindowTestHome>(); }
 
-void RegisterWindowTest::cleanup() {
-    activity_.reset();
-    config_.reset();
-}
+void RegisterWindowTest::cleanup() { home_.reset(); }
 
 void RegisterWindowTest::waitForRead(WindowRun& run) {
     QVERIFY2(run.read(1), run.sim.error().c_str());
@@ -89,7 +76,7 @@ void RegisterWindowTest::sendAndWaitForReadBack(WindowRun& run) {
 void RegisterWindowTest::anOlderVersionIsLoadedReviewedAndSentBack() {
     QTemporaryDir dir;
     saveRegisterSetting({true, registerPath(dir), false});
-    WindowRun run(flags_, "single_channel.ini");
+    WindowRun run(home_->flags, "single_channel.ini");
     waitForRead(run);
     const std::string asFirstRead = run.sim.storedSetup();
     QVERIFY2(!asFirstRead.empty(), run.sim.error().c_str());
@@ -156,7 +143,7 @@ void RegisterWindowTest::anOlderVersionIsLoadedReviewedAndSentBack() {
 void RegisterWindowTest::theStatusSaysHowTheLoggerStandsAgainstItsIntendedSetup() {
     QTemporaryDir dir;
     saveRegisterSetting({true, registerPath(dir), false});
-    WindowRun run(flags_, "single_channel.ini");
+    WindowRun run(home_->flags, "single_channel.ini");
     waitForRead(run);
     auto* status = run.window.findChild<QLabel*>(QStringLiteral("intendedStatus"));
     QCOMPARE(status->text(), QStringLiteral("NW0001 has no intended setup"));
@@ -193,7 +180,7 @@ void RegisterWindowTest::theStatusSaysHowTheLoggerStandsAgainstItsIntendedSetup(
 void RegisterWindowTest::aSendTheLinkCutIsKeptWithWhatTheLoggerAcknowledged() {
     QTemporaryDir dir;
     saveRegisterSetting({true, registerPath(dir), false});
-    WindowRun run(flags_, "multi_3ch_all_blocks.ini", {SimProcess::FastLineBaud, 0});
+    WindowRun run(home_->flags, "multi_3ch_all_blocks.ini", {SimProcess::FastLineBaud, 0});
     QVERIFY2(run.read(3), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QVERIFY2(run.sim.control("close-after-sets 2"), run.sim.error().c_str());  // the host number's pair
@@ -237,7 +224,7 @@ void RegisterWindowTest::aRegisterThatCannotBeOpenedIsToldOnceAndTheReadGoesOn()
     saveRegisterSetting({true, registerPath(dir), false});
     // One box, and a second would find no answer left and fail the test.
     MessageBoxAnswerer answers({QMessageBox::Ok});
-    WindowRun run(flags_, "single_channel.ini");
+    WindowRun run(home_->flags, "single_channel.ini");
     QVERIFY2(run.read(1), run.sim.error().c_str());
     QVERIFY(answers.waitAllAnswered());
     const QStringList told = answers.asked();

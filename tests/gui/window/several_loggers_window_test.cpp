@@ -2,7 +2,6 @@
 // shows, keeps in the register and saves none of the first logger's values
 // with the second, and the second's alarm dialog asks for an alarm number of
 // its own.
-#include "activity_filter.h"
 #include "alarm_dialog.h"
 #include "dialog_answerer.h"
 #include "fleet_register.h"
@@ -12,6 +11,7 @@
 #include "setup_file_actions.h"
 #include "two_loggers.h"
 #include "window_run.h"
+#include "window_test_home.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,25 +44,12 @@ private slots:
     void theNextLoggerShowsKeepsAndSavesNoneOfTheValuesOfTheOneBefore();
 
 private:
-    AppFlags flags_;
-    std::unique_ptr<ActivityFilter> activity_;
-    std::unique_ptr<QTemporaryDir> config_;
+    std::unique_ptr<WindowTestHome> home_;
 };
 
-void SeveralLoggersWindowTest::init() {
-    flags_ = AppFlags{};
-    activity_ = std::make_unique<ActivityFilter>(flags_);
-    qApp->installEventFilter(activity_.get());
-    // The window's settings go to a folder of this test, never the user's.
-    config_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", config_->path().toUtf8());
-    qunsetenv("LOGGERCONFIG_REGISTER");
-}
+void SeveralLoggersWindowTest::init() { home_ = std::make_unique<WindowTestHome>(); }
 
-void SeveralLoggersWindowTest::cleanup() {
-    activity_.reset();
-    config_.reset();
-}
+void SeveralLoggersWindowTest::cleanup() { home_.reset(); }
 
 void SeveralLoggersWindowTest::theNextLoggerShowsKeepsAndSavesNoneOfTheValuesOfTheOneBefore() {
     QTemporaryDir dir;
@@ -80,7 +67,7 @@ void SeveralLoggersWindowTest::theNextLoggerShowsKeepsAndSavesNoneOfTheValuesOfT
                                 : nlohmann::json::parse(fleet->version(identity, versions.back().number)->setupText);
     };
 
-    WindowRun run(flags_, fileA);
+    WindowRun run(home_->flags, fileA);
     QVERIFY2(run.read(2), run.sim.error().c_str());
     QTRY_COMPARE_WITH_TIMEOUT(run.window.statusText(), QStringLiteral("Comms established."), 10000);
     QCOMPARE(QString::fromStdString(valueNotOfA(savedSetup(run, dir.filePath(QStringLiteral("a.json"))))), QString());
