@@ -1,5 +1,6 @@
 #include "fleet_views.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "setup_values.h"
@@ -46,6 +47,17 @@ std::vector<Assignment> assignments(const std::vector<RegisterValue>& values) {
     return list;
 }
 
+// The register keeps no interval table beside a version's values. A logger
+// logging normally has the one normal table, so its intervals are told in
+// words; a start-stop logger's table depends on the logger, so its intervals
+// stay codes.
+std::optional<WordsContext> intervalTableOf(const std::vector<Assignment>& values) {
+    const auto memoryAction =
+        std::find_if(values.begin(), values.end(), [](const Assignment& a) { return a.name == "ch0.memoryAction"; });
+    if (memoryAction == values.end() || memoryAction->value != "0") return std::nullopt;
+    return WordsContext{};
+}
+
 // "12,345"
 std::string counted(int n) {
     std::string digits = std::to_string(n);
@@ -56,8 +68,10 @@ std::string counted(int n) {
 }  // namespace
 
 std::vector<std::string> versionValueChanges(const VersionValues& from, const VersionValues& to) {
-    return setupDifferences(shapeNumbers(from.shape), assignments(from.values), shapeNumbers(to.shape),
-                            assignments(to.values));
+    const auto before = assignments(from.values);
+    const auto after = assignments(to.values);
+    return setupDifferences(shapeNumbers(from.shape), before, shapeNumbers(to.shape), after, intervalTableOf(before),
+                            intervalTableOf(after));
 }
 
 std::vector<HistoryLine> historyLines(const std::vector<VersionValues>& versions) {
